@@ -1,0 +1,259 @@
+// Windows-profile INI reading and writing.
+#include "iniFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace veltrune {
+
+namespace {
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+std::string_view Trim(std::string_view s)
+{
+    while (!s.empty() && IsBlank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && IsBlank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+bool EqualNoCase(std::string_view a, std::string_view b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
+        return lower(x) == lower(y);
+    });
+}
+
+bool HasLineBreak(std::string_view s)
+{
+    return s.find_first_of("\r\n") != std::string_view::npos;
+}
+
+std::string ValueOf(std::string_view raw)
+{
+    std::string_view value = Trim(raw.substr(raw.find('=') + 1));
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+        value.back() == value.front()) {
+        value = value.substr(1, value.size() - 2);
+    }
+    return std::string(value.substr(0, kMaxIniValueLength));
+}
+
+} // namespace
+
+IniDocument::IniDocument(std::string_view text)
+{
+    Parse(text);
+}
+
+void IniDocument::Parse(std::string_view text)
+{
+    if (text.starts_with("\xEF\xBB\xBF"))
+        text.remove_prefix(3);
+    const std::size_t firstBreak = text.find_first_of("\r\n");
+    if (firstBreak != std::string_view::npos) {
+        const bool crlf = text.substr(firstBreak, 2) == "\r\n";
+        lineEnd_ = crlf ? "\r\n" : std::string(1, text[firstBreak]);
+    }
+    while (!text.empty()) {
+        const std::size_t end = text.find_first_of("\r\n");
+        Line line;
+        line.raw = std::string(text.substr(0, end));
+        if (end == std::string_view::npos) {
+            text = {};
+        } else {
+            const bool crlf = text.substr(end, 2) == "\r\n";
+            text.remove_prefix(end + (crlf ? 2 : 1));
+        }
+        const std::string_view trimmed = Trim(line.raw);
+        if (trimmed.starts_with('[')) {
+            line.kind = Line::Kind::Section;
+            const std::string_view inner = trimmed.substr(1);
+            line.name = std::string(Trim(inner.substr(0, inner.find(']'))));
+        } else if (!trimmed.starts_with(';') && trimmed.find('=') != std::string_view::npos) {
+            line.name = std::string(Trim(trimmed.substr(0, trimmed.find('='))));
+            if (!line.name.empty())
+                line.kind = Line::Kind::Entry;
+        }
+        lines_.push_back(std::move(line));
+    }
+}
+
+std::optional<IniDocument> IniDocument::Load(const std::filesystem::path& file)
+{
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error))
+        return std::nullopt;
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad())
+        return std::nullopt;
+    return IniDocument(text);
+}
+
+std::size_t IniDocument::FindSection(std::string_view section) const
+{
+    const std::string_view wanted = Trim(section);
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        if (lines_[i].kind == Line::Kind::Section && EqualNoCase(lines_[i].name, wanted))
+            return i;
+    }
+    return std::string::npos;
+}
+
+std::size_t IniDocument::SectionEnd(std::size_t start) const
+{
+    std::size_t i = start + 1;
+    while (i < lines_.size() && lines_[i].kind != Line::Kind::Section)
+        ++i;
+    return i;
+}
+
+bool IniDocument::HasSection(std::string_view section) const
+{
+    return FindSection(section) != std::string::npos;
+}
+
+std::optional<std::string> IniDocument::Find(std::string_view section, std::string_view key) const
+{
+    const std::size_t start = FindSection(section);
+    if (start == std::string::npos)
+        return std::nullopt;
+    const std::string_view wanted = Trim(key);
+    const std::size_t end = SectionEnd(start);
+    for (std::size_t i = start + 1; i < end; ++i) {
+        if (lines_[i].kind == Line::Kind::Entry && EqualNoCase(lines_[i].name, wanted))
+            return ValueOf(lines_[i].raw);
+    }
+    return std::nullopt;
+}
+
+std::string IniDocument::Value(std::string_view section, std::string_view key,
+                               std::string_view fallback) const
+{
+    std::optional<std::string> value = Find(section, key);
+    if (!value || value->empty())
+        return std::string(fallback);
+    return std::move(*value);
+}
+
+bool IniDocument::Set(std::string_view section, std::string_view key, std::string_view value)
+{
+    section = Trim(section);
+    key = Trim(key);
+    if (section.empty() || key.empty() || HasLineBreak(section) || HasLineBreak(key) ||
+        HasLineBreak(value) || section.find(']') != std::string_view::npos ||
+        key.find('=') != std::string_view::npos) {
+        return false;
+    }
+    Line entry{std::string(key) + "=" + std::string(value), Line::Kind::Entry, std::string(key)};
+
+    const std::size_t start = FindSection(section);
+    if (start == std::string::npos) {
+        if (!lines_.empty() && !Trim(lines_.back().raw).empty())
+            lines_.push_back(Line{});
+        lines_.push_back(Line{"[" + std::string(section) + "]", Line::Kind::Section,
+                              std::string(section)});
+        lines_.push_back(std::move(entry));
+        return true;
+    }
+    const std::size_t end = SectionEnd(start);
+    for (std::size_t i = start + 1; i < end; ++i) {
+        if (lines_[i].kind == Line::Kind::Entry && EqualNoCase(lines_[i].name, key)) {
+            lines_[i].raw = lines_[i].raw.substr(0, lines_[i].raw.find('=') + 1) +
+                            std::string(value);
+            return true;
+        }
+    }
+    // After the section's last non-blank line, so a blank line before the next section stays.
+    std::size_t insertAt = end;
+    while (insertAt > start + 1 && Trim(lines_[insertAt - 1].raw).empty())
+        --insertAt;
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(insertAt), std::move(entry));
+    return true;
+}
+
+std::string IniDocument::Text() const
+{
+    std::string text;
+    for (const Line& line : lines_) {
+        text += line.raw;
+        text += lineEnd_;
+    }
+    return text;
+}
+
+bool IniDocument::Save(const std::filesystem::path& file) const
+{
+    return ReplaceFileAtomically(file, Text());
+}
+
+bool ReplaceFileAtomically(const std::filesystem::path& file, std::string_view contents)
+{
+    std::error_code error;
+    if (std::filesystem::is_directory(file, error))
+        return false;
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
+    std::string temp = (folder / ("." + file.filename().string() + ".XXXXXX")).string();
+    const int fd = mkstemp(temp.data());
+    if (fd < 0)
+        return false;
+    // mkstemp creates the file for the owner only; a shared INI file keeps the usual mode.
+    const mode_t mask = umask(0);
+    umask(mask);
+    struct stat existing{};
+    fchmod(fd, ::stat(file.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : (0666 & ~mask));
+
+    bool ok = true;
+    std::string_view rest = contents;
+    while (ok && !rest.empty()) {
+        const ssize_t written = ::write(fd, rest.data(), rest.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        ok = written > 0;
+        if (ok)
+            rest.remove_prefix(static_cast<std::size_t>(written));
+    }
+    ok = ok && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    ok = ok && std::rename(temp.c_str(), file.c_str()) == 0;
+    if (!ok)
+        ::unlink(temp.c_str());
+    return ok;
+}
+
+std::string ReadIniValue(const std::filesystem::path& file, std::string_view section,
+                         std::string_view key, std::string_view fallback)
+{
+    const std::optional<IniDocument> document = IniDocument::Load(file);
+    return document ? document->Value(section, key, fallback) : std::string(fallback);
+}
+
+bool WriteIniValue(const std::filesystem::path& file, std::string_view section,
+                   std::string_view value, std::string_view key)
+{
+    std::error_code error;
+    IniDocument document;
+    if (std::filesystem::exists(file, error)) {
+        std::optional<IniDocument> existing = IniDocument::Load(file);
+        if (!existing)
+            return false;
+        document = std::move(*existing);
+    }
+    return document.Set(section, key, value) && document.Save(file);
+}
+
+} // namespace veltrune

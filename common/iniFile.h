@@ -1,0 +1,77 @@
+// Windows-profile INI files: a reader that answers as profile readers do, and a writer that
+// edits one key in place or replaces a whole file, always atomically.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace veltrune {
+
+// Profile readers hand out at most this many bytes of a value.
+inline constexpr std::size_t kMaxIniValueLength = 2047;
+
+// One parsed INI text. Lookups follow profile-reader rules: names match without regard to
+// ASCII case, the first of two equal keys (or sections) wins, values are trimmed, a pair of
+// matching quotes around the value is removed and the value is cut at kMaxIniValueLength.
+class IniDocument
+{
+public:
+    IniDocument() = default;
+    explicit IniDocument(std::string_view text);
+
+    // Parses a file; empty when it is missing, not a regular file or unreadable.
+    static std::optional<IniDocument> Load(const std::filesystem::path& file);
+
+    // The value, or nullopt when the section or key is missing.
+    std::optional<std::string> Find(std::string_view section, std::string_view key) const;
+    // The value; a missing key and an empty value both give the default.
+    std::string Value(std::string_view section, std::string_view key,
+                      std::string_view fallback = {}) const;
+
+    bool HasSection(std::string_view section) const;
+
+    // Sets one key: replaces its value in place, appends a missing key at the end of its
+    // section and a missing section at the end of the text. Refuses (returns false) names
+    // or values that hold a line break, since they would become lines of their own.
+    bool Set(std::string_view section, std::string_view key, std::string_view value);
+
+    // The text as it would be written: untouched lines kept byte for byte.
+    std::string Text() const;
+
+    // Writes Text() to the file with an atomic replace.
+    bool Save(const std::filesystem::path& file) const;
+
+private:
+    struct Line
+    {
+        std::string raw;
+        enum class Kind { Other, Section, Entry } kind = Kind::Other;
+        std::string name; // section name or key, trimmed
+    };
+
+    void Parse(std::string_view text);
+    // Index of the line opening the first section of that name, or npos.
+    std::size_t FindSection(std::string_view section) const;
+    // Index one past the last line of the section opened at `start`.
+    std::size_t SectionEnd(std::size_t start) const;
+
+    std::vector<Line> lines_;
+    std::string lineEnd_ = "\r\n";
+};
+
+// Replaces `file` with `contents`: a temporary file in the same folder, then a rename, so a
+// reader sees the old or the new file and never a torn one. False when any step fails.
+bool ReplaceFileAtomically(const std::filesystem::path& file, std::string_view contents);
+
+// Reads one value; a missing file, section or key, or an empty value, gives the default.
+std::string ReadIniValue(const std::filesystem::path& file, std::string_view section,
+                         std::string_view key, std::string_view fallback);
+
+// Writes one value, creating the file when it is missing; false when the write failed.
+bool WriteIniValue(const std::filesystem::path& file, std::string_view section,
+                   std::string_view value, std::string_view key);
+
+} // namespace veltrune

@@ -1,0 +1,116 @@
+// News item files and the change marker of a news folder.
+#include "newsItem.h"
+
+#include "timestamp.h"
+#include "uEncrypt.h"
+
+namespace veltrune {
+
+namespace {
+
+constexpr std::string_view kInfo = "info";
+constexpr std::string_view kMessage = "message";
+
+} // namespace
+
+NewsItem ReadNewsItem(const IniDocument& d)
+{
+    return NewsItem{
+        d.Value(kInfo, "newsDate"),      d.Value(kInfo, "showDate"),
+        d.Value(kInfo, "priority"),      d.Value(kInfo, "submitterName"),
+        d.Value(kInfo, "expiredDate"),   d.Value(kInfo, "popup"),
+        d.Value(kMessage, "text"),       d.Value(kMessage, "link"),
+        d.Value(kMessage, "encryption"),
+    };
+}
+
+std::optional<NewsItem> LoadNewsItem(const std::filesystem::path& file)
+{
+    const std::optional<IniDocument> document = IniDocument::Load(file);
+    if (!document)
+        return std::nullopt;
+    return ReadNewsItem(*document);
+}
+
+bool WriteNewsItem(const std::filesystem::path& file, const NewsItem& item)
+{
+    IniDocument d;
+    const bool ok = d.Set(kInfo, "newsDate", item.newsDate) &&
+                    d.Set(kInfo, "showDate", item.showDate) &&
+                    d.Set(kInfo, "priority", item.priority) &&
+                    d.Set(kInfo, "submitterName", item.submitterName) &&
+                    d.Set(kInfo, "expiredDate", item.expiredDate) &&
+                    d.Set(kInfo, "popup", item.popup) && d.Set(kMessage, "text", item.text) &&
+                    d.Set(kMessage, "link", item.link) &&
+                    d.Set(kMessage, "encryption", item.encryption);
+    return ok && d.Save(file);
+}
+
+std::optional<NewsItem> EncipheredNewsItem(NewsItem item)
+{
+    const std::optional<std::uint16_t> key = ItemKey(item.newsDate, item.submitterName);
+    if (!key)
+        return std::nullopt;
+    std::string text = EncryptMessage(item.text, *key);
+    std::string link = EncryptMessage(item.link, *key);
+    item.text.swap(text);
+    item.link.swap(link);
+    item.encryption = std::string(1, '1');
+    return item;
+}
+
+std::optional<PlainMessage> ReadPlainMessage(const NewsItem& item)
+{
+    if (item.encryption != "1")
+        return PlainMessage{item.text, item.link};
+    const std::optional<std::uint16_t> key = ItemKey(item.newsDate, item.submitterName);
+    if (!key)
+        return std::nullopt;
+    return PlainMessage{DecryptMessage(item.text, *key), DecryptMessage(item.link, *key)};
+}
+
+bool IsAcceptedByManager(const NewsItem& item)
+{
+    return item.newsDate.size() == kLongTimestampLength;
+}
+
+bool IsPopupForManager(const NewsItem& item)
+{
+    return item.popup == "yes";
+}
+
+bool IsPopupForTicker(const NewsItem& item)
+{
+    return !item.popup.empty() && item.popup != "no";
+}
+
+TimeWindow TickerTimeWindow(const NewsItem& item, std::string_view nowCompact)
+{
+    const std::optional<std::uint64_t> now = CompactTimestampNumber(nowCompact);
+    const std::optional<std::uint64_t> show =
+        item.showDate.empty() ? now : CompactTimestampNumber(item.showDate);
+    const std::optional<std::uint64_t> expiry =
+        item.expiredDate.empty() ? std::optional<std::uint64_t>(0)
+                                 : CompactTimestampNumber(CompactFromLong(item.expiredDate));
+    if (!now || !show || !expiry)
+        return TimeWindow::Unreadable;
+    return (*expiry >= *now && *show <= *now) ? TimeWindow::Current : TimeWindow::NotCurrent;
+}
+
+bool WriteLastUpdate(const std::filesystem::path& newsFolder, std::string_view nowCompact)
+{
+    return WriteIniValue(newsFolder / kLastUpdateFileName, kInfo, nowCompact, "date");
+}
+
+std::string ReadFolderStatus(const std::filesystem::path& cachedFolder)
+{
+    return ReadIniValue(cachedFolder / kLastUpdateFileName, kInfo, "status", "OFFLINE");
+}
+
+bool WriteFolderStatus(const std::filesystem::path& cachedFolder, bool online)
+{
+    return WriteIniValue(cachedFolder / kLastUpdateFileName, kInfo, online ? "ONLINE" : "OFFLINE",
+                         "status");
+}
+
+} // namespace veltrune

@@ -1,0 +1,75 @@
+// News item files and the change marker of a news folder.
+#pragma once
+
+#include "iniFile.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace veltrune {
+
+inline constexpr std::string_view kLastUpdateFileName = "lastupdate.txt";
+// What a long timestamp in `newsDate` must measure for the manager to list the file.
+inline constexpr std::size_t kLongTimestampLength = 23;
+
+// The values of one news item file as stored (empty where a key is missing).
+struct NewsItem
+{
+    std::string newsDate;      // long timestamp of the last save
+    std::string showDate;      // compact timestamp
+    std::string priority;      // "1" .. "5"
+    std::string submitterName;
+    std::string expiredDate;   // long timestamp
+    std::string popup;         // "yes" or "no"
+    std::string text;          // enciphered when encryption is "1"
+    std::string link;
+    std::string encryption;
+
+    friend bool operator==(const NewsItem&, const NewsItem&) = default;
+};
+
+NewsItem ReadNewsItem(const IniDocument& document);
+std::optional<NewsItem> LoadNewsItem(const std::filesystem::path& file);
+
+// Writes the whole file, keys in their usual order, with one atomic replace, so a ticker
+// copying the folder never takes a half-written item. False when the write failed or a value
+// holds a line break.
+bool WriteNewsItem(const std::filesystem::path& file, const NewsItem& item);
+
+// The item with text and link enciphered under its own key and encryption "1"; empty when
+// `newsDate` gives no key.
+std::optional<NewsItem> EncipheredNewsItem(NewsItem plain);
+
+struct PlainMessage
+{
+    std::string text;
+    std::string link;
+};
+
+// Text and link as readers show them: deciphered under the item key when encryption is
+// exactly "1", otherwise as stored. Empty when they are enciphered and no key can be formed.
+std::optional<PlainMessage> ReadPlainMessage(const NewsItem& item);
+
+// The manager lists a file only when its `newsDate` has the length of a long timestamp.
+bool IsAcceptedByManager(const NewsItem& item);
+// The manager shows "yes" only for exactly "yes"; the ticker announces anything but "no".
+bool IsPopupForManager(const NewsItem& item);
+bool IsPopupForTicker(const NewsItem& item);
+
+enum class TimeWindow { Current, NotCurrent, Unreadable };
+
+// The ticker's test: shown from `showDate` (default: now) up to `expiredDate` (default: never
+// shown), both ends included, comparing the compact forms as numbers. Unreadable when either
+// is not a number.
+TimeWindow TickerTimeWindow(const NewsItem& item, std::string_view nowCompact);
+
+// The change marker: the manager writes `date` after every add and edit.
+bool WriteLastUpdate(const std::filesystem::path& newsFolder, std::string_view nowCompact);
+// The status a ticker wrote into its cached copy; "OFFLINE" when there is none.
+std::string ReadFolderStatus(const std::filesystem::path& cachedFolder);
+bool WriteFolderStatus(const std::filesystem::path& cachedFolder, bool online);
+
+} // namespace veltrune

@@ -1,0 +1,64 @@
+// configServer.ini: the ten news folder slots and the shared configuration folder, and the
+// links.ini and backcolor.ini files that live in that folder.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace veltrune {
+
+inline constexpr int kNewsFolderSlots = 10;
+inline constexpr std::string_view kServerIniName = "configServer.ini";
+
+// The ticker's view: every slot with a path, in slot order, numbered without gaps; a slot
+// without a name is called "Dir No." and its number.
+struct NewsFolder
+{
+    std::string name;
+    std::string path;
+};
+std::vector<NewsFolder> TickerFolderList(const std::filesystem::path& serverIni);
+
+// The manager's view: "N. name" for every slot whose folder exists now.
+struct SlotEntry
+{
+    int slot = 0;
+    std::string text;
+    std::string path;
+};
+std::vector<SlotEntry> ManagerFolderList(const std::filesystem::path& serverIni);
+
+std::string ReadConnectionName(const std::filesystem::path& serverIni);
+std::string ReadConfigurationFolder(const std::filesystem::path& serverIni);
+
+// Files of the configuration folder. The folder is used as written; an empty folder names
+// the file system root, as a path without a folder part always has.
+std::filesystem::path LinksFile(const std::string& configurationFolder);
+std::filesystem::path BackColorFile(const std::string& configurationFolder);
+
+struct LinkEntry
+{
+    std::string name; // menu caption, "/" separates menu levels
+    std::string url;
+
+    friend bool operator==(const LinkEntry&, const LinkEntry&) = default;
+};
+
+inline constexpr int kMaxLinkNumber = 255;
+
+// Every linkNameN (N = 1 .. 255) that is not empty, gaps skipped, in number order.
+std::vector<LinkEntry> ReadLinkList(const std::filesystem::path& linksFile);
+// Rewrites the whole file numbered 1, 2, 3 ... with one atomic replace. False when the file
+// was not written (including a name or address with a line break, or more than 255 entries).
+bool WriteLinkList(const std::filesystem::path& linksFile, const std::vector<LinkEntry>& links);
+// The eight sample entries of a new links.ini.
+std::vector<LinkEntry> DefaultLinkList();
+
+// The raw `backcolor` value, "0" when missing or empty.
+std::string ReadBackColorValue(const std::filesystem::path& backColorFile);
+// The colour mode as a number; empty when the value is not a whole number.
+std::optional<int> ReadBackColorMode(const std::filesystem::path& backColorFile);
+
+} // namespace veltrune

@@ -1,0 +1,60 @@
+// The two text forms of a local date and time, and the replaceable clock that supplies "now".
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace veltrune {
+
+struct LocalDateTime
+{
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    int millisecond = 0;
+
+    friend bool operator==(const LocalDateTime&, const LocalDateTime&) = default;
+};
+
+// "yyyyMMddhhmmsszzz", 17 digits.
+std::string CompactTimestamp(const LocalDateTime& t);
+// "yyyy-MM-dd|hh:mm:ss:zzz", 23 characters.
+std::string LongTimestamp(const LocalDateTime& t);
+
+// Conversions by character position; separators are never checked. Missing positions of a
+// short input come out empty, so a damaged value never reads outside the text.
+std::string ExpandTimestamp(std::string_view compact); // compact to long
+std::string CompactFromLong(std::string_view longForm);
+
+// Reads a compact timestamp (only its first 17 characters) as a decimal number; empty when
+// those characters are not all digits.
+std::optional<std::uint64_t> CompactTimestampNumber(std::string_view compact);
+
+// Fields of a compact timestamp, or empty when it does not hold a valid date and time.
+std::optional<LocalDateTime> ParseCompactTimestamp(std::string_view compact);
+std::optional<LocalDateTime> ParseLongTimestamp(std::string_view longForm);
+
+class Clock
+{
+public:
+    virtual ~Clock() = default;
+    // Local date and time with milliseconds.
+    virtual LocalDateTime now() const = 0;
+};
+
+class SystemClock final : public Clock
+{
+public:
+    LocalDateTime now() const override;
+};
+
+// The process-wide clock: the system clock unless a test replaced it.
+const Clock& CurrentClock();
+void SetCurrentClock(const Clock* clock); // nullptr restores the system clock
+
+} // namespace veltrune

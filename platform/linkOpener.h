@@ -1,0 +1,40 @@
+// Opens a web address, document or folder with the desktop's handler for it.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <mutex>
+
+namespace veltrune {
+
+class LinkOpener
+{
+public:
+    virtual ~LinkOpener() = default;
+    // May run on any thread. False when no handler took the link.
+    virtual bool open(const QString& target) = 0;
+};
+
+// QDesktopServices with the text read as a URL or a local path; no shell ever sees it.
+class DesktopLinkOpener final : public LinkOpener
+{
+public:
+    bool open(const QString& target) override;
+};
+
+// For tests: remembers what it was asked to open.
+class RecordingLinkOpener final : public LinkOpener
+{
+public:
+    bool open(const QString& target) override;
+    QStringList opened() const;
+
+private:
+    mutable std::mutex mutex_;
+    QStringList opened_;
+};
+
+LinkOpener& CurrentLinkOpener();
+void SetCurrentLinkOpener(LinkOpener* opener); // nullptr restores the desktop opener
+
+} // namespace veltrune

@@ -1,0 +1,56 @@
+// Message boxes.
+#include "prompt.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace veltrune {
+
+namespace {
+
+Prompt* g_prompt = nullptr;
+
+QMessageBox::StandardButton Show(QMessageBox::Icon icon, const QString& title,
+                                 const QString& text, QMessageBox::StandardButtons buttons)
+{
+    QMessageBox box(icon, title.isEmpty() ? QApplication::applicationDisplayName() : title, text,
+                    buttons, QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+} // namespace
+
+void MessageBoxPrompt::information(const QString& text, const QString& title)
+{
+    Show(QMessageBox::Information, title, text, QMessageBox::Ok);
+}
+
+void MessageBoxPrompt::warning(const QString& text, const QString& title)
+{
+    Show(QMessageBox::Warning, title, text, QMessageBox::Ok);
+}
+
+bool MessageBoxPrompt::confirm(const QString& text, const QString& title)
+{
+    return Show(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No) ==
+           QMessageBox::Yes;
+}
+
+void MessageBoxPrompt::error(const QString& text, const QString& title)
+{
+    Show(QMessageBox::Critical, title, text, QMessageBox::Ok);
+}
+
+Prompt& CurrentPrompt()
+{
+    static MessageBoxPrompt messageBoxes;
+    return g_prompt ? *g_prompt : messageBoxes;
+}
+
+void SetCurrentPrompt(Prompt* prompt)
+{
+    g_prompt = prompt;
+}
+
+} // namespace veltrune

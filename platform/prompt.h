@@ -1,0 +1,33 @@
+// The four kinds of message box, behind an interface that tests replace with scripted answers.
+#pragma once
+
+#include <QString>
+
+namespace veltrune {
+
+class Prompt
+{
+public:
+    virtual ~Prompt() = default;
+    virtual void information(const QString& text, const QString& title = {}) = 0;
+    virtual void warning(const QString& text, const QString& title = {}) = 0;
+    // Yes/No question; true for Yes.
+    virtual bool confirm(const QString& text, const QString& title = {}) = 0;
+    virtual void error(const QString& text, const QString& title = {}) = 0;
+};
+
+// Modal QMessageBox over the active window; texts are always shown as plain text.
+class MessageBoxPrompt final : public Prompt
+{
+public:
+    void information(const QString& text, const QString& title = {}) override;
+    void warning(const QString& text, const QString& title = {}) override;
+    bool confirm(const QString& text, const QString& title = {}) override;
+    void error(const QString& text, const QString& title = {}) override;
+};
+
+// The prompt every window uses: message boxes unless a program or test installed another.
+Prompt& CurrentPrompt();
+void SetCurrentPrompt(Prompt* prompt); // nullptr restores message boxes
+
+} // namespace veltrune

@@ -1,0 +1,36 @@
+// Local application data folder and login name.
+#include "systemPaths.h"
+
+#include <QCoreApplication>
+#include <QStandardPaths>
+#include <pwd.h>
+#include <unistd.h>
+#include <vector>
+
+namespace veltrune {
+
+std::string GetSpecialFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+        .toStdString();
+}
+
+std::string GetLoginName()
+{
+    long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found ||
+        !found->pw_name || !*found->pw_name) {
+        return "UNKNOWN";
+    }
+    return found->pw_name;
+}
+
+std::string ProgramFolder()
+{
+    return QCoreApplication::applicationDirPath().toStdString() + "/";
+}
+
+} // namespace veltrune

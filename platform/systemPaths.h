@@ -1,0 +1,15 @@
+// Where the user's local application data lives, and who the user is.
+#pragma once
+
+#include <string>
+
+namespace veltrune {
+
+// The local application data folder ($XDG_DATA_HOME, else ~/.local/share); empty when unknown.
+std::string GetSpecialFolder();
+// The login name of the effective user; "UNKNOWN" when it cannot be found.
+std::string GetLoginName();
+// The folder of the running program, with a trailing slash.
+std::string ProgramFolder();
+
+} // namespace veltrune

@@ -1,0 +1,136 @@
+// Test helpers.
+#include "testSupport.h"
+
+#include <QStandardPaths>
+#include <QThread>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+namespace veltrune::test {
+
+TempDir::TempDir()
+{
+    std::random_device random;
+    const auto base = std::filesystem::temp_directory_path();
+    for (;;) {
+        path_ = base / ("veltrune-test-" + std::to_string(random()));
+        if (std::filesystem::create_directory(path_))
+            break;
+    }
+}
+
+TempDir::~TempDir()
+{
+    std::error_code error;
+    // Tests may take permissions away; give them back so the folder can go.
+    for (auto it = std::filesystem::recursive_directory_iterator(
+             path_, std::filesystem::directory_options::skip_permission_denied, error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+        if (it->is_directory(error) && !it->is_symlink(error))
+            std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
+                                         std::filesystem::perm_options::add, error);
+    }
+    std::filesystem::remove_all(path_, error);
+}
+
+std::filesystem::path TempDir::write(const std::string& name, const std::string& text) const
+{
+    const std::filesystem::path file = path_ / name;
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << text;
+    return file;
+}
+
+std::string ReadFile(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+VirtualDisplay::VirtualDisplay(const QString& screen, bool windowManager)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+        return;
+    runtime_ = std::make_unique<TempDir>();
+    previousDisplay_ = qgetenv("DISPLAY");
+
+    // -displayfd lets the server pick a free display number and tell us which.
+    auto server = std::make_unique<QProcess>();
+    server->setProgram(QStringLiteral("Xvfb"));
+    server->setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                          QStringLiteral("0"), screen, QStringLiteral("-noreset"),
+                          QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    server->start();
+    if (!server->waitForStarted(5000))
+        return;
+    QByteArray number;
+    while (!number.contains('\n') && server->waitForReadyRead(10000))
+        number += server->readAllStandardOutput();
+    if (!number.contains('\n'))
+        return;
+    display_ = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+    processes_.push_back(std::move(server));
+    qputenv("DISPLAY", display_.toLatin1());
+    qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime_->path().string()));
+
+    if (windowManager) {
+        QProcess* wm = start(QStringLiteral("openbox"), {});
+        // Wait until the window manager announces itself on the root window.
+        for (int i = 0; i < 100 && wm; ++i) {
+            if (run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                    .contains(QStringLiteral("window id")))
+                break;
+            QThread::msleep(50);
+        }
+    }
+    ok_ = true;
+}
+
+VirtualDisplay::~VirtualDisplay()
+{
+    for (auto it = processes_.rbegin(); it != processes_.rend(); ++it) {
+        (*it)->terminate();
+        if (!(*it)->waitForFinished(2000)) {
+            (*it)->kill();
+            (*it)->waitForFinished(2000);
+        }
+    }
+    if (previousDisplay_.isEmpty())
+        qunsetenv("DISPLAY");
+    else
+        qputenv("DISPLAY", previousDisplay_);
+}
+
+QString VirtualDisplay::run(const QString& program, const QStringList& arguments, int* exitCode) const
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display_);
+    process.setProcessEnvironment(env);
+    process.start(program, arguments);
+    process.waitForFinished(20000);
+    if (exitCode)
+        *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
+
+QProcess* VirtualDisplay::start(const QString& program, const QStringList& arguments)
+{
+    auto process = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display_);
+    process->setProcessEnvironment(env);
+    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process->start(program, arguments);
+    if (!process->waitForStarted(5000))
+        return nullptr;
+    processes_.push_back(std::move(process));
+    return processes_.back().get();
+}
+
+} // namespace veltrune::test

@@ -1,0 +1,80 @@
+// Helpers shared by the tests: real temporary folders, a fixed clock and a virtual X display.
+#pragma once
+
+#include "timestamp.h"
+
+#include <QProcess>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace veltrune::test {
+
+// A fresh folder removed with everything in it when the object goes.
+class TempDir
+{
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+    // Writes `text` to the file `name` (folders created as needed) and returns its path.
+    std::filesystem::path write(const std::string& name, const std::string& text) const;
+
+private:
+    std::filesystem::path path_;
+};
+
+std::string ReadFile(const std::filesystem::path& file);
+
+class FixedClock final : public Clock
+{
+public:
+    explicit FixedClock(LocalDateTime now = {2026, 3, 14, 12, 0, 0, 500}) : now_(now) {}
+    LocalDateTime now() const override { return now_; }
+    void set(LocalDateTime now) { now_ = now; }
+
+private:
+    LocalDateTime now_;
+};
+
+// Installs a clock as the current clock for its lifetime.
+class ClockOverride
+{
+public:
+    explicit ClockOverride(const Clock& clock) { SetCurrentClock(&clock); }
+    ~ClockOverride() { SetCurrentClock(nullptr); }
+};
+
+// An Xvfb server with openbox on it, on a display number of its own; DISPLAY points at it for
+// the lifetime of the object. `available()` is false when Xvfb is not installed.
+class VirtualDisplay
+{
+public:
+    explicit VirtualDisplay(const QString& screen = QStringLiteral("1920x1080x24"),
+                            bool windowManager = true);
+    ~VirtualDisplay();
+    VirtualDisplay(const VirtualDisplay&) = delete;
+    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+
+    bool available() const { return ok_; }
+    QString display() const { return display_; }
+    // Runs a program against this display and returns its standard output.
+    QString run(const QString& program, const QStringList& arguments, int* exitCode = nullptr) const;
+    // Starts a program against this display; it is killed when the display goes.
+    QProcess* start(const QString& program, const QStringList& arguments);
+
+private:
+    bool ok_ = false;
+    QString display_;
+    QByteArray previousDisplay_;
+    std::unique_ptr<TempDir> runtime_;
+    std::vector<std::unique_ptr<QProcess>> processes_;
+};
+
+} // namespace veltrune::test
