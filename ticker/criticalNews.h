@@ -1,0 +1,50 @@
+// The breaking news window: the pop-up items that were new at the latest collection.
+#pragma once
+
+#include "data_module.h"
+
+#include <QDialog>
+
+class QGroupBox;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace veltrune::ticker {
+
+class TFormCriticalNews : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // Created hidden; lives until the program ends.
+    explicit TFormCriticalNews(const Tdm& dm, QWidget* parent = nullptr);
+
+    // Fills the caption and MemoNews from dm.criticalNews; runs again at every show.
+    void FillBreakingNews();
+
+    // Set only by the bar's shutdown: until then a close request merely hides the window.
+    bool allowClose = false;
+
+    QGroupBox* GroupBox2 = nullptr;
+    QPlainTextEdit* MemoNews = nullptr;
+    QPushButton* btnOK = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    // True when the close may go on; otherwise the window has been hidden instead.
+    bool FormCloseQuery();
+    void btnOKClick();
+
+    const Tdm& dm_;
+};
+
+// The bar menu's "&Breaking News" command: says there is nothing to show, or shows the window
+// (which refills it).
+void popBreakingNewsClick(const Tdm& dm, TFormCriticalNews& window);
+
+} // namespace veltrune::ticker

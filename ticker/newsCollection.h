@@ -1,0 +1,106 @@
+// The ticker's collection step: keeps the local news cache in step with the news folders and
+// picks, orders and announces the current items.
+#pragma once
+
+#include "data_module.h"
+#include "newsItem.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace veltrune {
+class Beeper;
+class Clock;
+} // namespace veltrune
+
+namespace veltrune::ticker {
+
+// What the synchronisation of the latest FetchNews did to the cache.
+struct CacheSyncStatistics
+{
+    int itemFilesCopied = 0;  // files other than lastupdate.txt read from a news folder
+    int stampFilesCopied = 0; // copies of lastupdate.txt
+    int filesDeleted = 0;     // cached files gone from their news folder
+};
+
+// Drives no window: the bar form owns one, runs FetchNews at every reload and then reads the
+// lists. The breaking news window is reached through `breakingNewsHandler` (the bar wires it
+// to FillBreakingNews and show, or hide); without a handler only breakingNewsWanted() tells.
+class NewsCollection
+{
+public:
+    // `clock` and `beeper` default to CurrentClock() and CurrentBeeper(), looked up at each
+    // use; tests pass their own. Both must outlive the collection.
+    explicit NewsCollection(Tdm& dm, const Clock* clock = nullptr, Beeper* beeper = nullptr);
+
+    // One collection: synchronises every news folder into the cache, marks each cached copy
+    // ONLINE or OFFLINE, collects and orders the current items, announces a changed set of
+    // priority-1 items, and gathers the new pop-up items into dm.criticalNews.
+    void FetchNews();
+
+    // Appends the current items of one cached folder to newsFileList and newsSourceList. A
+    // file that cannot be read, keyed or ordered is skipped; the rest of the folder goes on.
+    void CollectCurrentItems(const std::filesystem::path& cachedFolder, std::string_view pattern,
+                             const std::string& displayName);
+    // Deletes every file matching the pattern in one folder; failures are ignored.
+    void DeleteCachedItems(const std::filesystem::path& folder, std::string_view pattern);
+    // Brings the cache subfolder of one news folder to the state that deleting its matching
+    // files and copying every matching server file would leave, copying only the files whose
+    // size or last-write time differ (lastupdate.txt always). Copies keep the server's
+    // last-write time. Does nothing for a display name that is not a plain folder name.
+    void CopyFolderToCache(const std::string& displayName, const std::filesystem::path& serverPath,
+                           std::string_view pattern);
+
+    // The cache subfolder of a display name; empty when the name is empty, "." or "..", or
+    // holds a path separator, since such a name would reach outside the cache.
+    std::filesystem::path CacheSubfolder(const std::string& displayName) const;
+
+    // Parallel, one entry per current item, in strip order.
+    std::vector<std::string> newsFileList;     // path of the cached item file
+    std::vector<std::string> newsSourceList;   // display name of the item's news folder
+    std::vector<std::string> newsDateList;     // newsDate text
+    std::vector<std::string> newsPriorityList; // priority text
+
+    // Sum of the numeric file stems of the current priority-1 items, now and at the last change.
+    double priorityOneSum = 0;
+    double lastPriorityOneSum = 0;
+    // The most current items any collection has produced.
+    int maxNewsCount = 0;
+
+    // True when the latest FetchNews announced a changed priority-1 set with the three beeps;
+    // the bar then sets passCount to 0 so that those items blink again.
+    bool priorityOneAnnounced() const { return priorityOneAnnounced_; }
+    // True when the latest FetchNews brought new pop-up items (the window is to be shown).
+    bool breakingNewsWanted() const { return dm_.criticalNewsCount() >= 1; }
+    // Called at the end of FetchNews with breakingNewsWanted().
+    std::function<void(bool show)> breakingNewsHandler;
+
+    const CacheSyncStatistics& syncStatistics() const { return syncStatistics_; }
+
+    // Whole-number ordering key: 120 / priority, then the 17 digits of newsDate. Empty when
+    // the priority is not a whole number from 1 up or newsDate does not hold 17 digits.
+    static std::optional<std::uint64_t> OrderingKey(std::string_view priority,
+                                                    std::string_view newsDate);
+
+private:
+    const Clock& clock() const;
+    Beeper& beeper() const;
+    void SynchroniseFolder(const std::string& displayName, const std::string& serverPath);
+    void AnnouncePriorityOne();
+    void OrderItems();
+
+    Tdm& dm_;
+    const Clock* clock_;
+    Beeper* beeper_;
+    bool priorityOneAnnounced_ = false;
+    CacheSyncStatistics syncStatistics_;
+    // The parsed values of each collected item, parallel to newsFileList while collecting.
+    std::vector<NewsItem> items_;
+};
+
+} // namespace veltrune::ticker
