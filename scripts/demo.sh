@@ -1,7 +1,61 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, lays out the demo news network and starts the programs.
+# Installs what is missing, builds, lays out the demo news network and starts the ticker and
+# the manager on it. Without a display it runs them on a virtual X display and writes
+# screenshots instead.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD_DIR:-$root/build}
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh"
-echo "The programs are built in ${BUILD_DIR:-$root/build}/bin."
+
+bin="$build/bin"
+"$bin/makeDemoNetwork" "$bin" "$build/demo-network"
+
+programs=()
+for program in Veltrune VeltruneTickerManager; do
+    if [ -x "$bin/$program" ]; then
+        programs+=("$bin/$program")
+    else
+        echo "$program is not built yet; skipping it."
+    fi
+done
+
+if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
+    for program in "${programs[@]}"; do
+        "$program" &
+    done
+    echo "Started on $DISPLAY: ${programs[*]##*/}. Close them from their menus."
+    wait
+    exit 0
+fi
+
+# No display: a virtual one with a window manager and a tray, then screenshots.
+shots="$build/demo-screenshots"
+mkdir -p "$shots"
+runtime=$(mktemp -d)
+export XDG_RUNTIME_DIR="$runtime"
+exec 3< <(Xvfb -displayfd 1 -screen 0 1920x1080x24 -noreset -nolisten tcp 2>/dev/null)
+read -r number <&3
+export DISPLAY=":$number"
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    pkill -f "Xvfb -displayfd 1 -screen 0 1920x1080x24" 2>/dev/null || true
+    rm -rf "$runtime"
+}
+trap cleanup EXIT
+openbox >/dev/null 2>&1 & pids+=($!)
+sleep 1
+trayer --edge top --align right --widthtype request --height 24 >/dev/null 2>&1 & pids+=($!)
+sleep 1
+for program in "${programs[@]}"; do
+    QT_QPA_PLATFORM=xcb "$program" >/dev/null 2>&1 & pids+=($!)
+done
+sleep 8
+/usr/bin/import -window root "$shots/desktop.png"
+for title in "Veltrune Ticker" "Breaking News" "Veltrune Ticker Manager"; do
+    id=$(xdotool search --name "$title" 2>/dev/null | head -n 1 || true)
+    [ -n "$id" ] && /usr/bin/import -window "$id" "$shots/${title// /-}.png" 2>/dev/null || true
+done
+echo "No display: ran on the virtual display $DISPLAY; screenshots are in $shots"
+ls "$shots"

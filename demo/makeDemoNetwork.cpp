@@ -1,0 +1,143 @@
+// Lays out the demo news network: configuration beside the programs, three news folders with
+// items of every priority (a pop-up, an expired and a future one among them), a shared link
+// list with nested menus and the colour mode. Usage: makeDemoNetwork PROGRAM_FOLDER NETWORK_FOLDER
+#include "iniFile.h"
+#include "newsItem.h"
+#include "serverConfig.h"
+#include "timestamp.h"
+
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <iostream>
+
+namespace fs = std::filesystem;
+using namespace veltrune;
+
+namespace {
+
+LocalDateTime LocalTime(std::chrono::system_clock::time_point when)
+{
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        when.time_since_epoch()) % 1000;
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+            local.tm_min,         local.tm_sec,     static_cast<int>(ms.count())};
+}
+
+struct DemoItem
+{
+    int priority;
+    const char* submitter;
+    const char* text;
+    const char* link;
+    bool popup;
+    int showInHours;   // show date relative to now
+    int expireInHours; // expiry relative to now
+};
+
+bool WriteFolder(const fs::path& folder, const std::vector<DemoItem>& items, int& serial)
+{
+    fs::create_directories(folder);
+    const auto now = std::chrono::system_clock::now();
+    for (const DemoItem& demo : items) {
+        // Distinct milliseconds give every item its own file name and key.
+        ++serial;
+        const auto saved =
+            now - std::chrono::minutes(7 * serial) + std::chrono::milliseconds(serial * 37);
+        NewsItem item;
+        item.newsDate = LongTimestamp(LocalTime(saved));
+        item.showDate = CompactTimestamp(LocalTime(now + std::chrono::hours(demo.showInHours)));
+        item.priority = std::to_string(demo.priority);
+        item.submitterName = demo.submitter;
+        item.expiredDate = LongTimestamp(LocalTime(now + std::chrono::hours(demo.expireInHours)));
+        item.popup = demo.popup ? "yes" : "no";
+        item.text = demo.text;
+        item.link = demo.link;
+        const std::optional<NewsItem> stored = EncipheredNewsItem(item);
+        if (!stored || !WriteNewsItem(folder / (CompactTimestamp(LocalTime(saved)) + ".txt"), *stored))
+            return false;
+    }
+    return WriteLastUpdate(folder, CompactTimestamp(CurrentClock().now()));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::cerr << "usage: makeDemoNetwork PROGRAM_FOLDER NETWORK_FOLDER\n";
+        return 2;
+    }
+    const fs::path programFolder = fs::absolute(argv[1]);
+    const fs::path network = fs::absolute(argv[2]);
+    const fs::path news = network / "news";
+    const fs::path config = network / "config";
+    fs::remove_all(news);
+    fs::create_directories(config);
+    fs::create_directories(programFolder);
+
+    int serial = 0;
+    bool ok = WriteFolder(news / "company",
+                          {{1, "Front Desk", "Fire drill today at 14:00 - please leave by the nearest exit",
+                            "https://www.example.com/safety", true, -1, 8},
+                           {2, "HR", "Open enrolment for the health plan ends on Friday",
+                            "https://www.example.com/benefits", false, -2, 72},
+                           {3, "Communications", "Welcome to our new colleagues in Sales", "", false, -3, 72},
+                           {5, "Communications", "This item expired yesterday", "", false, -48, -24},
+                           {2, "HR", "This item appears tomorrow", "", false, 24, 96}},
+                          serial) &&
+              WriteFolder(news / "it",
+                          {{1, "IT Service Desk", "Mail server maintenance tonight from 22:00 to 23:00",
+                            "https://status.example.org/", false, -1, 24},
+                           {3, "IT Service Desk", "New printers on the second floor are ready",
+                            "", false, -5, 120},
+                           {4, "IT Security", "Never share your password - not even with IT",
+                            "https://www.example.org/security", false, -10, 240}},
+                          serial) &&
+              WriteFolder(news / "facilities",
+                          {{4, "Facilities", "The canteen opens at 11:30 this week", "", false, -2, 100},
+                           {5, "Facilities", "Bike racks moved to the east entrance", "", false, -6, 200},
+                           {3, "Facilities", "Car park B closed for resurfacing on Monday",
+                            "https://www.example.net/parking", false, -4, 150}},
+                          serial);
+
+    std::vector<LinkEntry> links = DefaultLinkList();
+    links.push_back({"Intranet/HR/Holiday calendar", "https://intranet.example.org/hr/holidays"});
+    links.push_back({"Intranet/HR/Forms", "https://intranet.example.org/hr/forms"});
+    links.push_back({"Intranet/IT/Service desk", "https://intranet.example.org/it"});
+    ok = ok && WriteLinkList(config / "links.ini", links) &&
+         WriteIniValue(config / "backcolor.ini", "settings", "0", "backcolor");
+
+    const fs::path server = programFolder / kServerIniName;
+    fs::remove(server);
+    ok = ok && WriteIniValue(server, "directories", "Demo Office", "connection_name") &&
+         WriteIniValue(server, "directories", config.string(), "configuration");
+    const char* names[] = {"Company", "IT", "Facilities"};
+    const char* folders[] = {"company", "it", "facilities"};
+    for (int n = 1; n <= 3 && ok; ++n) {
+        ok = WriteIniValue(server, "directories", names[n - 1], "dir" + std::to_string(n) + "Name") &&
+             WriteIniValue(server, "directories", (news / folders[n - 1]).string(),
+                           "dir" + std::to_string(n) + "Path");
+    }
+
+    const fs::path ticker = programFolder / "configTicker.ini";
+    if (!fs::exists(ticker)) {
+        for (const auto& [section, key, value] :
+             {std::tuple{"settings", "update_interval", "60"}, {"settings", "speed", "medium"},
+              {"settings", "location", "bottom"}, {"settings", "case", "byposter"},
+              {"settings", "scrollingModel", "horizontal"}, {"ticker_label", "font", "Verdana"},
+              {"ticker_label", "size", "14"}}) {
+            ok = ok && WriteIniValue(ticker, section, value, key);
+        }
+    }
+    if (!ok) {
+        std::cerr << "makeDemoNetwork: could not write the demo network into " << network << "\n";
+        return 1;
+    }
+    std::cout << "Demo news network in " << network << ", configuration beside the programs in "
+              << programFolder << "\n";
+    return 0;
+}
