@@ -1,0 +1,66 @@
+// The small platform layers: the ALSA tone, the data folder and the login name.
+#include "beeper.h"
+#include "systemPaths.h"
+#include "testSupport.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
+
+using namespace veltrune;
+using veltrune::test::TempDir;
+
+namespace {
+
+// ALSA reads ~/.asoundrc; a "file" PCM writes what is played into a WAV file, so the tone can
+// be checked without a sound card. The null slave does not pace playback.
+TEST(AlsaBeeper, PlaysA2000HzToneOf200Ms)
+{
+    TempDir home;
+    const std::string wav = (home / "out.wav").string();
+    home.write(".asoundrc", "pcm.!default { type file slave.pcm \"null\" file \"" + wav +
+                                "\" format \"wav\" }\n");
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", QByteArray::fromStdString(home.path().string()));
+    AlsaBeeper().beep(2000, 200);
+    qputenv("HOME", oldHome);
+
+    ASSERT_TRUE(std::filesystem::exists(wav));
+    // 16-bit mono at 44.1 kHz: 8820 frames of 2 bytes, plus the WAV header.
+    const auto size = std::filesystem::file_size(wav);
+    EXPECT_GE(size, 17640u);
+    EXPECT_LE(size, 17640u + 4096u);
+
+    if (QStandardPaths::findExecutable(QStringLiteral("sox")).isEmpty())
+        GTEST_SKIP() << "sox not installed; frequency not checked";
+    QProcess sox;
+    sox.start(QStringLiteral("sox"), {QString::fromStdString(wav), QStringLiteral("-n"),
+                                      QStringLiteral("stat"), QStringLiteral("-freq")});
+    ASSERT_TRUE(sox.waitForFinished(10000));
+    const QString report = QString::fromLocal8Bit(sox.readAllStandardError());
+    const QRegularExpressionMatch rough =
+        QRegularExpression(QStringLiteral("Rough\\s+frequency:\\s+(\\d+)")).match(report);
+    ASSERT_TRUE(rough.hasMatch()) << report.toStdString();
+    EXPECT_NEAR(rough.captured(1).toInt(), 2000, 40);
+}
+
+TEST(SystemPaths, DataFolderFollowsXdgDataHome)
+{
+    TempDir data;
+    const QByteArray old = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(data.path().string()));
+    EXPECT_EQ(GetSpecialFolder(), data.path().string());
+    qputenv("XDG_DATA_HOME", old);
+}
+
+TEST(SystemPaths, LoginNameIsTheEffectiveUser)
+{
+    const passwd* entry = getpwuid(geteuid());
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(GetLoginName(), entry->pw_name);
+}
+
+} // namespace
