@@ -1,0 +1,121 @@
+// The news properties window: details of one strip item and a list of all of them, read from a
+// copy of the strip item table taken when the bar was double-clicked.
+#pragma once
+
+#include "data_module.h"
+
+#include <QDialog>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace veltrune::ticker {
+
+// A copy of the strip item table, one row per item in strip order. The window reads only this
+// copy, so a reload while it is open changes nothing it shows.
+struct NewsPropertiesSnapshot
+{
+    std::vector<std::string> newsFileList;
+    std::vector<std::string> newsSourceList;
+    std::vector<std::string> newsDateList;     // long timestamps, as stored
+    std::vector<std::string> newsPriorityList;
+    std::vector<std::string> newsTextList;     // deciphered, no prefix, tag or case change
+    std::vector<std::string> newsLinkList;     // deciphered, possibly empty
+    std::vector<std::string> newsSubmitterList;
+    std::vector<std::string> newsShowDateList; // compact timestamps
+    std::vector<std::string> newsExpiredDateList;
+    std::vector<std::string> newsWidthList;
+    std::vector<int> itemStartX; // strip x where row k begins
+    std::vector<int> itemEndX;   // strip x where row k ends (exclusive)
+
+    int rowCount() const { return static_cast<int>(newsFileList.size()); }
+};
+
+// Copies the strip item table. The row count is that of `newsFileList`; every other column is
+// cut or padded (empty text, 0) to it, so a table left ragged by a failed composition can never
+// be read out of range. `itemStartX` and `itemEndX` hold the item pieces only (piece 0 first),
+// without the leading and trailing gaps.
+NewsPropertiesSnapshot TakePropertiesSnapshot(
+    const std::vector<std::string>& newsFileList, const std::vector<std::string>& newsSourceList,
+    const std::vector<std::string>& newsDateList, const std::vector<std::string>& newsPriorityList,
+    const std::vector<std::string>& newsTextList, const std::vector<std::string>& newsLinkList,
+    const std::vector<std::string>& newsSubmitterList,
+    const std::vector<std::string>& newsShowDateList,
+    const std::vector<std::string>& newsExpiredDateList,
+    const std::vector<std::string>& newsWidthList, std::span<const int> itemStartX,
+    std::span<const int> itemEndX);
+
+// The item piece whose span encloses strip x strictly on both edges (start < x < end), or -1.
+// Items do not overlap, so the first hit is the only one.
+int HitTestStrip(std::span<const int> itemStartX, std::span<const int> itemEndX, int stripX);
+
+// The snapshot row a double click on the bar refers to, or -1 when it refers to none.
+// Horizontal: -1 when the mouse has left the bar (lastMouseX -1), else the row hit at strip x
+// lastMouseX + scrollOffset. Vertical: row currentLine - 1 when that is a row of the snapshot.
+int FindClickedRow(const NewsPropertiesSnapshot& snapshot, ScrollingModel model, int lastMouseX,
+                   int scrollOffset, int currentLine);
+
+class TFormNewsProperties : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // Keeps its own copy of the snapshot; opens in the short form with "Advanced >>".
+    explicit TFormNewsProperties(NewsPropertiesSnapshot snapshot, QWidget* parent = nullptr);
+
+    // Steps 1 and 2 of showing a row: detail fields, link target and "Read More" visibility.
+    void FillDetails(int row);
+    // Fills the details from `row`, the list (nothing selected) and the list group's caption.
+    void FillFromSnapshot(int row);
+
+    const NewsPropertiesSnapshot& snapshot() const { return snapshot_; }
+    // The hidden target of "Read More".
+    const std::string& linkTarget() const { return link_; }
+
+    // Opens a link without blocking the window; defaults to the links menu's background opener.
+    std::function<void(const std::string&)> openLink;
+
+    QLineEdit* edNewsSource = nullptr;
+    QPlainTextEdit* MemoNewsMessage = nullptr;
+    QLabel* lbLink = nullptr;
+    QPushButton* btnOK = nullptr;
+    QPushButton* btnPull = nullptr;
+    QLineEdit* edNewsDate = nullptr;
+    QLineEdit* edShowDateTime = nullptr;
+    QLineEdit* edExpiredDateTime = nullptr;
+    QLineEdit* edSubmitterName = nullptr;
+    QGroupBox* gbTips = nullptr;
+    QPlainTextEdit* MemoTips = nullptr;
+    QGroupBox* gbNewsList = nullptr;
+    QListWidget* ListNews = nullptr;
+
+    void btnPullClick();
+    void lbLinkClick();
+    void ListNewsClick();
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void SetOuterHeight(int height);
+
+    NewsPropertiesSnapshot snapshot_;
+    std::string link_;
+    bool centred_ = false;
+    bool movedUp_ = false;
+};
+
+// Creates the window owned by `owner`, fills it from `row` of the snapshot, shows it modally and
+// destroys it when it closes. Does nothing for a row outside the snapshot.
+void ShowNewsProperties(const NewsPropertiesSnapshot& snapshot, int row, QWidget* owner);
+
+} // namespace veltrune::ticker
