@@ -1,19 +1,132 @@
 // The breaking news window.
 #include "criticalNews.h"
 
+#include "prompt.h"
+
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStringList>
+#include <QStyle>
+
 namespace veltrune::ticker {
+
+namespace {
+
+QString Text(const std::string& bytes)
+{
+    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+} // namespace
 
 TFormCriticalNews::TFormCriticalNews(const Tdm& dm, QWidget* parent) : QDialog(parent), dm_(dm)
 {
+    setObjectName(QStringLiteral("FormCriticalNews"));
+    setWindowTitle(QStringLiteral("Breaking News"));
+    setFont(QFont(QStringLiteral("Verdana"), 8));
+    setFixedSize(634, 448);
+    setModal(false);
+
+    GroupBox2 = new QGroupBox(QStringLiteral("Message"), this);
+    GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
+    GroupBox2->setGeometry(16, 16, 601, 369);
+
+    // A plain text box: news text is never read as markup.
+    MemoNews = new QPlainTextEdit(GroupBox2);
+    MemoNews->setObjectName(QStringLiteral("MemoNews"));
+    MemoNews->setGeometry(16, 24, 569, 329);
+    MemoNews->setReadOnly(true);
+    MemoNews->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    MemoNews->setTabChangesFocus(true);
+
+    btnOK = new QPushButton(QStringLiteral("OK"), this);
+    btnOK->setObjectName(QStringLiteral("btnOK"));
+    btnOK->setGeometry(32, 399, 569, 33);
+    btnOK->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
+
+    FormCreate();
 }
 
-void TFormCriticalNews::FillBreakingNews() {}
-void TFormCriticalNews::showEvent(QShowEvent* event) { QDialog::showEvent(event); }
-void TFormCriticalNews::closeEvent(QCloseEvent* event) { QDialog::closeEvent(event); }
-void TFormCriticalNews::FormCreate() {}
-void TFormCriticalNews::FormShow() {}
-bool TFormCriticalNews::FormCloseQuery() { return true; }
-void TFormCriticalNews::btnOKClick() {}
-void popBreakingNewsClick(const Tdm&, TFormCriticalNews&) {}
+void TFormCriticalNews::FormCreate()
+{
+    allowClose = false;
+}
+
+void TFormCriticalNews::FillBreakingNews()
+{
+    MemoNews->clear();
+    const int count = dm_.criticalNewsCount();
+    if (count <= 0)
+        return;
+    setWindowTitle(count == 1
+                       ? QStringLiteral("Breaking News")
+                       : QStringLiteral("Breaking News [Total %1 items]").arg(count));
+    QStringList lines;
+    for (int i = 0; i < count; ++i) {
+        const tCriticalNews& news = dm_.criticalNews[static_cast<std::size_t>(i)];
+        lines << QStringLiteral("%1. [%2] by %3 on %4")
+                     .arg(i + 1)
+                     .arg(Text(news.folderName), Text(news.submitterName), Text(news.newsDate));
+        lines << Text(news.message);
+        lines << QString();
+    }
+    MemoNews->setPlainText(lines.join(QLatin1Char('\n')));
+}
+
+void TFormCriticalNews::FormShow()
+{
+    FillBreakingNews();
+}
+
+bool TFormCriticalNews::FormCloseQuery()
+{
+    if (allowClose)
+        return true;
+    hide();
+    return false;
+}
+
+void TFormCriticalNews::btnOKClick()
+{
+    hide();
+}
+
+void TFormCriticalNews::showEvent(QShowEvent* event)
+{
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame = geometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+    FormShow();
+    QDialog::showEvent(event);
+}
+
+void TFormCriticalNews::closeEvent(QCloseEvent* event)
+{
+    if (FormCloseQuery())
+        QDialog::closeEvent(event);
+    else
+        event->ignore();
+}
+
+void popBreakingNewsClick(const Tdm& dm, TFormCriticalNews& window)
+{
+    if (dm.criticalNewsCount() <= 0) {
+        CurrentPrompt().information(QStringLiteral("No breaking news available"));
+        return;
+    }
+    // Showing a window that is already open fires no show event, so refill it here.
+    if (window.isVisible())
+        window.FillBreakingNews();
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
 
 } // namespace veltrune::ticker
