@@ -1,0 +1,98 @@
+// The "Back Color" radio group.
+#include "backColor.h"
+
+#include "iniFile.h"
+#include "serverConfig.h"
+
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QRadioButton>
+#include <algorithm>
+#include <string>
+
+namespace veltrune::manager {
+
+namespace {
+
+constexpr int kItemCount = 6;
+constexpr int kColumns = 3;
+
+} // namespace
+
+TBackColorGroup::TBackColorGroup(QWidget* parent) : QGroupBox(QStringLiteral("Back Color"), parent)
+{
+    setObjectName(QStringLiteral("rgColor"));
+    buttons_ = new QButtonGroup(this);
+    auto* layout = new QGridLayout(this);
+    layout->setContentsMargins(6, 2, 6, 4);
+    layout->setVerticalSpacing(2);
+    for (int i = 0; i < kItemCount; ++i) {
+        const QString caption = i == 0 ? QStringLiteral("Per Message")
+                                       : QStringLiteral("Priority(%1)").arg(i);
+        auto* button = new QRadioButton(caption, this);
+        button->setObjectName(QStringLiteral("rgColorItem%1").arg(i));
+        buttons_->addButton(button, i);
+        // Filled row by row, as a three-column radio group lists its items.
+        layout->addWidget(button, i / kColumns, i % kColumns);
+    }
+    // idClicked comes from the user only; selections made while loading stay silent.
+    connect(buttons_, &QButtonGroup::idClicked, this, &TBackColorGroup::rgColorClick);
+}
+
+void TBackColorGroup::LoadColorMode(const std::filesystem::path& colorFile)
+{
+    colorFile_ = colorFile;
+    if (colorFile_.empty()) {
+        setEnabled(false);
+        return;
+    }
+    std::error_code error;
+    if (!std::filesystem::exists(colorFile_, error))
+        WriteIniValue(colorFile_, "settings", "0", "backcolor");
+    const std::optional<int> mode = ReadBackColorMode(colorFile_);
+    if (!mode) {
+        setEnabled(false);
+        return;
+    }
+    setEnabled(true);
+    if (*mode < 0)
+        SelectIndex(std::nullopt);
+    else
+        SelectIndex(std::min(*mode, kItemCount - 1));
+}
+
+std::optional<int> TBackColorGroup::SelectedIndex() const
+{
+    const int id = buttons_->checkedId();
+    if (id < 0)
+        return std::nullopt;
+    return id;
+}
+
+QRadioButton* TBackColorGroup::item(int index) const
+{
+    return qobject_cast<QRadioButton*>(buttons_->button(index));
+}
+
+void TBackColorGroup::rgColorClick(int index)
+{
+    if (colorFile_.empty())
+        return;
+    const bool written = WriteIniValue(colorFile_, "settings", std::to_string(index), "backcolor");
+    emit colorModeChanged(index, written);
+}
+
+void TBackColorGroup::SelectIndex(std::optional<int> index)
+{
+    if (index) {
+        buttons_->button(*index)->setChecked(true);
+        return;
+    }
+    // An exclusive group never lets its last checked button go; lift that for the moment.
+    buttons_->setExclusive(false);
+    for (QAbstractButton* button : buttons_->buttons())
+        button->setChecked(false);
+    buttons_->setExclusive(true);
+}
+
+} // namespace veltrune::manager

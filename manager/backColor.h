@@ -1,0 +1,45 @@
+// The "Back Color" radio group: the colour mode that every ticker applies (backcolor.ini).
+#pragma once
+
+#include <QGroupBox>
+#include <filesystem>
+#include <optional>
+
+class QButtonGroup;
+class QRadioButton;
+
+namespace veltrune::manager {
+
+class TBackColorGroup : public QGroupBox
+{
+    Q_OBJECT
+
+public:
+    explicit TBackColorGroup(QWidget* parent = nullptr);
+
+    // Runs at every activation of the main window. An empty path (no configuration folder)
+    // disables the group and touches no file. A missing file is created holding "0"; a value
+    // that is not a whole number disables the group; above 5 selects "Priority(5)", below 0
+    // selects nothing. Selecting here never writes the file.
+    void LoadColorMode(const std::filesystem::path& colorFile);
+
+    // The index of the selected item, empty when none is selected.
+    std::optional<int> SelectedIndex() const;
+
+    // Item i stands for the value i: "Per Message", "Priority(1)" .. "Priority(5)".
+    QRadioButton* item(int index) const;
+
+signals:
+    // After a pick by the user has been written (or the write has failed: `written` false).
+    void colorModeChanged(int index, bool written);
+
+private:
+    // A pick by the user (never a selection made by LoadColorMode): writes its index.
+    void rgColorClick(int index);
+    void SelectIndex(std::optional<int> index);
+
+    QButtonGroup* buttons_ = nullptr;
+    std::filesystem::path colorFile_;
+};
+
+} // namespace veltrune::manager
