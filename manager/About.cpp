@@ -45,6 +45,7 @@ TFormAbout::TFormAbout(QWidget* parent) : QDialog(parent)
     memoDetails = new QPlainTextEdit(this);
     memoDetails->setObjectName(QStringLiteral("memoDetails"));
     memoDetails->setReadOnly(true);
+    memoDetails->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     memoDetails->setGeometry(12, 184, 480, 150);
     memoDetails->setPlainText(
         QStringLiteral("Veltrune Ticker Manager\n"

@@ -2,7 +2,7 @@
 #include "backColor.h"
 
 #include "iniFile.h"
-#include "serverConfig.h"
+#include "numbers.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -27,8 +27,8 @@ TBackColorGroup::TBackColorGroup(QWidget* parent) : QGroupBox(QStringLiteral("Ba
     layout->setContentsMargins(6, 2, 6, 4);
     layout->setVerticalSpacing(2);
     for (int i = 0; i < kItemCount; ++i) {
-        const QString caption = i == 0 ? QStringLiteral("Per Message")
-                                       : QStringLiteral("Priority(%1)").arg(i);
+        const QString caption =
+            i == 0 ? QStringLiteral("Per Message") : QStringLiteral("Priority(%1)").arg(i);
         auto* button = new QRadioButton(caption, this);
         button->setObjectName(QStringLiteral("rgColorItem%1").arg(i));
         buttons_->addButton(button, i);
@@ -49,7 +49,9 @@ void TBackColorGroup::LoadColorMode(const std::filesystem::path& colorFile)
     std::error_code error;
     if (!std::filesystem::exists(colorFile_, error))
         WriteIniValue(colorFile_, "settings", "0", "backcolor");
-    const std::optional<int> mode = ReadBackColorMode(colorFile_);
+    // Read without a fallback: an empty value is as unusable here as text that is no number.
+    const std::optional<int> mode =
+        ParseWholeNumber(ReadIniValue(colorFile_, "settings", "backcolor", ""));
     if (!mode) {
         setEnabled(false);
         return;

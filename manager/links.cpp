@@ -60,8 +60,9 @@ TFormLinkList::TFormLinkList(const std::filesystem::path& linksFile, QWidget* pa
     sgLinkList->setHorizontalHeaderLabels({QStringLiteral("Name"), QStringLiteral("Link")});
     sgLinkList->setColumnWidth(0, 240);
     sgLinkList->setColumnWidth(1, 386);
-    sgLinkList->verticalHeader()->setDefaultSectionSize(16);
+    // The minimum first: the header clamps the default to the minimum its font suggests.
     sgLinkList->verticalHeader()->setMinimumSectionSize(16);
+    sgLinkList->verticalHeader()->setDefaultSectionSize(16);
     sgLinkList->verticalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     sgLinkList->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     sgLinkList->verticalHeader()->hide();
@@ -72,8 +73,8 @@ TFormLinkList::TFormLinkList(const std::filesystem::path& linksFile, QWidget* pa
     sgLinkList->setWordWrap(false);
     sgLinkList->setEnabled(false);
 
-    btnAddLink = MakeButton(QStringLiteral("&Add Link"), "btnAddLink",
-                            QStringLiteral("Add new link"), this);
+    btnAddLink =
+        MakeButton(QStringLiteral("&Add Link"), "btnAddLink", QStringLiteral("Add new link"), this);
     btnDeleteLink = MakeButton(QStringLiteral("&Delete Link"), "btnDeleteLink",
                                QStringLiteral("Delete selected link"), this);
     btnOK = MakeButton(QStringLiteral("&OK"), "btnOK", QStringLiteral("Save List and exit"), this);

@@ -1,0 +1,128 @@
+// The about box, the help command, and how the manager's dialogs look.
+#include "About.h"
+#include "backColor.h"
+#include "linkOpener.h"
+#include "links.h"
+#include "managerHelp.h"
+#include "scriptedPrompt.h"
+#include "testSupport.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <gtest/gtest.h>
+
+using namespace veltrune;
+using namespace veltrune::manager;
+using veltrune::test::TempDir;
+
+namespace {
+
+// Screenshots go to VELTRUNE_SCREENSHOT_DIR when it is set, for a person to look at.
+void SaveShot(QWidget& widget, const QString& name)
+{
+    const QImage shot = widget.grab().toImage();
+    EXPECT_FALSE(shot.isNull());
+    const QString folder = qEnvironmentVariable("VELTRUNE_SCREENSHOT_DIR");
+    if (!folder.isEmpty()) {
+        QDir().mkpath(folder);
+        shot.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+    }
+}
+
+// True when no visible child reaches outside the window or overlaps a sibling.
+void ExpectLaidOutInside(const QWidget& window)
+{
+    const QList<QWidget*> children = window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (const QWidget* child : children) {
+        if (!child->isVisible())
+            continue;
+        EXPECT_TRUE(window.rect().contains(child->geometry())) << child->objectName().toStdString();
+        for (const QWidget* other : children) {
+            if (other == child || !other->isVisible())
+                continue;
+            EXPECT_FALSE(child->geometry().intersects(other->geometry()))
+                << child->objectName().toStdString() << " / " << other->objectName().toStdString();
+        }
+    }
+}
+
+TEST(AboutBox, ShowsTheBannerAndProductDetails)
+{
+    TFormAbout about;
+    about.show();
+    EXPECT_EQ(about.windowTitle(), "About");
+    EXPECT_EQ(about.size(), QSize(504, 384));
+    EXPECT_EQ(about.minimumSize(), about.maximumSize());
+    EXPECT_FALSE(about.imgBanner->pixmap().isNull());
+    EXPECT_EQ(about.imgBanner->size(), QSize(500, 150));
+    EXPECT_EQ(about.lbProductDetails->text(), "Product Details :");
+    EXPECT_TRUE(about.memoDetails->isReadOnly());
+    const QStringList lines = about.memoDetails->toPlainText().split(QLatin1Char('\n'));
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines[0], "Veltrune Ticker Manager");
+    EXPECT_EQ(lines[1], "Version 1.3");
+    EXPECT_TRUE(about.btnOK->isDefault());
+    ExpectLaidOutInside(about);
+    SaveShot(about, QStringLiteral("manager-about"));
+
+    about.btnOK->click();
+    EXPECT_FALSE(about.isVisible());
+}
+
+TEST(HelpButton, OpensTheGuideBesideTheProgramOrSaysItIsMissing)
+{
+    const std::filesystem::path resources =
+        std::filesystem::path(qEnvironmentVariable("VELTRUNE_SOURCE_DIR").toStdString()) /
+        "resources" / "manager";
+    ScriptedPrompt prompt;
+    RecordingLinkOpener opener;
+    SetCurrentLinkOpener(&opener);
+    EXPECT_TRUE(ShowHelp(resources));
+    EXPECT_EQ(opener.opened(),
+              QStringList{QString::fromStdString((resources / "guide.htm").string())});
+    EXPECT_TRUE(prompt.messages.isEmpty());
+
+    TempDir empty;
+    EXPECT_FALSE(ShowHelp(empty.path()));
+    EXPECT_EQ(prompt.texts(ScriptedPrompt::Kind::Error),
+              QStringList{"ERROR - Cannot open help file"});
+    EXPECT_EQ(opener.opened().size(), 1);
+    SetCurrentLinkOpener(nullptr);
+}
+
+TEST(ManagerDialogs, LinkEditorAndColourGroupFitTheirText)
+{
+    TempDir dir;
+    const auto file = dir.write(
+        "links.ini", "[links]\r\nlinkName1=Template/Example form\r\nlinkURL1=https://example.com/"
+                     "a/rather/long/address/that/runs/on/and/on/index.html\r\n");
+    TFormLinkList editor(file);
+    editor.show();
+    EXPECT_EQ(editor.windowTitle(), "Link List");
+    EXPECT_EQ(editor.size(), QSize(632, 450));
+    EXPECT_EQ(editor.sgLinkList->columnWidth(0), 240);
+    EXPECT_EQ(editor.sgLinkList->columnWidth(1), 386);
+    EXPECT_EQ(editor.sgLinkList->rowHeight(0), 16);
+    for (QPushButton* button :
+         {editor.btnAddLink, editor.btnDeleteLink, editor.btnOK, editor.btnCancel}) {
+        EXPECT_GE(button->width(), button->sizeHint().width())
+            << button->objectName().toStdString();
+    }
+    SaveShot(editor, QStringLiteral("manager-links"));
+
+    TBackColorGroup group;
+    group.LoadColorMode(dir / "backcolor.ini");
+    group.adjustSize();
+    group.show();
+    for (int i = 0; i < 6; ++i)
+        EXPECT_GE(group.item(i)->width(), group.item(i)->sizeHint().width());
+    SaveShot(group, QStringLiteral("manager-backcolor"));
+}
+
+} // namespace
