@@ -59,7 +59,8 @@ IniDocument::IniDocument(std::string_view text)
 
 void IniDocument::Parse(std::string_view text)
 {
-    if (text.starts_with("\xEF\xBB\xBF"))
+    byteOrderMark_ = text.starts_with("\xEF\xBB\xBF");
+    if (byteOrderMark_)
         text.remove_prefix(3);
     const std::size_t firstBreak = text.find_first_of("\r\n");
     if (firstBreak != std::string_view::npos) {
@@ -188,7 +189,7 @@ bool IniDocument::Set(std::string_view section, std::string_view key, std::strin
 
 std::string IniDocument::Text() const
 {
-    std::string text;
+    std::string text = byteOrderMark_ ? "\xEF\xBB\xBF" : "";
     for (const Line& line : lines_) {
         text += line.raw;
         text += lineEnd_;

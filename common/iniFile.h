@@ -60,6 +60,7 @@ private:
 
     std::vector<Line> lines_;
     std::string lineEnd_ = "\r\n";
+    bool byteOrderMark_ = false; // kept on rewrite: a second mark after it would otherwise count
 };
 
 // Replaces `file` with `contents`: a temporary file in the same folder, then a rename, so a

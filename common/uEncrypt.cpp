@@ -20,9 +20,11 @@ constexpr std::array<std::uint8_t, 256> MakeDecodeTable()
 
 constexpr std::array<std::uint8_t, 256> kDecode = MakeDecodeTable();
 
+// Unsigned 32-bit arithmetic: the product overflows int, and only its low 16 bits count.
 std::uint16_t NextKey(std::uint16_t key, std::uint8_t cipherByte)
 {
-    return static_cast<std::uint16_t>((key + cipherByte) * kCipherMultiplier + kCipherAddend);
+    const std::uint32_t sum = std::uint32_t{key} + cipherByte;
+    return static_cast<std::uint16_t>(sum * kCipherMultiplier + kCipherAddend);
 }
 
 } // namespace

@@ -156,6 +156,14 @@ TEST(IniWriting, AppendsMissingKeyToItsSectionAndMissingSectionAtEnd)
     EXPECT_EQ(ReadIniValue(file, "c", "w", ""), "4");
 }
 
+TEST(IniWriting, KeepsAByteOrderMark)
+{
+    TempDir dir;
+    const auto file = dir.write("c.ini", "\xEF\xBB\xBF[s]\r\nK=old\r\n");
+    ASSERT_TRUE(WriteIniValue(file, "s", "new", "K"));
+    EXPECT_EQ(ReadFile(file), "\xEF\xBB\xBF[s]\r\nK=new\r\n");
+}
+
 TEST(IniWriting, RefusesLineBreaksInsteadOfInjectingLines)
 {
     TempDir dir;
