@@ -1,6 +1,11 @@
 // Choice of the desktop-toolbar shell for the running platform.
 #include "appBarShell.h"
 
+#include "appBarShellX11.h"
+
+#include <QGuiApplication>
+#include <memory>
+
 namespace veltrune {
 
 namespace {
@@ -35,8 +40,19 @@ unsigned SendAppBarMessage(AppBarShell& shell, AppBarShellMessage message, AppBa
 
 AppBarShell& CurrentAppBarShell()
 {
+    if (g_shell)
+        return *g_shell;
     static DummyAppBarShell dummy;
-    return g_shell ? *g_shell : dummy;
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return dummy;
+    static std::unique_ptr<X11AppBarShell> x11;
+    if (!x11) {
+        auto* native = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        if (!native || !native->connection())
+            return dummy;
+        x11 = std::make_unique<X11AppBarShell>(native->connection());
+    }
+    return *x11;
 }
 
 void SetCurrentAppBarShell(AppBarShell* shell)

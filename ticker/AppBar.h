@@ -20,6 +20,7 @@
 #include "appBarShell.h"
 
 #include <QWidget>
+#include <optional>
 
 namespace veltrune::ticker {
 
@@ -90,11 +91,24 @@ protected:
     AppBarRect QueryDockRect(TAppBarEdge edge);
     void PlaceOnMonitor(const AppBarRect& r);
 
+    // Monitor MonitorIndex, or the primary one when that index names no monitor.
+    int EffectiveMonitorIndex() const;
+    AppBarRect MonitorRect() const;
+
 private:
+    // The native window, created and registered (WMCreate) on first need.
+    WId NativeWindow();
+    AppBarWindowStyle StyleFor(TAppBarEdge edge) const;
+    void ApplyStyle(const AppBarWindowStyle& style);
+
     AppBarShell& shell_;
     TAppBarEdge appliedEdge_ = abeFloat;
     TAppBarEdge proposedEdge_ = abeUnknown;
     bool created_ = false;
+    bool creating_ = false;
+    std::optional<AppBarWindowStyle> style_;
+    // The last reservation, sent again when Qt replaces the native window.
+    std::optional<AppBarData> position_;
 };
 
 } // namespace veltrune::ticker
