@@ -202,9 +202,17 @@ bool IniDocument::Save(const std::filesystem::path& file) const
     return ReplaceFileAtomically(file, Text());
 }
 
-bool ReplaceFileAtomically(const std::filesystem::path& file, std::string_view contents)
+bool ReplaceFileAtomically(const std::filesystem::path& link, std::string_view contents)
 {
     std::error_code error;
+    // Replace what a symbolic link points at, not the link: an installed program folder links
+    // its settings files to where the administrator keeps them.
+    std::filesystem::path file = link;
+    if (std::filesystem::is_symlink(link, error)) {
+        file = std::filesystem::weakly_canonical(link, error);
+        if (error)
+            return false;
+    }
     if (std::filesystem::is_directory(file, error))
         return false;
     const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
