@@ -16,8 +16,7 @@ namespace veltrune::ticker {
 
 // A table indexed by strip piece: -1 is the blank lead-in, 0 .. n-1 are the items in strip
 // order and n is the blank lead-out.
-template <typename T>
-class PieceTable
+template <typename T> class PieceTable
 {
 public:
     const T& operator[](int piece) const { return slots_.at(Slot(piece)); }
