@@ -63,9 +63,8 @@ void TFormCriticalNews::FillBreakingNews()
     const int count = dm_.criticalNewsCount();
     if (count <= 0)
         return;
-    setWindowTitle(count == 1
-                       ? QStringLiteral("Breaking News")
-                       : QStringLiteral("Breaking News [Total %1 items]").arg(count));
+    setWindowTitle(count == 1 ? QStringLiteral("Breaking News")
+                              : QStringLiteral("Breaking News [Total %1 items]").arg(count));
     QStringList lines;
     for (int i = 0; i < count; ++i) {
         const tCriticalNews& news = dm_.criticalNews[static_cast<std::size_t>(i)];

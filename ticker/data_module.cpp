@@ -89,24 +89,36 @@ private:
 int tConfigSet::PriorityBackColor(int priority) const
 {
     switch (priority) {
-    case 1: return lbc_p1;
-    case 2: return lbc_p2;
-    case 3: return lbc_p3;
-    case 4: return lbc_p4;
-    case 5: return lbc_p5;
-    default: return lbc_global;
+    case 1:
+        return lbc_p1;
+    case 2:
+        return lbc_p2;
+    case 3:
+        return lbc_p3;
+    case 4:
+        return lbc_p4;
+    case 5:
+        return lbc_p5;
+    default:
+        return lbc_global;
     }
 }
 
 int tConfigSet::PriorityTextColor(int priority) const
 {
     switch (priority) {
-    case 1: return lfc_p1;
-    case 2: return lfc_p2;
-    case 3: return lfc_p3;
-    case 4: return lfc_p4;
-    case 5: return lfc_p5;
-    default: return lfc_global;
+    case 1:
+        return lfc_p1;
+    case 2:
+        return lfc_p2;
+    case 3:
+        return lfc_p3;
+    case 4:
+        return lfc_p4;
+    case 5:
+        return lfc_p5;
+    default:
+        return lfc_global;
     }
 }
 

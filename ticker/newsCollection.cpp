@@ -125,8 +125,9 @@ std::optional<std::uint64_t> NewsCollection::OrderingKey(std::string_view priori
     const std::optional<std::int32_t> p = ParseWholeNumber(priority);
     if (!p || *p < 1)
         return std::nullopt;
-    const std::optional<std::uint64_t> digits = CompactTimestampNumber(CompactFromLong(newsDate));
-    if (!digits)
+    const std::string compact = CompactFromLong(newsDate);
+    const std::optional<std::uint64_t> digits = CompactTimestampNumber(compact);
+    if (compact.size() != 17 || !digits)
         return std::nullopt;
     // At most 120 followed by 17 digits, which an unsigned 64-bit integer holds.
     return static_cast<std::uint64_t>(120 / *p) * kSeventeenDigits + *digits;
@@ -143,9 +144,9 @@ void NewsCollection::FetchNews()
     priorityOneAnnounced_ = false;
 
     const tConfigSet& c = dm_.config;
-    const std::size_t folderCount = std::min<std::size_t>(
-        static_cast<std::size_t>(std::max(c.dirCount, 0)),
-        std::min(c.dirNames.size(), c.dirPaths.size()));
+    const std::size_t folderCount =
+        std::min<std::size_t>(static_cast<std::size_t>(std::max(c.dirCount, 0)),
+                              std::min(c.dirNames.size(), c.dirPaths.size()));
 
     for (std::size_t j = 0; j < folderCount; ++j)
         SynchroniseFolder(c.dirNames[j], c.dirPaths[j]);
@@ -167,9 +168,9 @@ void NewsCollection::FetchNews()
 
         if (!IsPopupForTicker(item))
             continue;
-        const bool announced =
-            std::any_of(dm_.shownCriticalNews.begin(), dm_.shownCriticalNews.end(),
-                        [&](const tCriticalNews& shown) { return shown.newsDate == item.newsDate; });
+        const bool announced = std::any_of(
+            dm_.shownCriticalNews.begin(), dm_.shownCriticalNews.end(),
+            [&](const tCriticalNews& shown) { return shown.newsDate == item.newsDate; });
         if (announced)
             continue;
         // Collection kept only items with a key; the stored text is deciphered whatever its
@@ -317,8 +318,8 @@ void NewsCollection::CopyFolderToCache(const std::string& displayName, const fs:
             continue;
         }
         std::error_code copyError;
-        fs::copy_file(fs::path(serverPath) / fileName, target,
-                      fs::copy_options::overwrite_existing, copyError);
+        fs::copy_file(fs::path(serverPath) / fileName, target, fs::copy_options::overwrite_existing,
+                      copyError);
         if (copyError)
             continue;
         fs::last_write_time(target, source.time, copyError);

@@ -1,0 +1,138 @@
+// Times one FetchNews over 10 news folders holding 2000 current items, after a change of every
+// item and with nothing changed, and counts the item files read from the server folders.
+#include "beeper.h"
+#include "newsCollection.h"
+#include "newsItem.h"
+#include "timestamp.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace veltrune;
+using namespace veltrune::ticker;
+
+namespace {
+
+constexpr int kFolders = 10;
+constexpr int kItemsPerFolder = 200;
+constexpr int kRuns = 5;
+
+class BenchClock final : public Clock
+{
+public:
+    LocalDateTime now() const override { return {2026, 3, 14, 12, 0, 0, 500}; }
+};
+
+std::string Digits(int value, int width)
+{
+    std::string text = std::to_string(value);
+    return std::string(static_cast<std::size_t>(std::max(0, width - static_cast<int>(text.size()))),
+                       '0') +
+           text;
+}
+
+// Writes every item of one folder, each with a newsDate of its own, and the change marker.
+void WriteFolder(const fs::path& folder, int folderIndex, int generation)
+{
+    std::error_code error;
+    fs::remove_all(folder, error);
+    fs::create_directories(folder);
+    for (int i = 0; i < kItemsPerFolder; ++i) {
+        const int n = folderIndex * kItemsPerFolder + i;
+        const LocalDateTime date{2026,   1 + n % 12,      1 + n % 28, n % 24,
+                                 n % 60, generation % 60, n % 1000};
+        NewsItem item{LongTimestamp(date),
+                      "20260101000000000",
+                      std::to_string(1 + n % 5),
+                      "Editor " + std::to_string(folderIndex),
+                      "2027-01-01|00:00:00:000",
+                      "no",
+                      "Item " + std::to_string(n) + " of generation " + std::to_string(generation),
+                      "https://example.org/" + std::to_string(n),
+                      ""};
+        WriteNewsItem(folder / ("2026" + Digits(folderIndex, 4) + Digits(i, 9) + ".txt"),
+                      EncipheredNewsItem(item).value_or(item));
+    }
+    WriteLastUpdate(folder, "2026031412000" + Digits(generation, 4));
+    // A marker time of its own per generation, far from the cached copy's.
+    fs::last_write_time(folder / "lastupdate.txt",
+                        fs::file_time_type::clock::now() - std::chrono::hours(100 - generation));
+}
+
+double FetchMilliseconds(NewsCollection& news)
+{
+    const auto start = std::chrono::steady_clock::now();
+    news.FetchNews();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+} // namespace
+
+int main()
+{
+    std::string pattern = (fs::temp_directory_path() / "veltrune-bench-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    const fs::path root = pattern;
+
+    Tdm dm(root.string());
+    dm.config.cacheFolder = (root / "cache").string() + "/";
+    fs::create_directories(root / "cache");
+    for (int j = 0; j < kFolders; ++j) {
+        dm.config.dirNames.push_back("Folder " + std::to_string(j + 1));
+        dm.config.dirPaths.push_back((root / "server" / std::to_string(j + 1)).string());
+        WriteFolder(dm.config.dirPaths.back(), j, 0);
+    }
+    dm.config.dirCount = kFolders;
+
+    BenchClock clock;
+    CountingBeeper beeper;
+    NewsCollection news(dm, &clock, &beeper);
+
+    std::vector<double> changed;
+    int changedReads = 0;
+    for (int run = 1; run <= kRuns; ++run) {
+        // Every item rewritten on the server: the whole cache is copied again.
+        for (int j = 0; j < kFolders; ++j)
+            WriteFolder(dm.config.dirPaths[static_cast<std::size_t>(j)], j, run);
+        changed.push_back(FetchMilliseconds(news));
+        changedReads = news.syncStatistics().itemFilesCopied;
+    }
+    const std::size_t items = news.newsFileList.size();
+
+    std::vector<double> unchanged;
+    int unchangedReads = 0;
+    int stampReads = 0;
+    for (int run = 0; run < kRuns; ++run) {
+        unchanged.push_back(FetchMilliseconds(news));
+        unchangedReads = news.syncStatistics().itemFilesCopied;
+        stampReads = news.syncStatistics().stampFilesCopied;
+    }
+
+    std::printf("news folders: %d, current items: %zu, runs: %d (median shown)\n", kFolders, items,
+                kRuns);
+    std::printf("FetchNews, every folder changed: %.1f ms, item files read from servers: %d\n",
+                Median(changed), changedReads);
+    std::printf("FetchNews, nothing changed:      %.1f ms, item files read from servers: %d "
+                "(lastupdate.txt copies: %d)\n",
+                Median(unchanged), unchangedReads, stampReads);
+
+    std::error_code error;
+    fs::remove_all(root, error);
+    return 0;
+}
