@@ -1,0 +1,23 @@
+// VeltruneTickerManager: the authoring program for the news folders.
+#include "data_module.h"
+#include "main.h"
+#include "systemPaths.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("VeltruneTickerManager"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Veltrune Ticker Manager"));
+
+    const std::string programFolder = veltrune::ProgramFolder();
+    if (!veltrune::manager::TFormMain::FindServerConfig(programFolder))
+        return 1;
+    veltrune::manager::Tdm dm(programFolder);
+    if (!dm.Load())
+        return 1;
+    veltrune::manager::TFormMain form(dm);
+    form.show();
+    return application.exec();
+}

@@ -1,0 +1,44 @@
+// The "Add News" dialog.
+#include "addNews.h"
+
+#include "data_module.h"
+#include "main.h"
+
+#include <QLineEdit>
+
+namespace veltrune::manager {
+
+TFormAddNews::TFormAddNews(TFormMain& main)
+    : NewsEditor(main, QStringLiteral("Add News"),
+                 {QStringLiteral("1 - Blinking"), QStringLiteral("2"), QStringLiteral("3 "),
+                  QStringLiteral("4"), QStringLiteral("5")},
+                 QStringLiteral("S&ave"), QStringLiteral("&Pop-up Window"))
+{
+    setObjectName(QStringLiteral("FormAddNews"));
+    const LocalDateTime now = CurrentClock().now();
+    SetShow(now);
+    SetExpiry(now);
+    edSubmitter->setText(QString::fromStdString(Tdm::GetLoginName()));
+}
+
+void TFormAddNews::btnSaveClick()
+{
+    if (!ValidateFields())
+        return;
+    const NewsWriter writer(main_.getWorkingDir());
+    const NewsWriter::Saved saved = writer.SaveNew(draft(), CurrentClock().now());
+    // A file that was not written leaves the folder as it was: the change marker stays too.
+    if (!saved.written) {
+        ShowWriteError();
+        return;
+    }
+    writer.TouchLastUpdate(saved);
+    if (!writer.Confirm(saved)) {
+        ShowWriteError();
+        return;
+    }
+    main_.cbWorkDirChange();
+    accept();
+}
+
+} // namespace veltrune::manager

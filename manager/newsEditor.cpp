@@ -1,0 +1,204 @@
+// The fields and checks shared by the add and edit dialogs.
+#include "newsEditor.h"
+
+#include "main.h"
+#include "prompt.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTimeEdit>
+
+namespace veltrune::manager {
+
+namespace {
+
+QLabel* Caption(const QString& text, QWidget* buddy, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setBuddy(buddy);
+    return label;
+}
+
+LocalDateTime FromPickers(const QDateEdit* date, const QTimeEdit* time)
+{
+    const QDate d = date->date();
+    const QTime t = time->time();
+    return {d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), t.msec()};
+}
+
+QString WithoutLineBreaks(QString text)
+{
+    text.remove(QLatin1Char('\r'));
+    text.remove(QLatin1Char('\n'));
+    text.remove(QChar::LineSeparator);
+    text.remove(QChar::ParagraphSeparator);
+    return text;
+}
+
+} // namespace
+
+NewsEditor::NewsEditor(TFormMain& main, const QString& caption, const QStringList& priorities,
+                       const QString& saveCaption, const QString& popupCaption)
+    : QDialog(&main), main_(main)
+{
+    setWindowTitle(caption);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    setFont(QFont(QStringLiteral("Verdana"), 8));
+    setFixedSize(414, 330);
+
+    edSubmitter = new QLineEdit(this);
+    edSubmitter->setObjectName(QStringLiteral("edSubmitter"));
+    QPalette sky = edSubmitter->palette();
+    sky.setColor(QPalette::Base, QColor(0xA6, 0xCA, 0xF0));
+    edSubmitter->setPalette(sky);
+
+    cbPriority = new QComboBox(this);
+    cbPriority->setObjectName(QStringLiteral("cbPriority"));
+    cbPriority->addItems(priorities);
+    cbPriority->setCurrentIndex(-1);
+
+    const auto datePicker = [this](const char* name) {
+        auto* picker = new QDateEdit(this);
+        picker->setObjectName(QLatin1String(name));
+        picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        picker->setCalendarPopup(true);
+        return picker;
+    };
+    const auto timePicker = [this](const char* name) {
+        auto* picker = new QTimeEdit(this);
+        picker->setObjectName(QLatin1String(name));
+        picker->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+        return picker;
+    };
+    dtpShowDate = datePicker("dtpShowDate");
+    dtpShowTime = timePicker("dtpShowTime");
+    dtpExpiredDate = datePicker("dtpExpiredDate");
+    dtpExpiredTime = timePicker("dtpExpiredTime");
+
+    edMessage = new QPlainTextEdit(this);
+    edMessage->setObjectName(QStringLiteral("edMessage"));
+    edMessage->setFixedSize(291, 100);
+    edMessage->installEventFilter(this);
+    connect(edMessage, &QPlainTextEdit::textChanged, this, [this] { edMessageChange(); });
+
+    lbTotalChar = new QLabel(QStringLiteral("Total character : 0"), this);
+    lbTotalChar->setObjectName(QStringLiteral("lbTotalChar"));
+
+    edLink = new QLineEdit(this);
+    edLink->setObjectName(QStringLiteral("edLink"));
+
+    cbPopup = new QCheckBox(popupCaption, this);
+    cbPopup->setObjectName(QStringLiteral("cbPopup"));
+
+    btnSave = new QPushButton(saveCaption, this);
+    btnSave->setObjectName(QStringLiteral("btnSave"));
+    btnSave->setAutoDefault(false);
+    btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnCancel->setAutoDefault(false);
+    connect(btnSave, &QPushButton::clicked, this, [this] { btnSaveClick(); });
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(12, 10, 12, 10);
+    grid->setVerticalSpacing(5);
+    grid->addWidget(Caption(QStringLiteral("&Submitter :"), edSubmitter, this), 0, 0);
+    grid->addWidget(edSubmitter, 0, 1, 1, 3);
+    grid->addWidget(Caption(QStringLiteral("P&riority :"), cbPriority, this), 1, 0);
+    grid->addWidget(cbPriority, 1, 1);
+    grid->addWidget(Caption(QStringLiteral("S&how date :"), dtpShowDate, this), 2, 0);
+    grid->addWidget(dtpShowDate, 2, 1);
+    grid->addWidget(Caption(QStringLiteral("Show &time :"), dtpShowTime, this), 2, 2);
+    grid->addWidget(dtpShowTime, 2, 3);
+    grid->addWidget(Caption(QStringLiteral("&Expired date :"), dtpExpiredDate, this), 3, 0);
+    grid->addWidget(dtpExpiredDate, 3, 1);
+    grid->addWidget(Caption(QStringLiteral("Ex&pired time :"), dtpExpiredTime, this), 3, 2);
+    grid->addWidget(dtpExpiredTime, 3, 3);
+    grid->addWidget(Caption(QStringLiteral("&Message :"), edMessage, this), 4, 0, Qt::AlignTop);
+    grid->addWidget(edMessage, 4, 1, 1, 3);
+    grid->addWidget(lbTotalChar, 5, 1, 1, 3);
+    grid->addWidget(Caption(QStringLiteral("&Link address :"), edLink, this), 6, 0);
+    grid->addWidget(edLink, 6, 1, 1, 3);
+    grid->addWidget(cbPopup, 7, 1, 1, 3);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnSave);
+    buttons->addWidget(btnCancel);
+    grid->addLayout(buttons, 8, 0, 1, 4);
+    grid->setRowStretch(9, 1);
+}
+
+NewsDraft NewsEditor::draft() const
+{
+    NewsDraft d;
+    d.submitter = edSubmitter->text().toStdString();
+    d.priorityIndex = cbPriority->currentIndex();
+    d.show = FromPickers(dtpShowDate, dtpShowTime);
+    d.expiry = FromPickers(dtpExpiredDate, dtpExpiredTime);
+    d.message = edMessage->toPlainText().toStdString();
+    d.link = edLink->text().toStdString();
+    d.popup = cbPopup->isChecked();
+    return d;
+}
+
+bool NewsEditor::ValidateFields() const
+{
+    const std::string message = ValidationMessage(draft());
+    if (message.empty())
+        return true;
+    CurrentPrompt().information(QString::fromStdString(message));
+    return false;
+}
+
+void NewsEditor::ShowWriteError() const
+{
+    CurrentPrompt().error(QStringLiteral(
+        "ERROR - Cannot write target directory, please try again and\rmake sure it's not write "
+        "protected, enough space, and you have privileged access."));
+}
+
+void NewsEditor::SetShow(const LocalDateTime& t)
+{
+    dtpShowDate->setDate(QDate(t.year, t.month, t.day));
+    dtpShowTime->setTime(QTime(t.hour, t.minute, t.second, t.millisecond));
+}
+
+void NewsEditor::SetExpiry(const LocalDateTime& t)
+{
+    dtpExpiredDate->setDate(QDate(t.year, t.month, t.day));
+    dtpExpiredTime->setTime(QTime(t.hour, t.minute, t.second, t.millisecond));
+}
+
+bool NewsEditor::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == edMessage && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void NewsEditor::edMessageChange()
+{
+    const QString text = edMessage->toPlainText();
+    const QString joined = WithoutLineBreaks(text);
+    if (joined != text) {
+        const QSignalBlocker blocker(edMessage);
+        edMessage->setPlainText(joined);
+        edMessage->moveCursor(QTextCursor::End);
+    }
+    lbTotalChar->setText(QStringLiteral("Total character : ") + QString::number(joined.size()));
+}
+
+} // namespace veltrune::manager

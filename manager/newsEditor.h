@@ -1,0 +1,63 @@
+// What the add and edit dialogs share: their fields, the one-line message with its character
+// counter, validation, and the error shown when a save cannot be confirmed.
+#pragma once
+
+#include "newsWriter.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTimeEdit;
+
+namespace veltrune::manager {
+
+class TFormMain;
+
+class NewsEditor : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // What the fields hold now, as the writer takes it.
+    NewsDraft draft() const;
+
+    QLineEdit* edSubmitter = nullptr;
+    QComboBox* cbPriority = nullptr;
+    QDateEdit* dtpShowDate = nullptr;
+    QTimeEdit* dtpShowTime = nullptr;
+    QDateEdit* dtpExpiredDate = nullptr;
+    QTimeEdit* dtpExpiredTime = nullptr;
+    QPlainTextEdit* edMessage = nullptr;
+    QLabel* lbTotalChar = nullptr;
+    QLineEdit* edLink = nullptr;
+    QCheckBox* cbPopup = nullptr;
+    QPushButton* btnSave = nullptr;
+    QPushButton* btnCancel = nullptr;
+
+protected:
+    NewsEditor(TFormMain& main, const QString& caption, const QStringList& priorities,
+               const QString& saveCaption, const QString& popupCaption);
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // Shows the first validation message the fields fail; true when they pass.
+    bool ValidateFields() const;
+    void ShowWriteError() const;
+    void SetShow(const LocalDateTime& t);
+    void SetExpiry(const LocalDateTime& t);
+
+    TFormMain& main_;
+
+private:
+    virtual void btnSaveClick() = 0;
+    // Keeps the message on one line and counts its characters.
+    void edMessageChange();
+};
+
+} // namespace veltrune::manager

@@ -1,0 +1,131 @@
+// Saving news items.
+#include "newsWriter.h"
+
+#include "iniFile.h"
+#include "newsItem.h"
+
+#include <chrono>
+
+namespace veltrune::manager {
+
+namespace {
+
+// Enough for every millisecond of a second; names are never taken that densely.
+constexpr int kMaxNameAttempts = 1000;
+
+std::string PriorityText(int index)
+{
+    return std::to_string(index + 1);
+}
+
+} // namespace
+
+std::string ValidationMessage(const NewsDraft& draft)
+{
+    if (draft.submitter.empty())
+        return "Please submitter name...";
+    if (draft.priorityIndex < 0 || draft.priorityIndex > 4)
+        return "Please choose news Priority...";
+    if (draft.message.empty())
+        return "Please enter news message...";
+    return {};
+}
+
+std::string JoinLines(std::string_view text)
+{
+    std::string joined;
+    joined.reserve(text.size());
+    for (char c : text) {
+        if (c != '\r' && c != '\n')
+            joined.push_back(c);
+    }
+    return joined;
+}
+
+std::string ValueAsReadBack(std::string_view value)
+{
+    std::string current = JoinLines(value);
+    for (;;) {
+        IniDocument written;
+        written.Set("s", "k", current);
+        std::string readBack = IniDocument(written.Text()).Find("s", "k").value_or("");
+        if (readBack == current)
+            return current;
+        current = std::move(readBack);
+    }
+}
+
+LocalDateTime NextMillisecond(const LocalDateTime& t)
+{
+    using namespace std::chrono;
+    const sys_days day = year_month_day{year{t.year}, month{static_cast<unsigned>(t.month)},
+                                        std::chrono::day{static_cast<unsigned>(t.day)}};
+    const sys_time<milliseconds> moment = day + hours{t.hour} + minutes{t.minute} +
+                                          seconds{t.second} + milliseconds{t.millisecond + 1};
+    const sys_days nextDay = floor<days>(moment);
+    const year_month_day date{nextDay};
+    const hh_mm_ss time{moment - nextDay};
+    return LocalDateTime{static_cast<int>(date.year()),
+                         static_cast<int>(static_cast<unsigned>(date.month())),
+                         static_cast<int>(static_cast<unsigned>(date.day())),
+                         static_cast<int>(time.hours().count()),
+                         static_cast<int>(time.minutes().count()),
+                         static_cast<int>(time.seconds().count()),
+                         static_cast<int>(time.subseconds().count())};
+}
+
+NewsWriter::Saved NewsWriter::SaveNew(const NewsDraft& draft, LocalDateTime now) const
+{
+    // The expiry's milliseconds are not chosen in the dialog; they come from the moment of
+    // the save.
+    const int expiryMillisecond = now.millisecond;
+    for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
+        const std::string fileName = CompactTimestamp(now) + ".txt";
+        std::error_code error;
+        if (!std::filesystem::exists(std::filesystem::symlink_status(folder_ / fileName, error)))
+            return Write(fileName, draft, now, expiryMillisecond);
+        now = NextMillisecond(now);
+    }
+    return {};
+}
+
+NewsWriter::Saved NewsWriter::Update(const std::string& fileName, const NewsDraft& draft,
+                                     LocalDateTime now) const
+{
+    return Write(fileName, draft, now, draft.expiry.millisecond);
+}
+
+NewsWriter::Saved NewsWriter::Write(const std::string& fileName, const NewsDraft& draft,
+                                    LocalDateTime now, int expiryMillisecond) const
+{
+    LocalDateTime expiry = draft.expiry;
+    expiry.millisecond = expiryMillisecond;
+
+    NewsItem item;
+    item.newsDate = LongTimestamp(now);
+    item.showDate = CompactTimestamp(draft.show);
+    item.priority = PriorityText(draft.priorityIndex);
+    item.submitterName = ValueAsReadBack(draft.submitter);
+    item.expiredDate = LongTimestamp(expiry);
+    item.popup = draft.popup ? "yes" : "no";
+    item.text = JoinLines(draft.message);
+    item.link = JoinLines(draft.link);
+
+    Saved saved{false, fileName, item.newsDate, CompactTimestamp(now)};
+    const std::optional<NewsItem> enciphered = EncipheredNewsItem(std::move(item));
+    saved.written = enciphered && WriteNewsItem(folder_ / fileName, *enciphered);
+    return saved;
+}
+
+bool NewsWriter::TouchLastUpdate(const Saved& saved) const
+{
+    return WriteLastUpdate(folder_, saved.stamp);
+}
+
+bool NewsWriter::Confirm(const Saved& saved) const
+{
+    return !saved.fileName.empty() &&
+           ReadIniValue(folder_ / saved.fileName, "info", "newsDate", "") == saved.newsDate;
+}
+
+} // namespace veltrune::manager
