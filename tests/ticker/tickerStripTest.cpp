@@ -395,6 +395,24 @@ TEST_F(TickerStripTest, PiecesLieEndToEndOverTheStrip)
     EXPECT_EQ(strip.newsExpiredDateList()[2], "2026-12-31|23:59:00:000");
 }
 
+TEST_F(TickerStripTest, TextIsDecipheredOnlyWhenMarkedAndKeyed)
+{
+    // Stored as written without "encryption=1"; and marked enciphered under a date that gives
+    // no item key, whose bytes would only show noise.
+    const std::filesystem::path plain =
+        dir.write("cache/Dir1/plain.txt", "[info]\r\nnewsDate=2026-03-14|11:45:30:123\r\n"
+                                          "[message]\r\ntext=As stored\r\nlink=x/y\r\n");
+    const std::filesystem::path unkeyed =
+        dir.write("cache/Dir1/unkeyed.txt", "[info]\r\nnewsDate=2026-03-14|11:45:30:1x3\r\n"
+                                            "[message]\r\ntext=QUJD\r\nencryption=1\r\n");
+    strip.Compose(config, {plain.string(), unkeyed.string()}, {"", ""}, {"2", "2"}, kBarWidth);
+    ASSERT_EQ(strip.itemCount(), 2);
+    EXPECT_EQ(strip.newsTextList()[0], "As stored");
+    EXPECT_EQ(strip.newsLinkList()[0], "x/y");
+    EXPECT_EQ(strip.newsTextList()[1], "");
+    EXPECT_EQ(strip.itemEndX(1) - strip.itemStartX(1), strip.TextWidth(QStringLiteral("XX")));
+}
+
 TEST_F(TickerStripTest, NoItemsLeaveOnlyTheGaps)
 {
     Compose({Item{}, Item{}});
