@@ -9,7 +9,6 @@
 
 class QAction;
 class QMenu;
-class QObject;
 
 namespace veltrune::ticker {
 
