@@ -1,0 +1,81 @@
+// The ticker's three worker threads and the run-on-the-UI-thread-and-wait call they use.
+#pragma once
+
+#include <QThread>
+#include <functional>
+
+namespace veltrune::ticker {
+
+class ScrollEngine;
+class UpdateCycle;
+
+// What the worker threads ask of the bar.
+class ScrollHost
+{
+public:
+    virtual ~ScrollHost() = default;
+    // The drawing step: the bar draws the latest state at its next frame. Any thread; never
+    // blocks, and many requests between two frames give one frame.
+    virtual void RequestFrame() = 0;
+    // Runs ReloadNews on the UI thread and waits for it. Returns false when shutdown began
+    // before it ran, in which case it never runs.
+    virtual bool ReloadOnUiThread() = 0;
+};
+
+// Runs `step` on the thread of `context` and waits until it has run; rethrows what it threw.
+// Gives up, and the step is then skipped, once `cycle` is told to stop: the UI thread may be
+// waiting for this very thread to end.
+bool RunOnUiThreadAndWait(QObject* context, std::function<void()> step, UpdateCycle& cycle);
+
+// One scroll tick after another: the position advances, each pass ends, and a due reload runs
+// at the pass end. Ticks are paced by deadlines of stepDelay + 1 ms (horizontal) or 1 ms, so
+// that the time a tick takes does not slow the strip down.
+class TMoveThread final : public QThread
+{
+public:
+    TMoveThread(ScrollEngine& engine, UpdateCycle& cycle, ScrollHost& host)
+        : engine_(engine), cycle_(cycle), host_(host)
+    {
+    }
+
+protected:
+    void run() override;
+
+private:
+    ScrollEngine& engine_;
+    UpdateCycle& cycle_;
+    ScrollHost& host_;
+};
+
+// Flips the blink phase every 250 ms.
+class TBlinkThread final : public QThread
+{
+public:
+    TBlinkThread(ScrollEngine& engine, UpdateCycle& cycle, ScrollHost& host)
+        : engine_(engine), cycle_(cycle), host_(host)
+    {
+    }
+
+protected:
+    void run() override;
+
+private:
+    ScrollEngine& engine_;
+    UpdateCycle& cycle_;
+    ScrollHost& host_;
+};
+
+// Counts the seconds to the next reload, once a second.
+class TUpdaterThread final : public QThread
+{
+public:
+    explicit TUpdaterThread(UpdateCycle& cycle) : cycle_(cycle) {}
+
+protected:
+    void run() override;
+
+private:
+    UpdateCycle& cycle_;
+};
+
+} // namespace veltrune::ticker
