@@ -5,3 +5,8 @@ veltrune_add_test(manager_core_logic_test
     LIBS veltrune_manager_core veltrune_testsupport GTest::gtest_main
     LABELS manager)
 
+veltrune_add_test(manager_core_window_test
+    SOURCES managerFixture.cpp managerFixture.h mainWindowTest.cpp newsEditorTest.cpp
+            deleteNewsTest.cpp
+    LIBS veltrune_manager_core veltrune_qttestmain Qt6::Test
+    LABELS manager gui)

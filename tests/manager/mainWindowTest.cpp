@@ -1,0 +1,165 @@
+// The main window: start-up, the working directory, the grid and its details pane.
+#include "editNews.h"
+#include "managerFixture.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <numeric>
+
+using namespace veltrune;
+using namespace veltrune::manager;
+using namespace veltrune::manager::test;
+using veltrune::test::TempDir;
+
+namespace {
+
+using MainWindow = ManagerTest;
+
+TEST(ManagerStartUp, AMissingServerConfigurationEndsTheProgramWithItsError)
+{
+    TempDir empty;
+    ScriptedPrompt prompt;
+    EXPECT_FALSE(TFormMain::FindServerConfig(empty.path()));
+    Tdm dm(empty.path().string());
+    EXPECT_FALSE(dm.Load());
+    EXPECT_EQ(prompt.texts(ScriptedPrompt::Kind::Error),
+              (QStringList{QStringLiteral("ERROR - Cannot find \"configServer.ini\""),
+                           QStringLiteral("Error - Cannot find configServer.ini")}));
+}
+
+TEST_F(MainWindow, OffersTheSlotsWhoseFolderExistsAndListsTheChosenSlot)
+{
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Veltrune Ticker News Manager v.1.3"));
+    EXPECT_EQ(dm->configFolder(), (dir / "config").string());
+    ASSERT_EQ(form->cbWorkDir->count(), 2);
+    EXPECT_EQ(form->cbWorkDir->itemText(0), QStringLiteral("1. One"));
+    EXPECT_EQ(form->cbWorkDir->itemText(1), QStringLiteral("10. Ten"));
+    EXPECT_EQ(form->cbWorkDir->currentIndex(), -1);
+    EXPECT_EQ(form->getWorkingDir(), "");
+    EXPECT_EQ(GridRows(), 0);
+
+    WriteItem(one, "20260301080000001", "2026-04-01|08:00:00:000", "in one");
+    WriteItem(ten, "20260301080000002", "2026-04-01|08:00:00:000", "in ten");
+    WriteItem(ten, "20260301080000003", "2026-04-01|08:00:00:000", "also in ten");
+    Choose(1);
+    EXPECT_EQ(form->getWorkingDir(), ten.string());
+    ASSERT_EQ(GridRows(), 2);
+    EXPECT_EQ(form->newsList().messages[1], "in ten");
+    Choose(0);
+    EXPECT_EQ(form->getWorkingDir(), one.string());
+    EXPECT_EQ(GridRows(), 1);
+}
+
+TEST_F(MainWindow, GridShowsFiveColumnsUnderAFixedTitleRowAndDetailsAsPlainText)
+{
+    dir.write("news one/20260301080000001.txt",
+              "[info]\r\nnewsDate=2026-03-01|08:00:00:001\r\npriority=2\r\n"
+              "submitterName=<i>bob</i>\r\nexpiredDate=2026-04-01|08:00:00:000\r\npopup=yes\r\n"
+              "[message]\r\ntext=<b>Bold</b> &amp; more\r\nlink=<a href=x>y</a>\r\n");
+    Choose(0);
+    QHeaderView* header = form->sgNewsList->horizontalHeader();
+    const QStringList titles = {"Submit Date (YYYY-MM-DD)", "Priority", "Submitter",
+                                "ExpiredDate", "Popup"};
+    ASSERT_EQ(form->sgNewsList->columnCount(), 5);
+    for (int column = 0; column < 5; ++column) {
+        EXPECT_EQ(form->sgNewsList->horizontalHeaderItem(column)->text(), titles[column]);
+        EXPECT_GT(header->sectionSize(column), 0);
+    }
+    ASSERT_EQ(GridRows(), 1);
+    const QStringList cells = {"2026-03-01|08:00:00:001", "2", "<i>bob</i>",
+                               "2026-04-01|08:00:00:000", "yes"};
+    for (int column = 0; column < 5; ++column)
+        EXPECT_EQ(form->sgNewsList->item(0, column)->text(), cells[column]);
+    EXPECT_EQ(form->currentRow(), 1);
+    EXPECT_EQ(form->edNews->toPlainText(), QStringLiteral("<b>Bold</b> &amp; more"));
+    EXPECT_EQ(form->edLink->text(), QStringLiteral("<a href=x>y</a>"));
+    EXPECT_TRUE(form->edNews->isReadOnly());
+    EXPECT_TRUE(form->edLink->isReadOnly());
+    EXPECT_EQ(form->newsList().fileNames[0], "File Name");
+    EXPECT_EQ(form->newsList().showDates[0], "Show Date (YYYY-MM-DD)");
+
+    // A folder emptied since: only the title row, nothing current, the details pane cleared.
+    std::filesystem::remove(one / "20260301080000001.txt");
+    form->cbWorkDirChange();
+    EXPECT_EQ(GridRows(), 0);
+    EXPECT_EQ(form->currentRow(), 0);
+    EXPECT_TRUE(form->edNews->toPlainText().isEmpty());
+    EXPECT_TRUE(form->edLink->text().isEmpty());
+}
+
+TEST_F(MainWindow, WithoutAnItemTheButtonsSayThereIsNothingToDo)
+{
+    form->btnAddNews->click();
+    form->btnEditNews->click();
+    Choose(0);
+    form->btnEditNews->click();
+    form->btnDeleteNews->click();
+    form->btnDelOld->click();
+    EXPECT_EQ(prompt.texts(), (QStringList{"Select working directory first !", "Nothing to edit",
+                                           "Nothing to edit", "Nothing to delete",
+                                           "Nothing to delete"}));
+}
+
+TEST_F(MainWindow, StatusBarHintsNameEachButton)
+{
+    const std::vector<std::pair<QPushButton*, QString>> hints = {
+        {form->btnAddNews, "Add News"},
+        {form->btnDeleteNews, "Delete selected news"},
+        {form->btnEditNews, "Edit selected news"},
+        {form->btnAbout, "Show program information"},
+        {form->btnDelOld, "Delete all out of date news on current working directory"},
+        {form->btnLinks, "Show links collection"},
+        {form->btnHelp, "Open help"}};
+    for (const auto& [button, hint] : hints)
+        EXPECT_EQ(button->statusTip(), hint) << button->objectName().toStdString();
+    EXPECT_EQ(form->btnDelOld->text(), QStringLiteral("Del &Old"));
+}
+
+TEST_F(MainWindow, EnterOnAnItemOpensTheEditDialogForIt)
+{
+    WriteItem(one, "20260301080000001", "2026-04-01|08:00:00:000");
+    WriteItem(one, "20260301080000002", "2026-04-01|08:00:00:000");
+    Choose(0);
+    form->selectRows(2);
+    QString opened;
+    std::string fileName;
+    QTimer::singleShot(0, [&] {
+        if (auto* dialog = qobject_cast<TFormEditNews*>(QApplication::activeModalWidget())) {
+            opened = dialog->windowTitle();
+            fileName = dialog->fileName();
+            dialog->reject();
+        }
+    });
+    QTest::keyClick(form->sgNewsList, Qt::Key_Return);
+    EXPECT_EQ(opened, QStringLiteral("Edit News"));
+    EXPECT_EQ(fileName, "20260301080000002.txt");
+}
+
+TEST_F(MainWindow, WideningTheWindowWidensEveryColumnByTheSameStep)
+{
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    std::vector<int> before;
+    for (int column = 0; column < 5; ++column)
+        before.push_back(form->sgNewsList->columnWidth(column));
+    const int gridBefore = form->sgNewsList->width();
+    form->resize(form->width() + 100, form->height());
+    QApplication::processEvents();
+    ASSERT_EQ(form->sgNewsList->width(), gridBefore + 100);
+    // The columns fitted the grid before, give or take less than one step of five pixels.
+    const int sum = std::accumulate(before.begin(), before.end(), 0);
+    ASSERT_LT(std::abs(gridBefore - sum - 11), 10);
+    const int step = form->sgNewsList->columnWidth(0) - before[0];
+    EXPECT_EQ(step, (gridBefore + 100 - sum - 11) / 5 - 1);
+    for (int column = 1; column < 5; ++column)
+        EXPECT_EQ(form->sgNewsList->columnWidth(column) - before[static_cast<std::size_t>(column)], step);
+}
+
+} // namespace

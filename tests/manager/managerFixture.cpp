@@ -1,0 +1,57 @@
+// The manager test fixture.
+#include "managerFixture.h"
+
+#include <QComboBox>
+#include <QTableWidget>
+
+namespace veltrune::manager::test {
+
+ManagerTest::ManagerTest() : one(dir / "news one"), ten(dir / "news ten")
+{
+    std::filesystem::create_directories(one);
+    std::filesystem::create_directories(ten);
+    dir.write("configServer.ini", "[directories]\r\nconfiguration=" + (dir / "config").string() +
+                                      "\r\ndir1Name=One\r\ndir1Path=" + one.string() +
+                                      "\r\ndir2Name=Gone\r\ndir2Path=" + (dir / "gone").string() +
+                                      "\r\ndir10Name=Ten\r\ndir10Path=" + ten.string() + "\r\n");
+    dm = std::make_unique<Tdm>(dir.path().string());
+    EXPECT_TRUE(dm->Load());
+    form = std::make_unique<TFormMain>(*dm);
+}
+
+void ManagerTest::Choose(int index)
+{
+    form->cbWorkDir->setCurrentIndex(index);
+    form->cbWorkDirChange();
+}
+
+std::filesystem::path ManagerTest::WriteItem(const std::filesystem::path& folder,
+                                             const std::string& stem, const std::string& expiry,
+                                             const std::string& text)
+{
+    NewsItem item;
+    item.newsDate = ExpandTimestamp(stem);
+    item.showDate = "20260301080000000";
+    item.priority = "3";
+    item.submitterName = "alice";
+    item.expiredDate = expiry;
+    item.popup = "no";
+    item.text = text;
+    item.link = "http://intranet/" + stem;
+    const std::filesystem::path file = folder / (stem + ".txt");
+    const std::optional<NewsItem> enciphered = EncipheredNewsItem(item);
+    EXPECT_TRUE(enciphered && WriteNewsItem(file, *enciphered));
+    return file;
+}
+
+int ManagerTest::GridRows() const
+{
+    return form->sgNewsList->rowCount();
+}
+
+FileState::FileState(const std::filesystem::path& file)
+    : text(veltrune::test::ReadFile(file)), time(std::filesystem::last_write_time(file))
+{
+}
+
+} // namespace veltrune::manager::test

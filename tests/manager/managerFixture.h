@@ -1,0 +1,47 @@
+// A manager on a temporary news network: configServer.ini with slots 1 and 10 (and a slot 2
+// whose folder is missing), a fixed clock and scripted message boxes.
+#pragma once
+
+#include "data_module.h"
+#include "main.h"
+#include "newsItem.h"
+#include "scriptedPrompt.h"
+#include "testSupport.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace veltrune::manager::test {
+
+class ManagerTest : public testing::Test
+{
+protected:
+    ManagerTest();
+
+    // Selects the cbWorkDir entry `index` (0 is slot 1, 1 is slot 10) and reloads the list.
+    void Choose(int index);
+    // Writes an enciphered item as the manager would save it.
+    std::filesystem::path WriteItem(const std::filesystem::path& folder, const std::string& stem,
+                                    const std::string& expiry, const std::string& text = "news");
+    int GridRows() const;
+
+    veltrune::test::TempDir dir;
+    veltrune::test::FixedClock clock;
+    veltrune::test::ClockOverride clockOverride{clock};
+    ScriptedPrompt prompt;
+    std::filesystem::path one;
+    std::filesystem::path ten;
+    std::unique_ptr<Tdm> dm;
+    std::unique_ptr<TFormMain> form;
+};
+
+// File contents and last-write time, to show that a file was left alone.
+struct FileState
+{
+    explicit FileState(const std::filesystem::path& file);
+    std::string text;
+    std::filesystem::file_time_type time;
+    bool operator==(const FileState&) const = default;
+};
+
+} // namespace veltrune::manager::test

@@ -1,0 +1,223 @@
+// The add and edit dialogs: defaults, the one-line message, validation, saving and failures.
+#include "addNews.h"
+#include "editNews.h"
+#include "managerFixture.h"
+#include "systemPaths.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimeEdit>
+
+using namespace veltrune;
+using namespace veltrune::manager;
+using namespace veltrune::manager::test;
+
+namespace {
+
+using NewsEditorTest = ManagerTest;
+
+void Fill(NewsEditor& dialog, const QString& message = QStringLiteral("Lunch is served"))
+{
+    dialog.edSubmitter->setText(QStringLiteral("alice"));
+    dialog.cbPriority->setCurrentIndex(1);
+    dialog.dtpExpiredDate->setDate(QDate(2026, 4, 1));
+    dialog.dtpExpiredTime->setTime(QTime(17, 0, 0));
+    dialog.edMessage->setPlainText(message);
+    dialog.edLink->setText(QStringLiteral("http://intranet/lunch"));
+}
+
+std::vector<std::string> FileNames(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(NewsEditorTest, AddDialogStartsAtNowWithTheUserAndNoPriority)
+{
+    Choose(0);
+    TFormAddNews dialog(*form);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Add News"));
+    EXPECT_EQ(dialog.size(), QSize(414, 330));
+    EXPECT_EQ(dialog.edSubmitter->text().toStdString(), GetLoginName());
+    EXPECT_EQ(dialog.cbPriority->currentIndex(), -1);
+    ASSERT_EQ(dialog.cbPriority->count(), 5);
+    EXPECT_EQ(dialog.cbPriority->itemText(0), QStringLiteral("1 - Blinking"));
+    EXPECT_EQ(dialog.cbPriority->itemText(2), QStringLiteral("3 "));
+    EXPECT_EQ(dialog.dtpShowDate->date(), QDate(2026, 3, 14));
+    EXPECT_EQ(dialog.dtpExpiredTime->time(), QTime(12, 0, 0, 500));
+    EXPECT_TRUE(dialog.edMessage->toPlainText().isEmpty());
+    EXPECT_FALSE(dialog.cbPopup->isChecked());
+    EXPECT_EQ(dialog.btnSave->text(), QStringLiteral("S&ave"));
+    EXPECT_EQ(dialog.cbPopup->text(), QStringLiteral("&Pop-up Window"));
+    EXPECT_EQ(dialog.lbTotalChar->text(), QStringLiteral("Total character : 0"));
+}
+
+TEST_F(NewsEditorTest, MessageStaysOnOneLineAndCountsItsCharacters)
+{
+    TFormAddNews dialog(*form);
+    dialog.edMessage->insertPlainText(QStringLiteral("ab\ncd\nef"));
+    EXPECT_EQ(dialog.edMessage->toPlainText(), QStringLiteral("abcdef"));
+    EXPECT_EQ(dialog.lbTotalChar->text(), QStringLiteral("Total character : 6"));
+    QTest::keyClick(dialog.edMessage, Qt::Key_Return);
+    QTest::keyClicks(dialog.edMessage, QStringLiteral("g"));
+    EXPECT_EQ(dialog.edMessage->toPlainText(), QStringLiteral("abcdefg"));
+    EXPECT_EQ(dialog.lbTotalChar->text(), QStringLiteral("Total character : 7"));
+}
+
+TEST_F(NewsEditorTest, ValidationStopsAtTheFirstMissingFieldAndWritesNothing)
+{
+    Choose(0);
+    TFormAddNews dialog(*form);
+    dialog.edSubmitter->clear();
+    dialog.btnSave->click();
+    dialog.edSubmitter->setText(QStringLiteral(" "));
+    dialog.btnSave->click();
+    dialog.cbPriority->setCurrentIndex(4);
+    dialog.btnSave->click();
+    EXPECT_EQ(prompt.texts(ScriptedPrompt::Kind::Information),
+              (QStringList{"Please submitter name...", "Please choose news Priority...",
+                           "Please enter news message..."}));
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(FileNames(one).empty());
+}
+
+TEST_F(NewsEditorTest, SavingANewItemWritesItMarksTheFolderAndReloadsTheList)
+{
+    Choose(0);
+    TFormAddNews dialog(*form);
+    Fill(dialog);
+    dialog.dtpShowDate->setDate(QDate(2026, 3, 20));
+    dialog.dtpShowTime->setTime(QTime(9, 0, 0, 250));
+    dialog.cbPopup->setChecked(true);
+    dialog.btnSave->click();
+    EXPECT_TRUE(prompt.messages.isEmpty()) << prompt.texts().join('|').toStdString();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+
+    EXPECT_EQ(FileNames(one), (std::vector<std::string>{"20260314120000500.txt", "lastupdate.txt"}));
+    const NewsItem item = LoadNewsItem(one / "20260314120000500.txt").value();
+    EXPECT_EQ(item.newsDate, "2026-03-14|12:00:00:500");
+    EXPECT_EQ(item.showDate, "20260320090000250");
+    EXPECT_EQ(item.priority, "2");
+    EXPECT_EQ(item.expiredDate, "2026-04-01|17:00:00:500");
+    EXPECT_EQ(item.popup, "yes");
+    EXPECT_EQ(ReadIniValue(one / "lastupdate.txt", "info", "date", ""), "20260314120000500");
+    ASSERT_EQ(GridRows(), 1);
+    EXPECT_EQ(form->newsList().messages[1], "Lunch is served");
+    EXPECT_EQ(form->newsList().links[1], "http://intranet/lunch");
+}
+
+TEST_F(NewsEditorTest, EditDialogShowsTheRowAndUpdateKeepsTheFileName)
+{
+    const auto file = WriteItem(one, "20260301080000042", "2026-04-01|17:30:15:321", "Old text");
+    dir.write("news one/lastupdate.txt", "[info]\r\ndate=20260301080000042\r\n");
+    Choose(0);
+    TFormEditNews dialog(*form, 1);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Edit News"));
+    EXPECT_EQ(dialog.btnSave->text(), QStringLiteral("&Update"));
+    EXPECT_EQ(dialog.cbPopup->text(), QStringLiteral("Pop-up Window"));
+    EXPECT_EQ(dialog.cbPriority->itemText(2), QStringLiteral("3"));
+    EXPECT_EQ(dialog.edSubmitter->text(), QStringLiteral("alice"));
+    EXPECT_EQ(dialog.cbPriority->currentIndex(), 2);
+    EXPECT_EQ(dialog.dtpShowDate->date(), QDate(2026, 3, 1));
+    EXPECT_EQ(dialog.dtpShowTime->time(), QTime(8, 0, 0, 0));
+    EXPECT_EQ(dialog.dtpExpiredDate->date(), QDate(2026, 4, 1));
+    EXPECT_EQ(dialog.dtpExpiredTime->time(), QTime(17, 30, 15, 321));
+    EXPECT_EQ(dialog.edMessage->toPlainText(), QStringLiteral("Old text"));
+    EXPECT_EQ(dialog.edLink->text(), QStringLiteral("http://intranet/20260301080000042"));
+    EXPECT_EQ(dialog.lbTotalChar->text(), QStringLiteral("Total character : 8"));
+    const NewsItem before = LoadNewsItem(file).value();
+
+    clock.set({2026, 3, 14, 15, 45, 0, 7});
+    dialog.edMessage->setPlainText(QStringLiteral("New text"));
+    dialog.btnSave->click();
+    EXPECT_TRUE(prompt.messages.isEmpty()) << prompt.texts().join('|').toStdString();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(FileNames(one), (std::vector<std::string>{"20260301080000042.txt", "lastupdate.txt"}));
+    const NewsItem after = LoadNewsItem(file).value();
+    EXPECT_EQ(after.newsDate, "2026-03-14|15:45:00:007");
+    EXPECT_EQ(after.expiredDate, "2026-04-01|17:30:15:321");
+    EXPECT_NE(after.link, before.link) << "a new key enciphers the link afresh";
+    EXPECT_EQ(ReadPlainMessage(after).value().text, "New text");
+    EXPECT_EQ(ReadIniValue(one / "lastupdate.txt", "info", "date", ""), "20260314154500007");
+    ASSERT_EQ(GridRows(), 1);
+    EXPECT_EQ(form->sgNewsList->item(0, 0)->text(), QStringLiteral("2026-03-14|15:45:00:007"));
+}
+
+TEST_F(NewsEditorTest, UnreadableStoredValuesLeaveFieldsAtNowOrEmpty)
+{
+    dir.write("news one/1.txt", "[info]\r\nnewsDate=2026-03-01|08:00:00:001\r\n"
+                                "showDate=2026x\r\npriority=high\r\nexpiredDate=2026-13-45\r\n");
+    Choose(0);
+    TFormEditNews dialog(*form, 1);
+    EXPECT_EQ(dialog.cbPriority->currentIndex(), -1);
+    EXPECT_EQ(dialog.dtpShowDate->date(), QDate(2026, 3, 14));
+    EXPECT_EQ(dialog.dtpExpiredTime->time(), QTime(12, 0, 0, 500));
+}
+
+TEST_F(NewsEditorTest, CancelAndEscapeWriteNothing)
+{
+    const auto file = WriteItem(one, "20260301080000042", "2026-04-01|17:30:15:321");
+    const auto marker = dir.write("news one/lastupdate.txt", "[info]\r\ndate=20260301080000042\r\n");
+    const FileState itemBefore(file);
+    const FileState markerBefore(marker);
+    Choose(0);
+    {
+        TFormEditNews dialog(*form, 1);
+        dialog.edMessage->setPlainText(QStringLiteral("changed"));
+        dialog.btnCancel->click();
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    }
+    {
+        TFormAddNews dialog(*form);
+        Fill(dialog);
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    }
+    EXPECT_EQ(FileState(file), itemBefore);
+    EXPECT_EQ(FileState(marker), markerBefore);
+    EXPECT_EQ(FileNames(one), (std::vector<std::string>{"20260301080000042.txt", "lastupdate.txt"}));
+}
+
+TEST_F(NewsEditorTest, AFolderThatCannotBeWrittenShowsTheErrorAndKeepsTheDialogOpen)
+{
+    const auto file = WriteItem(one, "20260301080000042", "2026-04-01|17:30:15:321");
+    const auto marker = dir.write("news one/lastupdate.txt", "[info]\r\ndate=20260301080000042\r\n");
+    Choose(0);
+    // Tests may run as root, whom no folder permission stops: the working directory becomes a
+    // regular file instead, under which nothing can be created.
+    const std::filesystem::path moved = dir / "moved";
+    std::filesystem::rename(one, moved);
+    dir.write("news one", "not a folder");
+    const QString error = QStringLiteral(
+        "ERROR - Cannot write target directory, please try again and\rmake sure it's not write "
+        "protected, enough space, and you have privileged access.");
+
+    TFormAddNews add(*form);
+    Fill(add);
+    add.btnSave->click();
+    EXPECT_EQ(prompt.texts(ScriptedPrompt::Kind::Error), QStringList{error});
+    EXPECT_NE(add.result(), QDialog::Accepted);
+    EXPECT_EQ(add.edMessage->toPlainText(), QStringLiteral("Lunch is served"));
+
+    prompt.clear();
+    TFormEditNews edit(*form, 1);
+    edit.btnSave->click();
+    EXPECT_EQ(prompt.texts(ScriptedPrompt::Kind::Error), QStringList{error});
+    EXPECT_NE(edit.result(), QDialog::Accepted);
+
+    EXPECT_EQ(veltrune::test::ReadFile(dir / "news one"), "not a folder");
+    EXPECT_EQ(FileNames(moved), (std::vector<std::string>{"20260301080000042.txt", "lastupdate.txt"}));
+    EXPECT_EQ(LoadNewsItem(moved / file.filename()).value().newsDate, "2026-03-01|08:00:00:042");
+}
+
+} // namespace
