@@ -25,10 +25,10 @@ struct NewsPropertiesSnapshot
 {
     std::vector<std::string> newsFileList;
     std::vector<std::string> newsSourceList;
-    std::vector<std::string> newsDateList;     // long timestamps, as stored
+    std::vector<std::string> newsDateList; // long timestamps, as stored
     std::vector<std::string> newsPriorityList;
-    std::vector<std::string> newsTextList;     // deciphered, no prefix, tag or case change
-    std::vector<std::string> newsLinkList;     // deciphered, possibly empty
+    std::vector<std::string> newsTextList; // deciphered, no prefix, tag or case change
+    std::vector<std::string> newsLinkList; // deciphered, possibly empty
     std::vector<std::string> newsSubmitterList;
     std::vector<std::string> newsShowDateList; // compact timestamps
     std::vector<std::string> newsExpiredDateList;
@@ -103,6 +103,7 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:

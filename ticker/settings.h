@@ -84,6 +84,8 @@ public:
     QPushButton* btnClose = nullptr;
 
 protected:
+    void showEvent(QShowEvent* event) override;
+
     // Runs the colour dialog; true when a colour was chosen (cdLC->selectedColor()). Tests
     // override the two runs of standard dialogs.
     virtual bool ExecuteColorDialog();
@@ -102,6 +104,7 @@ private:
     Tdm& dm_;
     std::function<void()> reloadNews_;
     QColor lastChosen_{Qt::black};
+    bool centred_ = false;
 };
 
 // The bar menu's "Settin&gs": creates the dialog owned by `owner`, shows it modally and

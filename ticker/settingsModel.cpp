@@ -1,0 +1,245 @@
+// Settings values: checks, saving with read-back, and the separator picture file.
+#include "settingsModel.h"
+
+#include "iniFile.h"
+#include "numbers.h"
+
+#include <algorithm>
+#include <cctype>
+#include <system_error>
+
+namespace veltrune::ticker {
+
+namespace {
+
+constexpr std::array<const char*, 6> kBackColorKeys = {"lbc_global", "lbc_p1", "lbc_p2",
+                                                       "lbc_p3",     "lbc_p4", "lbc_p5"};
+constexpr std::array<const char*, 6> kFontColorKeys = {"lfc_global", "lfc_p1", "lfc_p2",
+                                                       "lfc_p3",     "lfc_p4", "lfc_p5"};
+// Start-up defaults of the colour keys, used when the read-back finds a key missing.
+constexpr std::array<const char*, 6> kBackColorDefaults = {"12632256", "255",      "33023",
+                                                           "65535",    "16711680", "65280"};
+constexpr std::array<const char*, 6> kBoxNames = {"Global",     "Priority 1", "Priority 2",
+                                                  "Priority 3", "Priority 4", "Priority 5"};
+
+// Works for a const record too, giving pointers to const.
+template <class Config> auto BackColorFields(Config& c)
+{
+    return std::array{&c.lbc_global, &c.lbc_p1, &c.lbc_p2, &c.lbc_p3, &c.lbc_p4, &c.lbc_p5};
+}
+
+template <class Config> auto FontColorFields(Config& c)
+{
+    return std::array{&c.lfc_global, &c.lfc_p1, &c.lfc_p2, &c.lfc_p3, &c.lfc_p4, &c.lfc_p5};
+}
+
+bool IsCaseWord(std::string_view word)
+{
+    return word == "lowercase" || word == "uppercase" || word == "byposter";
+}
+
+// Reads an integer key back; a value that is not a whole number keeps the field as it was,
+// since the file then does not hold a usable number.
+void ReadBackInt(const std::filesystem::path& file, std::string_view section, std::string_view key,
+                 std::string_view fallback, int& field)
+{
+    if (auto n = ParseWholeNumber(ReadIniValue(file, section, key, fallback)))
+        field = *n;
+}
+
+void ReadBackFlag(const std::filesystem::path& file, std::string_view key, int& field)
+{
+    const std::string word = ReadIniValue(file, "settings", key, "1");
+    if (word == "1")
+        field = 1;
+    else if (word == "0")
+        field = 0;
+}
+
+std::string Lower(std::string_view text)
+{
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return out;
+}
+
+} // namespace
+
+std::optional<int> ColorFromText(std::string_view text)
+{
+    const auto n = ParseWholeNumber(text);
+    if (!n || *n < 0 || *n > kMaxColor)
+        return std::nullopt;
+    return *n;
+}
+
+SettingsValues SettingsFromConfig(const tConfigSet& config)
+{
+    SettingsValues v;
+    const auto back = BackColorFields(config);
+    const auto font = FontColorFields(config);
+    for (std::size_t i = 0; i < 6; ++i) {
+        v.backColors[i] = std::to_string(*back[i]);
+        v.fontColors[i] = std::to_string(*font[i]);
+    }
+    v.updateInterval = std::to_string(config.updateInterval);
+    v.letterCase = IsCaseWord(config.letterCase) ? config.letterCase : std::string();
+    v.fontName = config.fontName;
+    v.fontSize = std::to_string(config.fontSize);
+    v.pauseOnOver = config.pauseOnOver == 1;
+    v.showNewsDate = config.showNewsDate == 1;
+    v.showOfflineNews = config.showOfflineNews == 1;
+    v.showOfflineNewsText = config.showOfflineNewsText;
+    return v;
+}
+
+SettingsValues FactorySettings(int runningUpdateInterval)
+{
+    SettingsValues v;
+    v.backColors = {"0", "255", "26367", "65535", "16711680", "65280"};
+    v.fontColors = {"16777215", "16777215", "16777215", "0", "16777215", "0"};
+    v.updateInterval = std::to_string(runningUpdateInterval);
+    v.letterCase = "byposter";
+    v.fontName = "Verdana";
+    v.fontSize = "12";
+    v.pauseOnOver = true;
+    v.showNewsDate = false;
+    v.showOfflineNews = true;
+    v.showOfflineNewsText = "{Offline News}";
+    return v;
+}
+
+std::optional<std::string> CheckSettings(const SettingsValues& values)
+{
+    if (!ParseWholeNumber(values.fontSize))
+        return "Error Font Size, check your input !";
+    if (!ParseWholeNumber(values.updateInterval))
+        return "Error Update Interval, check your input !";
+    // A colour that is not a number would be written as typed and then fail to read back, so
+    // it is refused before anything reaches the file.
+    for (std::size_t i = 0; i < 6; ++i) {
+        if (!ColorFromText(values.backColors[i]))
+            return std::string("Error Background Color ") + kBoxNames[i] +
+                   ", enter a number from 0 to 16777215 !";
+    }
+    for (std::size_t i = 0; i < 6; ++i) {
+        if (!ColorFromText(values.fontColors[i]))
+            return std::string("Error Font Color ") + kBoxNames[i] +
+                   ", enter a number from 0 to 16777215 !";
+    }
+    return std::nullopt;
+}
+
+void SaveSettings(tConfigSet& config, const SettingsValues& values)
+{
+    const std::filesystem::path file = config.tickerIniFile;
+
+    WriteIniValue(file, "settings", values.updateInterval, "update_interval");
+    if (!values.letterCase.empty())
+        WriteIniValue(file, "settings", values.letterCase, "case");
+    WriteIniValue(file, "ticker_label", values.fontName, "font");
+    WriteIniValue(file, "ticker_label", values.fontSize, "size");
+    WriteIniValue(file, "settings", values.pauseOnOver ? "1" : "0", "pauseOnOver");
+    WriteIniValue(file, "settings", values.showNewsDate ? "1" : "0", "showNewsDate");
+    WriteIniValue(file, "settings", values.showOfflineNews ? "1" : "0", "showOfflineNews");
+    WriteIniValue(file, "settings", values.showOfflineNewsText, "showOfflineNewsText");
+
+    ReadBackInt(file, "settings", "update_interval", "60", config.updateInterval);
+    config.speed = ReadIniValue(file, "settings", "speed", "");
+    const std::string caseWord = ReadIniValue(file, "settings", "case", "byposter");
+    if (IsCaseWord(caseWord))
+        config.letterCase = caseWord;
+
+    for (std::size_t i = 0; i < 6; ++i)
+        WriteIniValue(file, "color", values.backColors[i], kBackColorKeys[i]);
+    for (std::size_t i = 0; i < 6; ++i)
+        WriteIniValue(file, "color", values.fontColors[i], kFontColorKeys[i]);
+
+    const auto back = BackColorFields(config);
+    const auto font = FontColorFields(config);
+    for (std::size_t i = 0; i < 6; ++i) {
+        ReadBackInt(file, "color", kBackColorKeys[i], kBackColorDefaults[i], *back[i]);
+        ReadBackInt(file, "color", kFontColorKeys[i], "0", *font[i]);
+    }
+    config.fontName = ReadIniValue(file, "ticker_label", "font", "Verdana");
+    ReadBackInt(file, "ticker_label", "size", "14", config.fontSize);
+
+    ReadBackFlag(file, "pauseOnOver", config.pauseOnOver);
+    ReadBackFlag(file, "showNewsDate", config.showNewsDate);
+    ReadBackFlag(file, "showOfflineNews", config.showOfflineNews);
+    config.showOfflineNewsText = values.showOfflineNewsText;
+}
+
+SeparatorFile::SeparatorFile(std::filesystem::path programFolder)
+    : folder_(std::move(programFolder))
+{
+}
+
+std::filesystem::path SeparatorFile::Target() const
+{
+    return folder_ / "iconseparator.bmp";
+}
+
+std::optional<std::filesystem::path> SeparatorFile::Find(std::string_view name) const
+{
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(folder_ / name, ec))
+        return folder_ / name;
+    const std::string wanted = Lower(name);
+    for (std::filesystem::directory_iterator it(folder_, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        if (Lower(it->path().filename().string()) == wanted && it->is_regular_file(ec))
+            return it->path();
+    }
+    return std::nullopt;
+}
+
+std::optional<std::filesystem::path> SeparatorFile::Current() const
+{
+    return Find("iconseparator.bmp");
+}
+
+std::optional<std::filesystem::path> SeparatorFile::FactoryData() const
+{
+    return Find("defaultseparator.dat");
+}
+
+std::optional<std::filesystem::path> SeparatorFile::FactoryPreview() const
+{
+    return Find("defaultseparator.bmp");
+}
+
+bool SeparatorFile::Replace(const std::filesystem::path& source) const
+{
+    std::error_code ec;
+    // A picture under another spelling of the name would be found before ours by a reader
+    // that ignores case, so it goes first.
+    if (auto existing = Current(); existing && existing->filename() != Target().filename()) {
+        if (std::filesystem::equivalent(*existing, source, ec)) {
+            std::filesystem::rename(*existing, Target(), ec);
+            return !ec;
+        }
+        ec.clear();
+        if (!std::filesystem::remove(*existing, ec) || ec)
+            return false;
+    }
+    if (std::filesystem::equivalent(source, Target(), ec))
+        return true;
+    ec.clear();
+    std::filesystem::copy_file(source, Target(), std::filesystem::copy_options::overwrite_existing,
+                               ec);
+    return !ec;
+}
+
+bool SeparatorFile::Remove() const
+{
+    while (auto existing = Current()) {
+        std::error_code ec;
+        if (!std::filesystem::remove(*existing, ec) || ec)
+            return false;
+    }
+    return true;
+}
+
+} // namespace veltrune::ticker
