@@ -1,7 +1,7 @@
 // The news properties window.
 #include "newsProperties.h"
 
-#include "linkOpener.h"
+#include "linksMenu.h"
 #include "timestamp.h"
 
 #include <QEvent>
@@ -14,7 +14,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <climits>
-#include <thread>
 
 namespace veltrune::ticker {
 
@@ -74,11 +73,11 @@ QLineEdit* ReadOnlyBox(const QString& name, QWidget* parent, QRect geometry, con
     return box;
 }
 
-// Opens the link on a short-lived thread of its own, so a slow desktop handler never blocks
+// The links menu's opener runs on a thread of its own, so a slow desktop handler never blocks
 // the window.
-void OpenLinkDetached(const std::string& link)
+void OpenLinkInBackground(const std::string& link)
 {
-    std::thread([target = Text(link)] { CurrentLinkOpener().open(target); }).detach();
+    LinksMenu::OpenLinkInBackground(Text(link));
 }
 
 } // namespace
@@ -144,7 +143,7 @@ TFormNewsProperties::TFormNewsProperties(NewsPropertiesSnapshot snapshot, QWidge
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     setFont(QFont(QStringLiteral("Verdana"), 8));
-    openLink = OpenLinkDetached;
+    openLink = OpenLinkInBackground;
 
     Caption(QStringLiteral("News Source :"), this, QPoint(16, 15));
     edNewsSource =

@@ -6,10 +6,9 @@ add_library(veltrune_ticker_windows STATIC
     settingsModel.cpp settingsModel.h
 )
 target_include_directories(veltrune_ticker_windows PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-if(TARGET veltrune_ticker_core)
-    target_link_libraries(veltrune_ticker_windows PUBLIC veltrune_ticker_core)
-endif()
-target_link_libraries(veltrune_ticker_windows PUBLIC veltrune_common veltrune_platform Qt6::Widgets)
+# "Read More" opens links through the links menu's background opener.
+target_link_libraries(veltrune_ticker_windows PUBLIC veltrune_ticker_core veltrune_ticker_strip
+    veltrune_common veltrune_platform Qt6::Widgets)
 
 foreach(picture defaultseparator.dat defaultseparator.bmp)
     configure_file(${PROJECT_SOURCE_DIR}/resources/ticker/${picture}

@@ -381,6 +381,17 @@ TEST_F(SettingsDialog, SetDefaultThenCancelChangesNothing)
     EXPECT_EQ(reloads, 0);
 }
 
+TEST_F(SettingsDialog, EscapeClosesWithoutWriting)
+{
+    auto d = Open();
+    d->edUpdateInterval->setText("300");
+    QTest::keyClick(d->edUpdateInterval, Qt::Key_Escape);
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_EQ(d->result(), QDialog::Rejected);
+    EXPECT_EQ(ReadFile(iniFile), kStartIni);
+    EXPECT_EQ(dm.config.updateInterval, 90);
+}
+
 TEST_F(SettingsDialog, SetDefaultAnsweredNoKeepsTheControls)
 {
     prompt.answers = {false};
