@@ -112,7 +112,8 @@ Beeper& NewsCollection::beeper() const
 
 fs::path NewsCollection::CacheSubfolder(const std::string& displayName) const
 {
-    if (displayName.empty() || displayName == "." || displayName == ".." ||
+    if (dm_.config.cacheFolder.empty() || displayName.empty() || displayName == "." ||
+        displayName == ".." ||
         displayName.find_first_of(std::string_view("/\\\0", 3)) != std::string::npos) {
         return {};
     }

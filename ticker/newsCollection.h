@@ -40,7 +40,8 @@ public:
 
     // One collection: synchronises every news folder into the cache, marks each cached copy
     // ONLINE or OFFLINE, collects and orders the current items, announces a changed set of
-    // priority-1 items, and gathers the new pop-up items into dm.criticalNews.
+    // priority-1 items, and gathers the new pop-up items into dm.criticalNews. The bar empties
+    // its own strip item table alongside.
     void FetchNews();
 
     // Appends the current items of one cached folder to newsFileList and newsSourceList. A
