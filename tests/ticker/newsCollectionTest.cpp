@@ -271,6 +271,19 @@ TEST(NewsCollection, OnlineFolderIsMirroredCopyingOnlyWhatChanged)
               0);
 }
 
+TEST(NewsCollection, DeletingCachedItemsTakesMatchingFilesOnly)
+{
+    Network net;
+    const fs::path folder = net.Cached("Main");
+    for (const char* name : {"a.txt", "UPPER.TXT", "lastupdate.txt", "notes.dat", "txt"})
+        net.root.write("cache/Main/" + std::string(name), "x");
+    fs::create_directories(folder / "folder.txt");
+
+    net.news.DeleteCachedItems(folder, "*.txt");
+    EXPECT_EQ(net.FileNames(folder), (std::set<std::string>{"folder.txt", "notes.dat", "txt"}));
+    EXPECT_EQ(net.news.syncStatistics().filesDeleted, 3);
+}
+
 TEST(NewsCollection, UnreachableFolderKeepsItsCacheMarkedOffline)
 {
     Network net;
