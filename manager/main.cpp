@@ -1,10 +1,14 @@
 // The manager's main window.
 #include "main.h"
 
+#include "About.h"
 #include "addNews.h"
+#include "backColor.h"
 #include "columnFit.h"
 #include "data_module.h"
 #include "editNews.h"
+#include "links.h"
+#include "managerHelp.h"
 #include "newsRemover.h"
 #include "numbers.h"
 #include "prompt.h"
@@ -89,10 +93,8 @@ QWidget* TFormMain::createTopRow()
     connect(cbWorkDir, &QComboBox::activated, this, [this] { cbWorkDirChange(); });
     layout->addWidget(workDir, 1);
 
-    backColorGroup_ = new QGroupBox(QStringLiteral("Back Color"), row);
-    backColorGroup_->setObjectName(QStringLiteral("rgColor"));
-    backColorGroup_->setMinimumWidth(280);
-    layout->addWidget(backColorGroup_);
+    rgColor = new TBackColorGroup(row);
+    layout->addWidget(rgColor);
 
     btnLinks = createButton(QStringLiteral("btnLinks"), QStringLiteral("Links"),
                             QStringLiteral("Show links collection"));
@@ -389,13 +391,28 @@ void TFormMain::btnDelOldClick()
     }
 }
 
-void TFormMain::btnLinksClick() {}
+void TFormMain::btnLinksClick()
+{
+    ShowLinkList(dm_.configFolder(), this);
+}
 
-void TFormMain::btnHelpClick() {}
+void TFormMain::btnHelpClick()
+{
+    ShowHelp(dm_.programFolder());
+}
 
-void TFormMain::btnAboutClick() {}
+void TFormMain::btnAboutClick()
+{
+    ShowAbout(this);
+}
 
-void TFormMain::FormActivate() {}
+void TFormMain::FormActivate()
+{
+    // Runs again after every dialog closes, so a mode another manager stored shows up.
+    rgColor->LoadColorMode(dm_.configFolder().empty()
+                               ? std::filesystem::path()
+                               : BackColorFile(dm_.configFolder()));
+}
 
 bool TFormMain::event(QEvent* event)
 {

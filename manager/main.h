@@ -19,6 +19,7 @@ class QTableWidget;
 
 namespace veltrune::manager {
 
+class TBackColorGroup;
 class Tdm;
 
 class TFormMain : public QMainWindow
@@ -52,10 +53,15 @@ public:
     void selectRows(int row, int lastRow = 0);
 
     void sgNewsListClick();
+    // Loads the colour mode into the "Back Color" group; runs at every activation.
+    void FormActivate();
     void btnAddNewsClick();
     void btnEditNewsClick();
     void btnDeleteNewsClick();
     void btnDelOldClick();
+    void btnLinksClick();
+    void btnHelpClick();
+    void btnAboutClick();
 
     QComboBox* cbWorkDir = nullptr;
     QTableWidget* sgNewsList = nullptr;
@@ -68,6 +74,7 @@ public:
     QPushButton* btnDelOld = nullptr;
     QPushButton* btnHelp = nullptr;
     QPushButton* btnLinks = nullptr;
+    TBackColorGroup* rgColor = nullptr;
 
 protected:
     bool event(QEvent* event) override;
@@ -78,20 +85,15 @@ private:
     QWidget* createListPanel();
     QWidget* createBottomRow();
     QPushButton* createButton(const QString& name, const QString& caption, const QString& hint);
-    void FormActivate();
     // Fits the grid's columns to its width.
     void FormResize();
     // Opens the edit dialog for the current row, or says there is nothing to edit.
     void OpenEditor();
-    void btnLinksClick();
-    void btnHelpClick();
-    void btnAboutClick();
 
     Tdm& dm_;
     NewsList news_;
     std::array<std::string, 11> slotEntries_; // index 1 .. 10
     std::array<std::string, 11> slotPaths_;
-    QWidget* backColorGroup_ = nullptr;
 };
 
 } // namespace veltrune::manager

@@ -1,5 +1,7 @@
 // The main window: start-up, the working directory, the grid and its details pane.
 #include "editNews.h"
+#include "iniFile.h"
+#include "linkOpener.h"
 #include "managerFixture.h"
 
 #include <QApplication>
@@ -8,6 +10,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -160,6 +163,51 @@ TEST_F(MainWindow, WideningTheWindowWidensEveryColumnByTheSameStep)
     EXPECT_EQ(step, (gridBefore + 100 - sum - 11) / 5 - 1);
     for (int column = 1; column < 5; ++column)
         EXPECT_EQ(form->sgNewsList->columnWidth(column) - before[static_cast<std::size_t>(column)], step);
+}
+
+} // namespace
+
+namespace {
+
+// Closes the next modal dialog once it is up, keeping its caption.
+void CloseNextDialog(QString& caption)
+{
+    caption.clear();
+    QTimer::singleShot(0, [&caption] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            caption = dialog->windowTitle();
+            dialog->reject();
+        }
+    });
+}
+
+TEST_F(MainWindow, HostsTheColourModeAndOpensHelpLinksAndAbout)
+{
+    std::filesystem::create_directory(dir / "config");
+    form->FormActivate();
+    EXPECT_EQ(ReadIniValue(dir / "config" / "backcolor.ini", "settings", "backcolor", ""), "0");
+    auto* perMessage = form->findChild<QRadioButton*>(QStringLiteral("rgColorItem0"));
+    ASSERT_NE(perMessage, nullptr);
+    EXPECT_TRUE(perMessage->isChecked());
+
+    RecordingLinkOpener opener;
+    SetCurrentLinkOpener(&opener);
+    form->btnHelp->click();
+    EXPECT_EQ(prompt.texts(), QStringList{"ERROR - Cannot open help file"});
+    const auto guide = dir.write("guide.htm", "<html></html>");
+    form->btnHelp->click();
+    SetCurrentLinkOpener(nullptr);
+    EXPECT_EQ(opener.opened(), QStringList{QString::fromStdString(guide.string())});
+
+    QString caption;
+    CloseNextDialog(caption);
+    form->btnAbout->click();
+    EXPECT_EQ(caption, QStringLiteral("About"));
+
+    CloseNextDialog(caption);
+    form->btnLinks->click();
+    EXPECT_EQ(caption, QStringLiteral("Link List"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "config" / "links.ini"));
 }
 
 } // namespace
