@@ -174,18 +174,20 @@ TEST_F(PropertiesWindow, ListsAndCountsEveryItem)
 TEST_F(PropertiesWindow, AdvancedAndSimpleSwitchTheOuterHeight)
 {
     auto w = Open(Strip().Snapshot(), 0);
+    // Under a window manager the frame is known only once the window is on the screen.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
     EXPECT_EQ(w->size(), QSize(550, 192)) << "opens in the short form";
     EXPECT_EQ(w->btnPull->text(), "Advanced >>");
     EXPECT_LE(w->btnOK->geometry().bottom(), w->height());
 
     w->btnPull->click();
     EXPECT_EQ(w->btnPull->text(), "<< Simple");
-    EXPECT_EQ(w->frameGeometry().height(), 512);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->frameGeometry().height() == 512; }));
     EXPECT_LE(w->gbNewsList->geometry().bottom(), w->height());
 
     w->btnPull->click();
     EXPECT_EQ(w->btnPull->text(), "Advanced >>");
-    EXPECT_EQ(w->frameGeometry().height(), 224);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->frameGeometry().height() == 224; }));
     EXPECT_EQ(w->width(), 550);
 }
 
