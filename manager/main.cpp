@@ -137,6 +137,7 @@ QWidget* TFormMain::createListPanel()
     for (int column = 0; column < kColumns; ++column)
         sgNewsList->setColumnWidth(column, kInitialColumnWidths[column]);
     sgNewsList->installEventFilter(this);
+    sgNewsList->viewport()->installEventFilter(this);
     connect(sgNewsList, &QTableWidget::cellClicked, this, [this] { sgNewsListClick(); });
     connect(sgNewsList, &QTableWidget::currentCellChanged, this, [this] { sgNewsListClick(); });
     connect(sgNewsList, &QTableWidget::cellDoubleClicked, this, [this] { OpenEditor(); });
@@ -423,8 +424,10 @@ bool TFormMain::event(QEvent* event)
 
 bool TFormMain::eventFilter(QObject* watched, QEvent* event)
 {
-    // The grid fills its panel, so its own resize is the one that follows the window's.
-    if (watched == sgNewsList && event->type() == QEvent::Resize)
+    // The grid fills its panel, so the resize of its visible area follows the window's; it
+    // also follows the vertical scroll bar coming and going, which would otherwise push the
+    // last column out of sight.
+    if (watched == sgNewsList->viewport() && event->type() == QEvent::Resize)
         FormResize();
     if (watched == sgNewsList && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
@@ -442,7 +445,7 @@ void TFormMain::FormResize()
     std::vector<int> widths;
     for (int column = 0; column < kColumns; ++column)
         widths.push_back(sgNewsList->columnWidth(column));
-    widths = FitColumnWidths(std::move(widths), sgNewsList->width());
+    widths = FitColumnWidths(std::move(widths), sgNewsList->viewport()->width());
     for (int column = 0; column < kColumns; ++column)
         sgNewsList->setColumnWidth(column, widths[static_cast<std::size_t>(column)]);
 }

@@ -152,10 +152,10 @@ TEST_F(MainWindow, WideningTheWindowWidensEveryColumnByTheSameStep)
     std::vector<int> before;
     for (int column = 0; column < 5; ++column)
         before.push_back(form->sgNewsList->columnWidth(column));
-    const int gridBefore = form->sgNewsList->width();
+    const int gridBefore = form->sgNewsList->viewport()->width();
     form->resize(form->width() + 100, form->height());
     QApplication::processEvents();
-    ASSERT_EQ(form->sgNewsList->width(), gridBefore + 100);
+    ASSERT_EQ(form->sgNewsList->viewport()->width(), gridBefore + 100);
     // The columns fitted the grid before, give or take less than one step of five pixels.
     const int sum = std::accumulate(before.begin(), before.end(), 0);
     ASSERT_LT(std::abs(gridBefore - sum - 11), 10);
