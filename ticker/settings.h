@@ -41,7 +41,8 @@ public:
     void ShowValues(const SettingsValues& values);
 
     // Handlers, named after their controls.
-    void btnLookupClick(int box); // box 0 .. 5 background global, 1 .. 5; 6 .. 11 font colours
+    // box 0 .. 5: background global, priority 1 .. 5; 6 .. 11: font colours in the same order.
+    void btnLookupClick(int box);
     void cbShowOfflineNewsClick();
     void btnChangeSeparatorClick();
     void btnDefaultSeparatorClick();

@@ -5,6 +5,7 @@
 #include "scriptedPrompt.h"
 #include "testSupport.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
@@ -18,6 +19,7 @@
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -336,14 +338,22 @@ TEST_F(SettingsDialog, OkWithAnUnknownCaseWordWritesNoCaseKeyAndKeepsTheWord)
     EXPECT_EQ(reloads, 1);
 }
 
-TEST_F(SettingsDialog, FailedReloadStillClosesTheDialog)
+TEST_F(SettingsDialog, ModalDialogEndsEvenWhenTheReloadFails)
 {
-    ScriptedSettings d(dm, [] { throw std::runtime_error("disk gone"); });
-    d.show();
-    d.btnApply->click();
-    EXPECT_FALSE(d.isVisible());
-    EXPECT_EQ(d.result(), QDialog::Accepted);
+    bool clicked = false;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<TFormSettings*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        clicked = true;
+        d->edUpdateInterval->setText("45");
+        d->btnApply->click();
+    });
+    // Returns only once the modal loop is over: a dialog left hidden but modal never returns.
+    ShowSettingsDialog(
+        dm, [] { throw std::runtime_error("disk gone"); }, nullptr);
+    EXPECT_TRUE(clicked);
     EXPECT_EQ(prompt.texts(ScriptedPrompt::Kind::Error), QStringList{"disk gone"});
+    EXPECT_EQ(dm.config.updateInterval, 45);
 }
 
 TEST_F(SettingsDialog, SetDefaultPutsFactoryValuesAndTheRunningIntervalIntoTheControls)
