@@ -75,8 +75,8 @@ public:
         if (rejected_.isEmpty())
             return;
         CurrentPrompt().warning(
-            QStringLiteral("configTicker.ini holds values that are not whole numbers:\r") +
-            rejected_.join(QStringLiteral("\r")));
+            QStringLiteral("configTicker.ini holds values that are not whole numbers:\n") +
+            rejected_.join(QLatin1Char('\n')));
     }
 
 private:
