@@ -1,0 +1,91 @@
+// The ticker test network.
+#include "newsNetwork.h"
+
+#include <chrono>
+
+namespace veltrune::robust {
+
+namespace fs = std::filesystem;
+
+fs::path WriteGoodItem(const fs::path& folder, const std::string& stem, const std::string& text,
+                       const std::string& priority)
+{
+    NewsItem item;
+    item.newsDate = ExpandTimestamp(stem);
+    item.showDate = "20260301080000000";
+    item.priority = priority;
+    item.submitterName = "alice";
+    item.expiredDate = "2026-12-31|00:00:00:000";
+    item.popup = "no";
+    item.text = text;
+    item.link = "http://intranet/" + stem;
+    const fs::path file = folder / (stem + ".txt");
+    const std::optional<NewsItem> enciphered = EncipheredNewsItem(item);
+    if (!enciphered || !WriteNewsItem(file, *enciphered))
+        return {};
+    return file;
+}
+
+TickerNetwork::TickerNetwork()
+    : dm(root.path().string()),
+      base(fs::file_time_type::clock::now() - std::chrono::hours(48))
+{
+    ticker::tConfigSet& c = dm.config;
+    c.programFolder = root.path().string() + "/";
+    c.cacheFolder = (root / "cache").string() + "/";
+    c.backcolorFile = (root / "config" / "backcolor.ini").string();
+    c.fontName = "DejaVu Sans";
+    c.fontSize = 10;
+    c.letterCase = "byposter";
+    c.showNewsDate = 0;
+    c.showOfflineNews = 1;
+    c.showOfflineNewsText = "(offline) ";
+    fs::create_directories(root / "cache");
+}
+
+fs::path TickerNetwork::AddFolder(const std::string& name)
+{
+    const fs::path path = root / "server" / name;
+    fs::create_directories(path);
+    dm.config.dirNames.push_back(name);
+    dm.config.dirPaths.push_back(path.string());
+    ++dm.config.dirCount;
+    return path;
+}
+
+fs::path TickerNetwork::Cached(const std::string& name) const
+{
+    return root / "cache" / name;
+}
+
+void TickerNetwork::Stamp(const fs::path& serverFolder, int minute)
+{
+    WriteLastUpdate(serverFolder, "20260314120000000");
+    fs::last_write_time(serverFolder / kLastUpdateFileName, base + std::chrono::minutes(minute));
+}
+
+void TickerNetwork::Reload()
+{
+    news.FetchNews();
+    strip.Compose(dm.config, news.newsFileList, news.newsDateList, news.newsPriorityList, 800);
+}
+
+std::multiset<std::string> TickerNetwork::Shown() const
+{
+    std::multiset<std::string> shown;
+    for (const QString& text : strip.displayTextList())
+        shown.insert(text.toStdString());
+    return shown;
+}
+
+std::set<std::string> TickerNetwork::CollectedFrom(const std::string& name) const
+{
+    std::set<std::string> files;
+    for (std::size_t k = 0; k < news.newsFileList.size(); ++k) {
+        if (news.newsSourceList[k] == name)
+            files.insert(fs::path(news.newsFileList[k]).filename().string());
+    }
+    return files;
+}
+
+} // namespace veltrune::robust

@@ -1,0 +1,54 @@
+// A ticker on a temporary news network: server folders, its local cache, a fixed clock
+// (2026-03-14 12:00:00.500), a silent beeper and a strip composed offscreen.
+#pragma once
+
+#include "beeper.h"
+#include "newsCollection.h"
+#include "newsItem.h"
+#include "testSupport.h"
+#include "tickerStrip.h"
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+namespace veltrune::robust {
+
+class SilentBeeper final : public Beeper
+{
+public:
+    void beep(int, int) override {}
+};
+
+// A current item of priority 3 saved as the manager saves it, text and link enciphered.
+std::filesystem::path WriteGoodItem(const std::filesystem::path& folder, const std::string& stem,
+                                    const std::string& text, const std::string& priority = "3");
+
+struct TickerNetwork
+{
+    TickerNetwork();
+
+    // Configures one more news folder and creates it on the "server".
+    std::filesystem::path AddFolder(const std::string& name);
+    std::filesystem::path Cached(const std::string& name) const;
+    // Writes the change marker with a last-write time `minute` minutes into a day two days
+    // back, so that each stamp differs from the last and from the cached copy's time.
+    void Stamp(const std::filesystem::path& serverFolder, int minute);
+
+    // One reload as the bar runs it: collection, then composition of the strip.
+    void Reload();
+    // The texts the strip draws, without regard to order.
+    std::multiset<std::string> Shown() const;
+    // The cached file names of the current items of one folder.
+    std::set<std::string> CollectedFrom(const std::string& name) const;
+
+    veltrune::test::TempDir root;
+    ticker::Tdm dm;
+    veltrune::test::FixedClock clock;
+    SilentBeeper beeper;
+    ticker::NewsCollection news{dm, &clock, &beeper};
+    ticker::TickerStrip strip;
+    std::filesystem::file_time_type base;
+};
+
+} // namespace veltrune::robust

@@ -1,0 +1,149 @@
+// A news folder that becomes unreachable while the ticker runs, and comes back.
+#include "newsNetwork.h"
+
+#include "iniFile.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <unistd.h>
+
+using namespace veltrune;
+using namespace veltrune::robust;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Fault
+{
+    std::string name;
+    bool bitesRoot; // false where root's rights make the fault a no-op
+    std::function<void(const fs::path& server)> apply;
+    std::function<void(const fs::path& server)> undo;
+};
+
+fs::path Aside(const fs::path& server)
+{
+    return server.parent_path() / (server.filename().string() + ".aside");
+}
+
+fs::path StampAside(const fs::path& server)
+{
+    return server / "lastupdate.saved";
+}
+
+void PutStampAside(const fs::path& s)
+{
+    fs::rename(s / "lastupdate.txt", StampAside(s));
+}
+
+void RestoreStamp(const fs::path& s)
+{
+    fs::remove(s / "lastupdate.txt");
+    fs::rename(StampAside(s), s / "lastupdate.txt");
+}
+
+const Fault kFaults[] = {
+    {"RenamedAway", true, [](const fs::path& s) { fs::rename(s, Aside(s)); },
+     [](const fs::path& s) { fs::rename(Aside(s), s); }},
+    {"PathTakenByAFile", true,
+     [](const fs::path& s) {
+         fs::rename(s, Aside(s));
+         std::ofstream(s) << "not a folder";
+     },
+     [](const fs::path& s) {
+         fs::remove(s);
+         fs::rename(Aside(s), s);
+     }},
+    {"NoAccessRights", false, [](const fs::path& s) { fs::permissions(s, fs::perms::none); },
+     [](const fs::path& s) { fs::permissions(s, fs::perms::owner_all); }},
+    {"ChangeMarkerIsAFolder", true,
+     [](const fs::path& s) {
+         PutStampAside(s);
+         fs::create_directory(s / "lastupdate.txt");
+     },
+     RestoreStamp},
+    {"ChangeMarkerIsADanglingLink", true,
+     [](const fs::path& s) {
+         PutStampAside(s);
+         fs::create_symlink(s / "no such file", s / "lastupdate.txt");
+     },
+     RestoreStamp},
+};
+
+class UnreachableFolder : public testing::TestWithParam<Fault>
+{
+};
+
+TEST_P(UnreachableFolder, KeepsTheCacheTaggedOfflineAndRecoversWhenTheFolderReturns)
+{
+    const Fault& fault = GetParam();
+    if (!fault.bitesRoot && geteuid() == 0)
+        GTEST_SKIP() << "access rights do not stop root";
+
+    TickerNetwork net;
+    const fs::path main = net.AddFolder("Main");
+    const fs::path other = net.AddFolder("Other");
+    ASSERT_FALSE(WriteGoodItem(main, "20260310080000100", "alpha").empty());
+    ASSERT_FALSE(WriteGoodItem(main, "20260311080000100", "beta").empty());
+    ASSERT_FALSE(WriteGoodItem(other, "20260312080000100", "other news").empty());
+    net.Stamp(main, 0);
+    net.Stamp(other, 0);
+
+    net.Reload();
+    EXPECT_EQ(ReadFolderStatus(net.Cached("Main")), "ONLINE");
+    EXPECT_EQ(net.Shown(), (std::multiset<std::string>{"alpha", "beta", "other news"}));
+
+    // The server changes, and then the ticker loses sight of it before it collects again.
+    fs::remove(main / "20260310080000100.txt");
+    ASSERT_FALSE(WriteGoodItem(main, "20260313080000100", "gamma").empty());
+    net.Stamp(main, 10);
+    fault.apply(main);
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        net.Reload();
+        EXPECT_EQ(ReadFolderStatus(net.Cached("Main")), "OFFLINE");
+        EXPECT_EQ(ReadFolderStatus(net.Cached("Other")), "ONLINE");
+        EXPECT_EQ(net.CollectedFrom("Main"),
+                  (std::set<std::string>{"20260310080000100.txt", "20260311080000100.txt"}));
+        EXPECT_EQ(net.Shown(), (std::multiset<std::string>{"(offline) alpha", "(offline) beta",
+                                                          "other news"}));
+    }
+
+    fault.undo(main);
+    net.Reload();
+    EXPECT_EQ(ReadFolderStatus(net.Cached("Main")), "ONLINE");
+    EXPECT_EQ(net.CollectedFrom("Main"),
+              (std::set<std::string>{"20260311080000100.txt", "20260313080000100.txt"}));
+    EXPECT_EQ(net.Shown(), (std::multiset<std::string>{"beta", "gamma", "other news"}));
+    // The status belongs to the cached copy only; the server's marker never gets it.
+    EXPECT_EQ(ReadIniValue(main / "lastupdate.txt", "info", "status", ""), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, UnreachableFolder, testing::ValuesIn(kFaults),
+                         [](const testing::TestParamInfo<Fault>& info) { return info.param.name; });
+
+// A folder that is out of reach from the first collection on has no cached copy to show; once
+// it appears, its items join the strip.
+TEST(UnreachableFolder, FolderNeverReachedLeavesNoCacheAndShowsNothing)
+{
+    TickerNetwork net;
+    const fs::path main = net.AddFolder("Main");
+    ASSERT_FALSE(WriteGoodItem(main, "20260310080000100", "alpha").empty());
+    net.Stamp(main, 0);
+    fs::rename(main, Aside(main));
+    const fs::path other = net.AddFolder("Other");
+    ASSERT_FALSE(WriteGoodItem(other, "20260312080000100", "other news").empty());
+    net.Stamp(other, 0);
+
+    net.Reload();
+    EXPECT_EQ(net.Shown(), std::multiset<std::string>{"other news"});
+
+    fs::rename(Aside(main), main);
+    net.Reload();
+    EXPECT_EQ(net.Shown(), (std::multiset<std::string>{"alpha", "other news"}));
+}
+
+} // namespace
