@@ -8,8 +8,10 @@
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("VeltruneTickerManager"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Veltrune Ticker Manager"));
+    // The name, not the display name: on X11 Qt appends a display name to every window
+    // caption, and the main window's caption stands on its own. Message boxes take it as
+    // their title.
+    QApplication::setApplicationName(QStringLiteral("Veltrune Ticker Manager"));
 
     const std::string programFolder = veltrune::ProgramFolder();
     if (!veltrune::manager::TFormMain::FindServerConfig(programFolder))
