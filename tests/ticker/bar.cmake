@@ -3,3 +3,7 @@ veltrune_add_test(ticker_scroll_test
     SOURCES scrollEngineTest.cpp
     LIBS veltrune_ticker_bar veltrune_qttestmain
     LABELS ticker)
+veltrune_add_test(ticker_bar_test
+    SOURCES barFixture.cpp barFixture.h barMenuTest.cpp barFormTest.cpp
+    LIBS veltrune_ticker_bar veltrune_testsupport veltrune_qttestmain
+    LABELS ticker)

@@ -1,0 +1,70 @@
+// A small news network in a temporary folder for the bar's tests.
+#include "barFixture.h"
+
+#include "iniFile.h"
+#include "newsItem.h"
+
+#include <QtGlobal>
+
+namespace veltrune::ticker::test {
+
+BarNetwork::BarNetwork(const std::string& settingsLines)
+{
+    previousDataHome_ = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", dataHome().string().c_str());
+    std::filesystem::create_directories(dataHome());
+    std::filesystem::create_directories(newsFolder());
+    std::filesystem::create_directories(dir_ / "config");
+    dir_.write("program/configServer.ini",
+               "[directories]\r\nconnection_name=Test\r\ndir1Name=Office\r\ndir1Path=" +
+                   newsFolder().string() + "\r\nconfiguration=" + (dir_ / "config").string() +
+                   "\r\n");
+    dir_.write("program/configTicker.ini",
+               "[settings]\r\n" + settingsLines +
+                   "[ticker_label]\r\nfont=DejaVu Sans\r\nsize=12\r\n");
+    WriteLastUpdate(newsFolder(), "20260101120000000");
+}
+
+BarNetwork::~BarNetwork()
+{
+    if (previousDataHome_.isNull())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", previousDataHome_);
+}
+
+void BarNetwork::AddItem(int number, int priority, const std::string& text, bool popup)
+{
+    char stem[32];
+    std::snprintf(stem, sizeof stem, "20260101%09d", number);
+    NewsItem item;
+    item.newsDate = "2026-01-01|10:00:00:" + std::string(3 - std::to_string(number % 1000).size(),
+                                                         '0') +
+                    std::to_string(number % 1000);
+    item.showDate = "20000101000000000";
+    item.expiredDate = "2099-12-31|23:59:59:999";
+    item.priority = std::to_string(priority);
+    item.submitterName = "editor";
+    item.popup = popup ? "yes" : "no";
+    item.text = text;
+    item.encryption = "0";
+    WriteNewsItem(newsFolder() / (std::string(stem) + ".txt"), item);
+    MarkChanged();
+}
+
+void BarNetwork::MarkChanged()
+{
+    // A new last-write time on the stamp makes the ticker copy the folder again.
+    ++changes_;
+    WriteLastUpdate(newsFolder(), "20260101120000" + std::to_string(100 + changes_ % 900));
+    std::filesystem::last_write_time(newsFolder() / "lastupdate.txt",
+                                     std::filesystem::file_time_type::clock::now() +
+                                         std::chrono::seconds(changes_));
+}
+
+void BarNetwork::SetBackColor(int mode)
+{
+    dir_.write("config/backcolor.ini", "[settings]\r\nbackcolor=" + std::to_string(mode) + "\r\n");
+}
+
+} // namespace veltrune::ticker::test

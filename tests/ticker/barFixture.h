@@ -1,0 +1,40 @@
+// A small news network in a temporary folder for the bar's tests: program folder with both
+// settings files, one news folder, a configuration folder and a private data folder.
+#pragma once
+
+#include "testSupport.h"
+
+#include <filesystem>
+#include <string>
+
+namespace veltrune::ticker::test {
+
+class BarNetwork
+{
+public:
+    // Writes configServer.ini (one news folder "Office") and configTicker.ini with the given
+    // [settings] lines (such as "speed=fast\r\n") and points XDG_DATA_HOME into the folder.
+    explicit BarNetwork(const std::string& settingsLines = "speed=medium\r\nlocation=bottom\r\n");
+    ~BarNetwork();
+
+    // Adds a current plain-text item to the news folder and marks the folder changed.
+    void AddItem(int number, int priority, const std::string& text, bool popup = false);
+    // Gives the folder's lastupdate.txt a new last-write time.
+    void MarkChanged();
+    // Sets the colour mode every ticker reads from backcolor.ini.
+    void SetBackColor(int mode);
+
+    std::filesystem::path programFolder() const { return dir_ / "program"; }
+    std::filesystem::path newsFolder() const { return dir_ / "news"; }
+    std::filesystem::path tickerIni() const { return programFolder() / "configTicker.ini"; }
+    std::filesystem::path dataHome() const { return dir_ / "data"; }
+    // The program folder as Tdm expects it, with a trailing slash.
+    std::string programFolderText() const { return programFolder().string() + "/"; }
+
+private:
+    veltrune::test::TempDir dir_;
+    QByteArray previousDataHome_;
+    int changes_ = 0;
+};
+
+} // namespace veltrune::ticker::test

@@ -1,0 +1,251 @@
+// The bar window on the offscreen platform: reloads, frames, stand-by and shutdown.
+#include "barFixture.h"
+#include "beeper.h"
+#include "data_module.h"
+#include "main.h"
+#include "scriptedPrompt.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace veltrune::ticker {
+namespace {
+
+using test::BarNetwork;
+
+QColor Windows(int c)
+{
+    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
+
+void ProcessEventsFor(int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+class BarFormTest : public testing::Test
+{
+protected:
+    explicit BarFormTest(const std::string& settings = "speed=medium\r\nlocation=bottom\r\n")
+        : network(settings), dm(network.programFolderText())
+    {
+        SetCurrentBeeper(&beeper);
+    }
+    ~BarFormTest() override { SetCurrentBeeper(nullptr); }
+
+    std::unique_ptr<TFormMain> Start()
+    {
+        dm.LoadConfiguration();
+        return std::make_unique<TFormMain>(dm);
+    }
+
+    QImage Frame(TFormMain& form) { return form.grab().toImage(); }
+
+    BarNetwork network;
+    Tdm dm;
+    ScriptedPrompt prompt;
+    CountingBeeper beeper;
+};
+
+TEST_F(BarFormTest, ReloadShowsEachItemInItsPriorityColoursAndBlinksPriorityOne)
+{
+    network.AddItem(1, 1, "Fire drill at noon");
+    network.AddItem(2, 3, "Lunch is served");
+    auto form = Start();
+    form->engine().passCount = 5;
+    form->ReloadNews();
+    EXPECT_EQ(form->engine().passCount, 0) << "a new priority-1 set blinks again";
+    EXPECT_EQ(beeper.count, 3);
+    const TickerStrip& strip = form->strip();
+    ASSERT_EQ(strip.itemCount(), 2);
+    EXPECT_EQ(form->engine().itemCount, 2);
+    EXPECT_EQ(form->engine().stripLength, strip.stripLength());
+    EXPECT_EQ(form->height(), strip.barHeight());
+
+    const int w = form->width();
+    form->engine().scrollOffset = w; // the first item at the left edge
+    form->engine().blinkPhase = BlinkPhase::White;
+    QImage frame = Frame(*form);
+    EXPECT_EQ(frame.pixelColor(1, 1), Windows(dm.config.lbc_p1));
+    const int second = strip.itemStartX(1) - w;
+    ASSERT_LT(second + 1, w);
+    EXPECT_EQ(frame.pixelColor(second + 1, 1), Windows(dm.config.lbc_p3));
+
+    form->engine().blinkPhase = BlinkPhase::Red;
+    frame = Frame(*form);
+    EXPECT_EQ(frame.pixelColor(1, 1), Windows(dm.config.lfc_p1)) << "colours swapped";
+    EXPECT_EQ(frame.pixelColor(second + 1, 1), Windows(dm.config.lbc_p3)) << "never blinks";
+
+    form->engine().scrollOffset = 0;
+    frame = Frame(*form);
+    EXPECT_EQ(frame.pixelColor(w / 2, 1), Windows(dm.config.lbc_global)) << "blank lead-in";
+}
+
+TEST_F(BarFormTest, VerticalModeShowsOneItemFromTheLeftEdge)
+{
+    network.AddItem(1, 2, "First");
+    network.AddItem(2, 5, "Second");
+    auto form = Start();
+    form->ReloadNews();
+    dm.config.scrollingModel = ScrollingModel::Vertical;
+    form->engine().blinkPhase = BlinkPhase::White;
+    dm.config.currentLine = 2;
+    const QImage frame = Frame(*form);
+    EXPECT_EQ(frame.pixelColor(1, 1), Windows(dm.config.lbc_p5));
+    EXPECT_EQ(frame.pixelColor(form->width() - 2, 1), Windows(dm.config.lbc_p5))
+        << "the rest of the bar in the item's background";
+}
+
+TEST_F(BarFormTest, NoNewsFrameIsCentred)
+{
+    auto form = Start();
+    form->ReloadNews();
+    ASSERT_EQ(form->strip().itemCount(), 0);
+    const QImage frame = Frame(*form);
+    const QColor back = Windows(dm.config.lbc_global);
+    int left = frame.width();
+    int right = -1;
+    for (int y = 0; y < frame.height(); ++y) {
+        for (int x = 0; x < frame.width(); ++x) {
+            if (frame.pixelColor(x, y) != back) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    }
+    ASSERT_GE(right, left) << "the text is drawn";
+    EXPECT_NEAR((left + right) / 2.0, frame.width() / 2.0, 3.0);
+}
+
+TEST_F(BarFormTest, FirstActivationReloadsOnceAndStartsTheThreads)
+{
+    network.AddItem(1, 4, "Hello");
+    auto form = Start();
+    EXPECT_TRUE(form->firstActivation());
+    form->FormActivate();
+    EXPECT_FALSE(form->firstActivation());
+    EXPECT_EQ(form->reloadCount(), 1);
+    EXPECT_TRUE(form->threadsRunning());
+    form->FormActivate();
+    EXPECT_EQ(form->reloadCount(), 1);
+    EXPECT_TRUE(form->close());
+    EXPECT_FALSE(form->threadsRunning());
+}
+
+TEST_F(BarFormTest, CloseWhileTheMoveThreadWaitsForAReloadEndsCleanly)
+{
+    network.AddItem(1, 4, "Hello");
+    auto form = Start();
+    form->ReloadNews();
+    ScrollEngine& engine = form->engine();
+    engine.scrollOffset = engine.stripLength - 2 * engine.barWidth; // the pass ends now
+    form->cycle().reloadPending = true;
+    form->StartMoveThread();
+    // This thread does not process events, so the move thread's reload stays queued.
+    QThread::msleep(200);
+    ASSERT_TRUE(form->threadsRunning());
+
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_TRUE(form->close());
+    EXPECT_LT(timer.elapsed(), 5000);
+    EXPECT_FALSE(form->threadsRunning());
+    ProcessEventsFor(50);
+    EXPECT_EQ(form->reloadCount(), 1) << "the abandoned reload never runs";
+}
+
+TEST_F(BarFormTest, DueReloadRunsAtThePassEndOnTheUiThread)
+{
+    network.AddItem(1, 4, "Hello");
+    auto form = Start();
+    form->ReloadNews();
+    form->engine().scrollOffset = form->engine().stripLength - 2 * form->engine().barWidth;
+    form->cycle().reloadPending = true;
+    form->StartMoveThread();
+    QElapsedTimer timer;
+    timer.start();
+    while (form->reloadCount() < 2 && timer.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(form->reloadCount(), 2);
+    EXPECT_FALSE(form->cycle().reloadPending);
+    EXPECT_EQ(dm.secondsToReload, dm.config.updateInterval);
+    form->close();
+}
+
+TEST_F(BarFormTest, StandbyFloatsTheHiddenBarAndResumeDocksItAtItsEdge)
+{
+    auto form = Start();
+    form->show();
+    ASSERT_TRUE(form->isVisible());
+    EXPECT_EQ(form->GetEdge(), abeBottom);
+
+    form->RestOfTheDay1Click();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(form->GetEdge(), abeFloat);
+    EXPECT_TRUE(form->timerStandby().isActive());
+    EXPECT_EQ(form->timerStandby().interval(), 12 * 60 * 60 * 1000);
+    EXPECT_TRUE(form->menu().popResume->isVisible());
+
+    form->popResumeClick();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->GetEdge(), abeBottom);
+    EXPECT_FALSE(form->timerStandby().isActive());
+    EXPECT_FALSE(form->menu().popResume->isVisible());
+
+    prompt.answers = {true};
+    form->menu().poPositionTop->trigger();
+    EXPECT_EQ(form->GetEdge(), abeTop);
+    form->N15Minutes1Click();
+    EXPECT_EQ(form->timerStandby().interval(), 900000);
+    form->timerStandby().setInterval(1);
+    form->timerStandby().start();
+    ProcessEventsFor(50);
+    EXPECT_TRUE(form->isVisible()) << "the timer resumes";
+    EXPECT_EQ(form->GetEdge(), abeTop);
+    form->close();
+}
+
+TEST_F(BarFormTest, FramesFollowTheDisplayPaceAndAHiddenBarDrawsNothing)
+{
+    network.AddItem(1, 4, "Hello");
+    auto form = Start();
+    form->show(); // the first activation reloads and starts the threads
+    form->engine().stepDelay = 0; // a thousand one-pixel ticks a second
+    ProcessEventsFor(100);
+    int before = form->framesDrawn();
+    ProcessEventsFor(320);
+    const int frames = form->framesDrawn() - before;
+    EXPECT_GE(frames, 1);
+    EXPECT_LE(frames, 320 / 16 + 2) << "at most one frame per display refresh";
+
+    form->N15Minutes1Click();
+    ProcessEventsFor(30);
+    before = form->framesDrawn();
+    ProcessEventsFor(200);
+    EXPECT_EQ(form->framesDrawn(), before) << "a hidden bar draws nothing";
+    EXPECT_TRUE(form->threadsRunning()) << "while the strip scrolls on";
+    form->close();
+}
+
+TEST_F(BarFormTest, MoreThanTwoThousandItemsAreAllScrolled)
+{
+    for (int i = 1; i <= 2100; ++i)
+        network.AddItem(i, 1 + i % 5, "Item " + std::to_string(i));
+    auto form = Start();
+    form->ReloadNews();
+    EXPECT_EQ(form->engine().itemCount, 2100);
+    const TickerStrip& strip = form->strip();
+    form->engine().scrollOffset = strip.itemStartX(2099);
+    form->engine().blinkPhase = BlinkPhase::White;
+    const QImage frame = Frame(*form);
+    EXPECT_EQ(frame.pixelColor(1, 1), Windows(dm.config.lbc_p5)) << "the last, oldest of priority 5";
+}
+
+} // namespace
+} // namespace veltrune::ticker
