@@ -4,8 +4,28 @@
 #include "newsItem.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace veltrune::manager {
+
+namespace {
+
+// Items are "*.txt", matched without regard to ASCII case. Anything else in the folder is left
+// out, above all the temporary file of a save in progress (".<name>.txt.XXXXXX"), which holds
+// a whole or half-written copy of an item until it is renamed over the item.
+bool IsItemFileName(const std::string& name)
+{
+    constexpr std::string_view kExtension = ".txt";
+    if (name.size() < kExtension.size())
+        return false;
+    const auto sameLetter = [](char wanted, char c) {
+        return wanted == (c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+    };
+    return std::equal(kExtension.begin(), kExtension.end(), name.end() - kExtension.size(),
+                      sameLetter);
+}
+
+} // namespace
 
 void NewsList::FileSearch(const std::filesystem::path& folder)
 {
@@ -14,7 +34,7 @@ void NewsList::FileSearch(const std::filesystem::path& folder)
     for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
          it.increment(error)) {
         std::error_code typeError;
-        if (it->is_regular_file(typeError))
+        if (IsItemFileName(it->path().filename().string()) && it->is_regular_file(typeError))
             files.push_back(it->path());
     }
     // Directory listings come in no defined order on Linux file systems.
