@@ -7,3 +7,9 @@ veltrune_add_test(ticker_bar_test
     SOURCES barFixture.cpp barFixture.h barMenuTest.cpp barFormTest.cpp
     LIBS veltrune_ticker_bar veltrune_testsupport veltrune_qttestmain
     LABELS ticker)
+veltrune_add_test(ticker_program_test
+    SOURCES barFixture.cpp barFixture.h tickerProgramTest.cpp
+    LIBS veltrune_ticker_bar veltrune_testsupport veltrune_qttestmain
+    LABELS ticker
+    TIMEOUT 180)
+add_dependencies(ticker_program_test Veltrune)
