@@ -17,9 +17,9 @@
 
 #include <QComboBox>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -414,9 +414,8 @@ void TFormMain::btnAboutClick()
 void TFormMain::FormActivate()
 {
     // Runs again after every dialog closes, so a mode another manager stored shows up.
-    rgColor->LoadColorMode(dm_.configFolder().empty()
-                               ? std::filesystem::path()
-                               : BackColorFile(dm_.configFolder()));
+    rgColor->LoadColorMode(dm_.configFolder().empty() ? std::filesystem::path()
+                                                      : BackColorFile(dm_.configFolder()));
 }
 
 bool TFormMain::event(QEvent* event)

@@ -32,8 +32,8 @@ protected:
 
 TEST_F(DeleteNewsTest, DeletesTheSelectedRowsAfterOneConfirmation)
 {
-    for (const char* stem : {"20260301080000001", "20260301080000002", "20260301080000003",
-                             "20260301080000004"}) {
+    for (const char* stem :
+         {"20260301080000001", "20260301080000002", "20260301080000003", "20260301080000004"}) {
         WriteItem(one, stem, kCurrent);
     }
     Choose(0);

@@ -68,8 +68,8 @@ TEST_F(MainWindow, GridShowsFiveColumnsUnderAFixedTitleRowAndDetailsAsPlainText)
               "[message]\r\ntext=<b>Bold</b> &amp; more\r\nlink=<a href=x>y</a>\r\n");
     Choose(0);
     QHeaderView* header = form->sgNewsList->horizontalHeader();
-    const QStringList titles = {"Submit Date (YYYY-MM-DD)", "Priority", "Submitter",
-                                "ExpiredDate", "Popup"};
+    const QStringList titles = {"Submit Date (YYYY-MM-DD)", "Priority", "Submitter", "ExpiredDate",
+                                "Popup"};
     ASSERT_EQ(form->sgNewsList->columnCount(), 5);
     for (int column = 0; column < 5; ++column) {
         EXPECT_EQ(form->sgNewsList->horizontalHeaderItem(column)->text(), titles[column]);
@@ -105,9 +105,9 @@ TEST_F(MainWindow, WithoutAnItemTheButtonsSayThereIsNothingToDo)
     form->btnEditNews->click();
     form->btnDeleteNews->click();
     form->btnDelOld->click();
-    EXPECT_EQ(prompt.texts(), (QStringList{"Select working directory first !", "Nothing to edit",
-                                           "Nothing to edit", "Nothing to delete",
-                                           "Nothing to delete"}));
+    EXPECT_EQ(prompt.texts(),
+              (QStringList{"Select working directory first !", "Nothing to edit", "Nothing to edit",
+                           "Nothing to delete", "Nothing to delete"}));
 }
 
 TEST_F(MainWindow, StatusBarHintsNameEachButton)
@@ -162,7 +162,8 @@ TEST_F(MainWindow, WideningTheWindowWidensEveryColumnByTheSameStep)
     const int step = form->sgNewsList->columnWidth(0) - before[0];
     EXPECT_EQ(step, (gridBefore + 100 - sum - 11) / 5 - 1);
     for (int column = 1; column < 5; ++column)
-        EXPECT_EQ(form->sgNewsList->columnWidth(column) - before[static_cast<std::size_t>(column)], step);
+        EXPECT_EQ(form->sgNewsList->columnWidth(column) - before[static_cast<std::size_t>(column)],
+                  step);
 }
 
 } // namespace

@@ -103,7 +103,8 @@ TEST_F(NewsEditorTest, SavingANewItemWritesItMarksTheFolderAndReloadsTheList)
     EXPECT_TRUE(prompt.messages.isEmpty()) << prompt.texts().join('|').toStdString();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
 
-    EXPECT_EQ(FileNames(one), (std::vector<std::string>{"20260314120000500.txt", "lastupdate.txt"}));
+    EXPECT_EQ(FileNames(one),
+              (std::vector<std::string>{"20260314120000500.txt", "lastupdate.txt"}));
     const NewsItem item = LoadNewsItem(one / "20260314120000500.txt").value();
     EXPECT_EQ(item.newsDate, "2026-03-14|12:00:00:500");
     EXPECT_EQ(item.showDate, "20260320090000250");
@@ -142,7 +143,8 @@ TEST_F(NewsEditorTest, EditDialogShowsTheRowAndUpdateKeepsTheFileName)
     dialog.btnSave->click();
     EXPECT_TRUE(prompt.messages.isEmpty()) << prompt.texts().join('|').toStdString();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(FileNames(one), (std::vector<std::string>{"20260301080000042.txt", "lastupdate.txt"}));
+    EXPECT_EQ(FileNames(one),
+              (std::vector<std::string>{"20260301080000042.txt", "lastupdate.txt"}));
     const NewsItem after = LoadNewsItem(file).value();
     EXPECT_EQ(after.newsDate, "2026-03-14|15:45:00:007");
     EXPECT_EQ(after.expiredDate, "2026-04-01|17:30:15:321");
@@ -167,7 +169,8 @@ TEST_F(NewsEditorTest, UnreadableStoredValuesLeaveFieldsAtNowOrEmpty)
 TEST_F(NewsEditorTest, CancelAndEscapeWriteNothing)
 {
     const auto file = WriteItem(one, "20260301080000042", "2026-04-01|17:30:15:321");
-    const auto marker = dir.write("news one/lastupdate.txt", "[info]\r\ndate=20260301080000042\r\n");
+    const auto marker =
+        dir.write("news one/lastupdate.txt", "[info]\r\ndate=20260301080000042\r\n");
     const FileState itemBefore(file);
     const FileState markerBefore(marker);
     Choose(0);
@@ -185,13 +188,15 @@ TEST_F(NewsEditorTest, CancelAndEscapeWriteNothing)
     }
     EXPECT_EQ(FileState(file), itemBefore);
     EXPECT_EQ(FileState(marker), markerBefore);
-    EXPECT_EQ(FileNames(one), (std::vector<std::string>{"20260301080000042.txt", "lastupdate.txt"}));
+    EXPECT_EQ(FileNames(one),
+              (std::vector<std::string>{"20260301080000042.txt", "lastupdate.txt"}));
 }
 
 TEST_F(NewsEditorTest, AFolderThatCannotBeWrittenShowsTheErrorAndKeepsTheDialogOpen)
 {
     const auto file = WriteItem(one, "20260301080000042", "2026-04-01|17:30:15:321");
-    const auto marker = dir.write("news one/lastupdate.txt", "[info]\r\ndate=20260301080000042\r\n");
+    const auto marker =
+        dir.write("news one/lastupdate.txt", "[info]\r\ndate=20260301080000042\r\n");
     Choose(0);
     // Tests may run as root, whom no folder permission stops: the working directory becomes a
     // regular file instead, under which nothing can be created.
@@ -216,7 +221,8 @@ TEST_F(NewsEditorTest, AFolderThatCannotBeWrittenShowsTheErrorAndKeepsTheDialogO
     EXPECT_NE(edit.result(), QDialog::Accepted);
 
     EXPECT_EQ(veltrune::test::ReadFile(dir / "news one"), "not a folder");
-    EXPECT_EQ(FileNames(moved), (std::vector<std::string>{"20260301080000042.txt", "lastupdate.txt"}));
+    EXPECT_EQ(FileNames(moved),
+              (std::vector<std::string>{"20260301080000042.txt", "lastupdate.txt"}));
     EXPECT_EQ(LoadNewsItem(moved / file.filename()).value().newsDate, "2026-03-01|08:00:00:042");
 }
 
