@@ -13,3 +13,9 @@ veltrune_add_test(ticker_program_test
     LABELS ticker
     TIMEOUT 180)
 add_dependencies(ticker_program_test Veltrune)
+veltrune_add_test(ticker_screen_test
+    SOURCES barFixture.cpp barFixture.h tickerScreenTest.cpp
+    LIBS veltrune_ticker_bar veltrune_testsupport veltrune_qttestmain
+    LABELS ticker display
+    TIMEOUT 120)
+add_dependencies(ticker_screen_test Veltrune)
