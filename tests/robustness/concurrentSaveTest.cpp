@@ -104,12 +104,13 @@ TEST(ConcurrentSave, ReadersOnlyEverSeeWholeItemsAsTheyWereSaved)
         const std::string fileName = edit ? standing : CompactTimestamp(now) + ".txt";
         if (round >= 0)
             fileNames[static_cast<std::size_t>(round)] = fileName;
-        saves[LongTimestamp(now)] = Save{fileName, draft.message,
-                                         std::to_string(draft.priorityIndex + 1),
-                                         CompactTimestamp(kShow), LongTimestamp(expiry)};
+        saves[LongTimestamp(now)] =
+            Save{fileName, draft.message, std::to_string(draft.priorityIndex + 1),
+                 CompactTimestamp(kShow), LongTimestamp(expiry)};
     }
 
-    const NewsWriter::Saved first = writer.SaveNew(Draft(0), LocalDateTime{2026, 3, 14, 9, 0, 0, 0});
+    const NewsWriter::Saved first =
+        writer.SaveNew(Draft(0), LocalDateTime{2026, 3, 14, 9, 0, 0, 0});
     ASSERT_TRUE(first.written);
     ASSERT_EQ(first.fileName, standing);
     ASSERT_TRUE(writer.TouchLastUpdate(first));

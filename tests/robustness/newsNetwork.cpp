@@ -27,8 +27,7 @@ fs::path WriteGoodItem(const fs::path& folder, const std::string& stem, const st
 }
 
 TickerNetwork::TickerNetwork()
-    : dm(root.path().string()),
-      base(fs::file_time_type::clock::now() - std::chrono::hours(48))
+    : dm(root.path().string()), base(fs::file_time_type::clock::now() - std::chrono::hours(48))
 {
     ticker::tConfigSet& c = dm.config;
     c.programFolder = root.path().string() + "/";

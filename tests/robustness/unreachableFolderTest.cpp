@@ -108,8 +108,8 @@ TEST_P(UnreachableFolder, KeepsTheCacheTaggedOfflineAndRecoversWhenTheFolderRetu
         EXPECT_EQ(ReadFolderStatus(net.Cached("Other")), "ONLINE");
         EXPECT_EQ(net.CollectedFrom("Main"),
                   (std::set<std::string>{"20260310080000100.txt", "20260311080000100.txt"}));
-        EXPECT_EQ(net.Shown(), (std::multiset<std::string>{"(offline) alpha", "(offline) beta",
-                                                          "other news"}));
+        EXPECT_EQ(net.Shown(),
+                  (std::multiset<std::string>{"(offline) alpha", "(offline) beta", "other news"}));
     }
 
     fault.undo(main);
@@ -144,6 +144,29 @@ TEST(UnreachableFolder, FolderNeverReachedLeavesNoCacheAndShowsNothing)
     fs::rename(Aside(main), main);
     net.Reload();
     EXPECT_EQ(net.Shown(), (std::multiset<std::string>{"alpha", "other news"}));
+}
+
+// The local side can be damaged too: a cache subfolder whose name is taken by a file loses that
+// folder's items until the name is free again, and the other folders go on.
+TEST(UnreachableFolder, CacheSubfolderTakenByAFileHidesOnlyThatFolder)
+{
+    TickerNetwork net;
+    const fs::path main = net.AddFolder("Main");
+    const fs::path other = net.AddFolder("Other");
+    ASSERT_FALSE(WriteGoodItem(main, "20260310080000100", "alpha").empty());
+    ASSERT_FALSE(WriteGoodItem(other, "20260312080000100", "other news").empty());
+    net.Stamp(main, 0);
+    net.Stamp(other, 0);
+    std::ofstream(net.Cached("Main")) << "in the way";
+
+    net.Reload();
+    EXPECT_EQ(net.Shown(), std::multiset<std::string>{"other news"});
+    EXPECT_EQ(ReadFolderStatus(net.Cached("Other")), "ONLINE");
+
+    fs::remove(net.Cached("Main"));
+    net.Reload();
+    EXPECT_EQ(net.Shown(), (std::multiset<std::string>{"alpha", "other news"}));
+    EXPECT_EQ(ReadFolderStatus(net.Cached("Main")), "ONLINE");
 }
 
 } // namespace

@@ -1,0 +1,190 @@
+// Damaged item files beside good ones: the ticker collects and composes the good ones, the
+// manager lists them, and both go on to the next news folder.
+#include "newsNetwork.h"
+
+#include "iniFile.h"
+#include "manager/data_module.h"
+#include "manager/main.h"
+#include "scriptedPrompt.h"
+
+#include <QComboBox>
+#include <QTableWidget>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace veltrune;
+using namespace veltrune::robust;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A news item file in profile form, the manager's way of saving it.
+NewsItem GoodItem(const std::string& stem, const std::string& text, const std::string& priority)
+{
+    NewsItem item;
+    item.newsDate = ExpandTimestamp(stem);
+    item.showDate = "20260301080000000";
+    item.priority = priority;
+    item.submitterName = "alice";
+    item.expiredDate = "2026-12-31|00:00:00:000";
+    item.popup = "no";
+    item.text = text;
+    item.link = "http://intranet/" + stem;
+    return item;
+}
+
+void WriteEnciphered(const fs::path& file, const NewsItem& item)
+{
+    const std::optional<NewsItem> enciphered = EncipheredNewsItem(item);
+    ASSERT_TRUE(enciphered.has_value());
+    ASSERT_TRUE(WriteNewsItem(file, *enciphered));
+}
+
+const std::string kGoodOne = "20260310080000100.txt";
+const std::string kGoodTwo = "20260309080000100.txt";
+const std::string kBadPriority = "20260311080000201.txt";
+const std::string kBadShowDate = "20260311080000202.txt";
+const std::string kNext = "20260308080000100.txt";
+const std::string kHugeText(kMaxIniValueLength, 'H');
+
+// Two news folders on one server: "Damaged", holding two good items among damaged files,
+// then "Next", holding one good item. Built once, since one of the files is 10 MB.
+class DamagedItems : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        root_ = new veltrune::test::TempDir;
+        const fs::path damaged = Damaged();
+        const fs::path next = Next();
+        fs::create_directories(damaged);
+        fs::create_directories(next);
+
+        WriteEnciphered(damaged / kGoodOne, GoodItem("20260310080000100", "first good", "1"));
+        WriteEnciphered(damaged / kGoodTwo, GoodItem("20260309080000100", "second good", "3"));
+        WriteEnciphered(next / kNext, GoodItem("20260308080000100", "next folder news", "2"));
+
+        // Random bytes, NULs and 0xFF among them.
+        std::mt19937 random(7);
+        std::string noise(4096, '\0');
+        for (char& c : noise)
+            c = static_cast<char>(random() & 0xFF);
+        std::ofstream(damaged / "binary.txt", std::ios::binary) << noise;
+
+        // A 10 MB message in an otherwise sound, unenciphered item.
+        NewsItem huge = GoodItem("20260312080000300", "", "4");
+        huge.submitterName = "bob";
+        huge.text = std::string(10 * 1024 * 1024, 'H');
+        ASSERT_TRUE(WriteNewsItem(damaged / "huge.txt", huge));
+
+        std::ofstream(damaged / "nokeys.txt") << "[info]\r\nremark=none\r\n";
+        WriteEnciphered(damaged / kBadPriority, GoodItem("20260311080000201", "prio x", "x"));
+        NewsItem soon = GoodItem("20260311080000202", "show soon", "3");
+        soon.showDate = "soon";
+        WriteEnciphered(damaged / kBadShowDate, soon);
+        // Enciphered under a newsDate that does not end in digits, so no key deciphers it.
+        NewsItem noKey = *EncipheredNewsItem(GoodItem("20260311080000203", "no key", "3"));
+        noKey.newsDate = "2026-03-11|08:00:00:2x3";
+        ASSERT_TRUE(WriteNewsItem(damaged / "nokey.txt", noKey));
+        std::ofstream(damaged / "empty.txt");
+        fs::create_directory(damaged / "folder.txt");
+        WriteEnciphered(damaged / "folder.txt" / "20260311080000204.txt",
+                        GoodItem("20260311080000204", "inside a folder", "3"));
+        fs::create_symlink(damaged / "gone.txt", damaged / "dangling.txt");
+        ASSERT_EQ(mkfifo((damaged / "pipe.txt").c_str(), 0644), 0);
+        // What a save that was cut off leaves behind: its whole item under a temporary name.
+        WriteEnciphered(damaged / ".20260311080000205.txt.Ab12Cd",
+                        GoodItem("20260311080000205", "save in progress", "3"));
+        if (geteuid() != 0) {
+            WriteEnciphered(damaged / "unreadable.txt",
+                            GoodItem("20260311080000206", "unreadable", "3"));
+            fs::permissions(damaged / "unreadable.txt", fs::perms::none);
+        }
+        WriteLastUpdate(damaged, "20260314120000000");
+        WriteLastUpdate(next, "20260314120000000");
+    }
+
+    static void TearDownTestSuite()
+    {
+        delete root_;
+        root_ = nullptr;
+    }
+
+    static fs::path Damaged() { return root_->path() / "server" / "Damaged"; }
+    static fs::path Next() { return root_->path() / "server" / "Next"; }
+
+    static veltrune::test::TempDir* root_;
+};
+
+veltrune::test::TempDir* DamagedItems::root_ = nullptr;
+
+TEST_F(DamagedItems, TickerCollectsAndComposesTheGoodOnesAndGoesOnToTheNextFolder)
+{
+    TickerNetwork net;
+    for (const auto& [name, path] : {std::pair{"Damaged", Damaged()}, std::pair{"Next", Next()}}) {
+        net.dm.config.dirNames.push_back(name);
+        net.dm.config.dirPaths.push_back(path.string());
+        ++net.dm.config.dirCount;
+    }
+
+    // The second reload works from the cache the first one filled.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        net.Reload();
+        EXPECT_EQ(net.CollectedFrom("Damaged"),
+                  (std::set<std::string>{kGoodOne, kGoodTwo, "huge.txt"}));
+        EXPECT_EQ(net.CollectedFrom("Next"), std::set<std::string>{kNext});
+        EXPECT_EQ(net.Shown(), (std::multiset<std::string>{"first good", "second good",
+                                                           "next folder news", kHugeText}));
+        EXPECT_EQ(net.news.newsPriorityList, (std::vector<std::string>{"1", "2", "3", "4"}));
+        for (int piece = 0; piece < net.strip.itemCount(); ++piece)
+            EXPECT_FALSE(net.strip.itemImages(piece).isNull()) << piece;
+    }
+    EXPECT_EQ(ReadFolderStatus(net.Cached("Damaged")), "ONLINE");
+    EXPECT_EQ(ReadFolderStatus(net.Cached("Next")), "ONLINE");
+}
+
+TEST_F(DamagedItems, ManagerListsTheGoodOnesAndGoesOnToTheNextFolder)
+{
+    veltrune::test::TempDir program;
+    program.write("configServer.ini",
+                  "[directories]\r\nconfiguration=" + (program / "config").string() +
+                      "\r\ndir1Name=Damaged\r\ndir1Path=" + Damaged().string() +
+                      "\r\ndir2Name=Next\r\ndir2Path=" + Next().string() + "\r\n");
+    ScriptedPrompt prompt;
+    manager::Tdm dm(program.path().string());
+    ASSERT_TRUE(dm.Load());
+    manager::TFormMain form(dm);
+    ASSERT_EQ(form.cbWorkDir->count(), 2);
+
+    const auto choose = [&](int index) {
+        form.cbWorkDir->setCurrentIndex(index);
+        form.cbWorkDirChange();
+        const manager::NewsList& list = form.newsList();
+        EXPECT_EQ(form.sgNewsList->rowCount(), list.itemCount());
+        return std::vector<std::string>(list.fileNames.begin() + 1, list.fileNames.end());
+    };
+
+    // The manager takes any newsDate of the right length: a bad priority or show date is its
+    // editor's to mend, so those are listed too.
+    EXPECT_EQ(choose(0), (std::vector<std::string>{kGoodTwo, kGoodOne, kBadPriority, kBadShowDate,
+                                                   "huge.txt"}));
+    const manager::NewsList& list = form.newsList();
+    ASSERT_EQ(list.count(), 6);
+    EXPECT_EQ(list.messages[1], "second good");
+    EXPECT_EQ(list.messages[2], "first good");
+    EXPECT_EQ(list.priorities[3], "x");
+    EXPECT_EQ(list.showDates[4], "soon");
+    EXPECT_EQ(list.messages[5], kHugeText);
+
+    EXPECT_EQ(choose(1), std::vector<std::string>{kNext});
+    EXPECT_EQ(list.messages[1], "next folder news");
+    EXPECT_TRUE(prompt.messages.isEmpty());
+}
+
+} // namespace
