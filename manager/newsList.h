@@ -11,7 +11,7 @@ namespace veltrune::manager {
 class NewsList
 {
 public:
-    // Appends one entry per listed news item file of `folder`, in ascending file name (the
+    // Appends one entry per news item file ("*.txt") of `folder`, in ascending file name (the
     // order of first save). Files the manager does not list are skipped: those whose
     // `newsDate` is not a long timestamp, and enciphered ones whose key cannot be formed.
     void FileSearch(const std::filesystem::path& folder);
