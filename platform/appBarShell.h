@@ -26,10 +26,19 @@ struct AppBarRect
 };
 
 // The shell's edge numbers; Float and Unknown are the bar's own states beyond the four edges.
-enum class AppBarShellEdge { Left = 0, Top = 1, Right = 2, Bottom = 3, Unknown = 4, Float = 5 };
+enum class AppBarShellEdge
+{
+    Left = 0,
+    Top = 1,
+    Right = 2,
+    Bottom = 3,
+    Unknown = 4,
+    Float = 5
+};
 
 // The shell's messages, by the numbers of the desktop-toolbar protocol.
-enum class AppBarShellMessage {
+enum class AppBarShellMessage
+{
     New = 0,
     Remove = 1,
     QueryPos = 2,
@@ -52,9 +61,9 @@ struct AppBarData
 // How the window manager should treat the bar window.
 struct AppBarWindowStyle
 {
-    bool docked = false;      // a dock window without decorations, else a normal captioned one
-    bool alwaysOnTop = true;  // above normal windows
-    bool taskEntry = true;    // listed in taskbars and pagers
+    bool docked = false;     // a dock window without decorations, else a normal captioned one
+    bool alwaysOnTop = true; // above normal windows
+    bool taskEntry = true;   // listed in taskbars and pagers
     friend bool operator==(const AppBarWindowStyle&, const AppBarWindowStyle&) = default;
 };
 

@@ -82,8 +82,8 @@ AppBarRect RoomLeftBy(const AppBarRect& monitor, AppBarShellEdge edge,
         case AppBarShellEdge::Bottom:
             if (s[StrutBottom] > 0 &&
                 Overlaps(s[StrutBottomStartX], s[StrutBottomEndX], monitor.left, monitor.right))
-                r.bottom = std::clamp<long long>(root.height() - static_cast<long long>(s[StrutBottom]),
-                                                 monitor.top, r.bottom);
+                r.bottom = std::clamp<long long>(
+                    root.height() - static_cast<long long>(s[StrutBottom]), monitor.top, r.bottom);
             break;
         case AppBarShellEdge::Left:
             if (s[StrutLeft] > 0 &&
@@ -93,8 +93,8 @@ AppBarRect RoomLeftBy(const AppBarRect& monitor, AppBarShellEdge edge,
         case AppBarShellEdge::Right:
             if (s[StrutRight] > 0 &&
                 Overlaps(s[StrutRightStartY], s[StrutRightEndY], monitor.top, monitor.bottom))
-                r.right = std::clamp<long long>(root.width() - static_cast<long long>(s[StrutRight]),
-                                                monitor.left, r.right);
+                r.right = std::clamp<long long>(
+                    root.width() - static_cast<long long>(s[StrutRight]), monitor.left, r.right);
             break;
         case AppBarShellEdge::Unknown:
         case AppBarShellEdge::Float:

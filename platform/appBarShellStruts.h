@@ -13,7 +13,8 @@ namespace veltrune {
 // The twelve values of _NET_WM_STRUT_PARTIAL, in EWMH order. The first four alone are
 // _NET_WM_STRUT. Widths count from the edges of the root window, not of a monitor; the start
 // and end coordinates are inclusive.
-enum StrutValue {
+enum StrutValue
+{
     StrutLeft,
     StrutRight,
     StrutTop,

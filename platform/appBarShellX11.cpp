@@ -60,8 +60,7 @@ QSize X11AppBarShell::rootSize()
 }
 
 std::vector<std::uint32_t> X11AppBarShell::readCardinals(std::uint32_t window,
-                                                         std::uint32_t property,
-                                                         std::uint32_t type)
+                                                         std::uint32_t property, std::uint32_t type)
 {
     Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
         connection_, xcb_get_property(connection_, 0, window, property, type, 0, 1024), nullptr));
@@ -155,8 +154,8 @@ void X11AppBarShell::remove(const AppBarData& data)
 
 void X11AppBarShell::queryPosition(AppBarData& data)
 {
-    data.rc = RoomLeftBy(data.rc, data.edge, strutsOfOthers(static_cast<std::uint32_t>(data.window)),
-                         rootSize());
+    data.rc = RoomLeftBy(data.rc, data.edge,
+                         strutsOfOthers(static_cast<std::uint32_t>(data.window)), rootSize());
 }
 
 void X11AppBarShell::setPosition(AppBarData& data)
@@ -187,8 +186,8 @@ void X11AppBarShell::applyWindowStyle(WId id, const AppBarWindowStyle& style)
         atom(style.docked ? "_NET_WM_WINDOW_TYPE_DOCK" : "_NET_WM_WINDOW_TYPE_NORMAL");
     writeCardinals(window, atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, &type, 1);
 
-    const std::uint32_t motif[5] = {MotifHintsDecorations, 0, style.docked ? 0 : MotifDecorAll,
-                                    0, 0};
+    const std::uint32_t motif[5] = {MotifHintsDecorations, 0, style.docked ? 0 : MotifDecorAll, 0,
+                                    0};
     const std::uint32_t motifAtom = atom("_MOTIF_WM_HINTS");
     writeCardinals(window, motifAtom, motifAtom, motif, 5);
 

@@ -146,7 +146,8 @@ void TAppBar::WMExitSizeMove()
         const QScreen* primary = QGuiApplication::primaryScreen();
         const QSize workArea = primary ? primary->availableGeometry().size() : QSize();
         const AppBarRect previous{FloatLeft, FloatTop, FloatRight, FloatBottom};
-        const AppBarRect f = FloatRectAfterSizeMove(appliedEdge_ == abeFloat, r, previous, workArea);
+        const AppBarRect f =
+            FloatRectAfterSizeMove(appliedEdge_ == abeFloat, r, previous, workArea);
         FloatLeft = f.left;
         FloatTop = f.top;
         FloatRight = f.right;
@@ -233,8 +234,10 @@ void TAppBar::WMCreate()
     UpdateBar();
     // Once the creation is over, take the window's height as the dock size and apply the edge
     // again.
-    QMetaObject::invokeMethod(this, [this] { WMEnterSizeMove(); }, Qt::QueuedConnection);
-    QMetaObject::invokeMethod(this, [this] { WMExitSizeMove(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { WMEnterSizeMove(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { WMExitSizeMove(); }, Qt::QueuedConnection);
 }
 
 void TAppBar::WMDestroy()

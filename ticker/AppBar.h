@@ -25,10 +25,23 @@
 namespace veltrune::ticker {
 
 // The first four are the shell's edge numbers 0-3.
-enum TAppBarEdge { abeLeft, abeTop, abeRight, abeBottom, abeUnknown, abeFloat };
+enum TAppBarEdge
+{
+    abeLeft,
+    abeTop,
+    abeRight,
+    abeBottom,
+    abeUnknown,
+    abeFloat
+};
 
 // Whether the bar is listed in taskbars: always, never, or only while floating.
-enum TAppBarTaskEntry { abtShow, abtHide, abtFloatDependent };
+enum TAppBarTaskEntry
+{
+    abtShow,
+    abtHide,
+    abtFloatDependent
+};
 
 class TAppBar : public QWidget
 {
@@ -59,10 +72,10 @@ public:
     int FloatTop = 0;
     int FloatRight = 0;
     int FloatBottom = 0;
-    int MinHeight = 0;          // height limits while floating
-    int MaxHeight = 0;          // primary screen height
-    int MinHorzDockSize = 0;    // height limits while docked
-    int MaxHorzDockSize = 0;    // half the primary screen height
+    int MinHeight = 0;       // height limits while floating
+    int MaxHeight = 0;       // primary screen height
+    int MinHorzDockSize = 0; // height limits while docked
+    int MaxHorzDockSize = 0; // half the primary screen height
     TAppBarTaskEntry TaskEntry = abtFloatDependent;
 
     // Index into the monitor list (primary first). One that names no monitor means the primary.
@@ -76,7 +89,8 @@ protected:
     bool event(QEvent* e) override;
 
     // Shell message for this window; `rect`, when given, is sent and receives the answer.
-    unsigned AppBarMessage(AppBarShellMessage message, TAppBarEdge edge, AppBarRect* rect = nullptr);
+    unsigned AppBarMessage(AppBarShellMessage message, TAppBarEdge edge,
+                           AppBarRect* rect = nullptr);
 
     // The window messages the bar reacts to.
     void WMCreate();

@@ -1,0 +1,36 @@
+// Helpers for desktop bar tests on a virtual X display: what reached the X server, and the
+// window manager's answer (work area, where a maximised window ends).
+#pragma once
+
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <qwindowdefs.h>
+#include <vector>
+
+namespace veltrune::test {
+
+// Processes events until `done` holds or `timeoutMs` pass; the last value of `done`.
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 4000);
+
+std::vector<std::uint32_t> ReadCardinals(WId window, const char* property);
+std::vector<std::uint32_t> ReadRootCardinals(const char* property);
+// The names of the atoms in an ATOM property (_NET_WM_STATE, _NET_WM_WINDOW_TYPE).
+QStringList ReadAtomNames(WId window, const char* property);
+
+void DeleteProperty(WId window, const char* property);
+
+// The first rectangle of _NET_WORKAREA.
+QRect WorkArea();
+// The window's rectangle on the root with the window manager's frame around it.
+QRect OuterGeometry(WId window);
+// Asks the window manager to maximise the window both ways.
+void Maximise(WId window);
+
+// A dock window of another program, reserving `strut` (partial, twelve values).
+WId CreatePanel(const QRect& geometry, const std::vector<std::uint32_t>& strut);
+void DestroyPanel(WId panel);
+
+} // namespace veltrune::test
