@@ -2,6 +2,7 @@
 #include "systemPaths.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QStandardPaths>
 #include <pwd.h>
 #include <unistd.h>
@@ -11,8 +12,12 @@ namespace veltrune {
 
 std::string GetSpecialFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-        .toStdString();
+    // The folder the desktop promises may not exist yet on a new account; callers create
+    // only their own folders below it.
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (folder.isEmpty() || !QDir().mkpath(folder))
+        return {};
+    return folder.toStdString();
 }
 
 std::string GetLoginName()

@@ -5,7 +5,8 @@
 
 namespace veltrune {
 
-// The local application data folder ($XDG_DATA_HOME, else ~/.local/share); empty when unknown.
+// The local application data folder ($XDG_DATA_HOME, else ~/.local/share), created when
+// missing; empty when it is unknown or cannot be created.
 std::string GetSpecialFolder();
 // The login name of the effective user; "UNKNOWN" when it cannot be found.
 std::string GetLoginName();

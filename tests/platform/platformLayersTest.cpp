@@ -51,8 +51,12 @@ TEST(SystemPaths, DataFolderFollowsXdgDataHome)
 {
     TempDir data;
     const QByteArray old = qgetenv("XDG_DATA_HOME");
-    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(data.path().string()));
-    EXPECT_EQ(GetSpecialFolder(), data.path().string());
+    qputenv("XDG_DATA_HOME", QByteArray::fromStdString((data / "new" / "share").string()));
+    EXPECT_EQ(GetSpecialFolder(), (data / "new" / "share").string());
+    EXPECT_TRUE(std::filesystem::is_directory(data / "new" / "share"));
+    data.write("file", "");
+    qputenv("XDG_DATA_HOME", QByteArray::fromStdString((data / "file" / "share").string()));
+    EXPECT_EQ(GetSpecialFolder(), "");
     qputenv("XDG_DATA_HOME", old);
 }
 
