@@ -53,9 +53,11 @@ for program in "${programs[@]}"; do
 done
 sleep 8
 /usr/bin/import -window root "$shots/desktop.png"
-for title in "Veltrune Ticker" "Breaking News" "Veltrune Ticker Manager"; do
-    id=$(xdotool search --name "$title" 2>/dev/null | head -n 1 || true)
-    [ -n "$id" ] && /usr/bin/import -window "$id" "$shots/${title// /-}.png" 2>/dev/null || true
+for shot in "ticker-bar:^Veltrune Ticker v" "breaking-news:^Breaking News" "manager:News Manager"; do
+    id=$(xdotool search --name "${shot#*:}" 2>/dev/null | head -n 1 || true)
+    if [ -n "$id" ]; then
+        /usr/bin/import -window "$id" "$shots/${shot%%:*}.png" 2>/dev/null || true
+    fi
 done
 echo "No display: ran on the virtual display $DISPLAY; screenshots are in $shots"
 ls "$shots"
