@@ -44,6 +44,11 @@ void CloseOnTerminate(QWidget& bar)
 
 int main(int argc, char** argv)
 {
+    // Each frame of the bar is one small image. Through shared memory every frame costs a
+    // round trip to the X server and a wake-up of Qt's event reader; sent over the socket it
+    // costs neither, and the copy is small.
+    if (qEnvironmentVariableIsEmpty("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Veltrune Ticker"));
     QApplication::setApplicationDisplayName(QStringLiteral("Veltrune Ticker"));

@@ -69,9 +69,9 @@ TFormMain::TFormMain(Tdm& dm, QWidget* parent)
     connect(&timerStandby_, &QTimer::timeout, this, &TFormMain::timerStandbyTimer);
 
     frameIntervalMs_ = FrameIntervalMs();
-    frameTimer_.setSingleShot(true);
     frameTimer_.setTimerType(Qt::PreciseTimer);
-    connect(&frameTimer_, &QTimer::timeout, this, &TFormMain::DrawFrame);
+    frameTimer_.setInterval(frameIntervalMs_);
+    connect(&frameTimer_, &QTimer::timeout, this, &TFormMain::FrameClockTick);
     sinceFrame_.start();
     sinceStart_.start();
 
@@ -242,7 +242,15 @@ void TFormMain::RepaintBitmap()
 
 void TFormMain::PublishStrip()
 {
-    engine_.itemCount = strip_.itemCount();
+    const int n = strip_.itemCount();
+    bool blinks = false;
+    for (int k = 0; k < n && !blinks; ++k) {
+        const QImage& normal = strip_.itemImages(k);
+        const QImage& blink = strip_.itemBlinkImages(k);
+        blinks = normal.cacheKey() != blink.cacheKey() && normal != blink;
+    }
+    engine_.stripBlinks = blinks;
+    engine_.itemCount = n;
     engine_.stripLength = strip_.stripLength();
     engine_.barWidth = width();
 }
@@ -467,25 +475,38 @@ void TFormMain::wheelEvent(QWheelEvent* event)
 
 void TFormMain::RequestFrame()
 {
-    if (!frameWanted_.load() || framePending_.exchange(true))
+    if (!frameWanted_.load())
         return;
-    QMetaObject::invokeMethod(this, &TFormMain::ScheduleFrame, Qt::QueuedConnection);
+    frameDirty_ = true;
+    if (!frameClockRunning_.exchange(true))
+        QMetaObject::invokeMethod(this, &TFormMain::StartFrameClock, Qt::QueuedConnection);
 }
 
-void TFormMain::ScheduleFrame()
+void TFormMain::StartFrameClock()
 {
-    const qint64 elapsed = sinceFrame_.elapsed();
-    if (elapsed >= frameIntervalMs_)
-        DrawFrame();
-    else if (!frameTimer_.isActive())
-        frameTimer_.start(frameIntervalMs_ - static_cast<int>(elapsed));
+    idleFrameTicks_ = 0;
+    if (sinceFrame_.elapsed() >= frameIntervalMs_)
+        FrameClockTick();
+    if (frameClockRunning_.load() && !frameTimer_.isActive())
+        frameTimer_.start();
 }
 
-void TFormMain::DrawFrame()
+void TFormMain::FrameClockTick()
 {
-    framePending_ = false;
-    sinceFrame_.restart();
-    update();
+    if (frameDirty_.exchange(false)) {
+        idleFrameTicks_ = 0;
+        sinceFrame_.restart();
+        if (isVisible())
+            repaint();
+        return;
+    }
+    if (++idleFrameTicks_ < 2)
+        return;
+    frameTimer_.stop();
+    frameClockRunning_ = false;
+    // A request that came in since the check above saw the clock still running.
+    if (frameDirty_.load() && !frameClockRunning_.exchange(true))
+        StartFrameClock();
 }
 
 void TFormMain::paintEvent(QPaintEvent*)

@@ -74,6 +74,7 @@ public:
     // ScrollHost
     void RequestFrame() override;
     bool ReloadOnUiThread() override;
+    bool FramesShown() const override { return frameWanted_.load(); }
 
     // BarPlacement
     void DockAtEdge(bool top) override;
@@ -120,8 +121,8 @@ private:
     void ConnectMenu();
     void StopThreads();
     void PublishStrip();
-    void ScheduleFrame();
-    void DrawFrame();
+    void StartFrameClock();
+    void FrameClockTick();
     void DrawNoNews(QPainter& painter);
     void WriteFrameStatistics();
 
@@ -142,12 +143,17 @@ private:
     std::unique_ptr<TBlinkThread> blinkThread_;
     std::unique_ptr<TUpdaterThread> updaterThread_;
 
-    // Frames follow the display's pace: requests between two frames give one frame.
+    // Frames follow the display's pace: a frame clock runs at the refresh interval while the
+    // state keeps changing and draws the latest state at each tick that finds it changed;
+    // requests between two ticks give one frame. It stops after two idle ticks, and the next
+    // request starts it again, so that a paused or hidden bar costs nothing.
     std::atomic<bool> frameWanted_{false};
-    std::atomic<bool> framePending_{false};
+    std::atomic<bool> frameDirty_{false};
+    std::atomic<bool> frameClockRunning_{false};
     QTimer frameTimer_;
     QElapsedTimer sinceFrame_;
     int frameIntervalMs_ = 17;
+    int idleFrameTicks_ = 0;
     QImage noNewsFrame_; // the no-news frame is drawn once per size and colour
     int noNewsMode_ = -1;
 

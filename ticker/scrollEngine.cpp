@@ -88,7 +88,7 @@ bool ScrollEngine::BlinkStep()
     const BlinkPhase after =
         passCount.load() <= 0 && before != BlinkPhase::Red ? BlinkPhase::Red : BlinkPhase::White;
     blinkPhase = after;
-    return after != before;
+    return after != before && stripBlinks.load();
 }
 
 void ScrollEngine::Reset()

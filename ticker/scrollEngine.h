@@ -87,6 +87,9 @@ public:
     std::atomic<int> itemCount{0};
     std::atomic<int> stripLength{0};
     std::atomic<int> barWidth{0};
+    // Whether any item looks different in the blink phase; if none does, a phase change
+    // shows nothing new.
+    std::atomic<bool> stripBlinks{true};
 
     // Pixels the strip has advanced since start-up, for frame statistics.
     std::atomic<std::int64_t> pixelsAdvanced{0};
@@ -104,7 +107,7 @@ public:
     // this tick and reaches the thread, which waits and goes on.
     Tick MoveTick(const std::function<void()>& reload);
 
-    // The blink thread's step; true when the phase changed. The phase alternates only while
+    // The blink thread's step; true when the phase changed in a way the bar shows. The phase alternates only while
     // passCount is 0 or less, that is during the first pass after it was reset.
     bool BlinkStep();
 

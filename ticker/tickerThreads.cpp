@@ -29,6 +29,8 @@ struct PendingStep
 // How long a tick may fall behind its deadline before the pace starts again from now; keeps a
 // stalled process from racing through the missed ticks afterwards.
 constexpr auto kMaxLag = 100ms;
+// How far ahead of their deadlines unseen ticks may run.
+constexpr auto kUnseenBatch = 100ms;
 
 } // namespace
 
@@ -75,6 +77,7 @@ void TMoveThread::run()
 {
     const std::function<void()> reload = [this] { host_.ReloadOnUiThread(); };
     auto deadline = UpdateCycle::Clock::now();
+    auto batchEnd = deadline;
     while (!cycle_.stopThreads.load()) {
         std::chrono::milliseconds wait = 1ms;
         try {
@@ -89,8 +92,12 @@ void TMoveThread::run()
         deadline += wait;
         if (deadline + kMaxLag < now)
             deadline = now;
+        const bool unseen = !host_.FramesShown() || engine_.scrollPaused.load();
+        if (unseen && deadline < batchEnd)
+            continue;
         if (!cycle_.SleepUntil(deadline))
             break;
+        batchEnd = deadline + kUnseenBatch;
     }
 }
 

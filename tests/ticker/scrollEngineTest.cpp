@@ -225,6 +225,10 @@ TEST_F(ScrollEngineTest, BlinksOnlyDuringTheFirstPassAfterAReset)
     engine.passCount = 0; // a changed set of priority-1 items
     EXPECT_TRUE(engine.BlinkStep());
     EXPECT_EQ(engine.blinkPhase, BlinkPhase::Red);
+
+    engine.stripBlinks = false; // no item looks different in the blink phase
+    EXPECT_FALSE(engine.BlinkStep()) << "nothing to redraw";
+    EXPECT_EQ(engine.blinkPhase, BlinkPhase::White);
 }
 
 TEST(HorizontalFrameTest, CopiesOnlyTheVisiblePartsOfThePieces)

@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# Scrolls the real Veltrune on a virtual 1920x1080 display with 50 and with 2000 current items at
+# every speed, and prints frames drawn per second, pixels advanced per second, the ticker's and
+# the X server's CPU (share of one core) and the ticker's peak memory. At "Normal" it also
+# measures the bar paused under the mouse and in stand-by.
+# Usage: scrollBench.sh [folder holding Veltrune]   (SECONDS_PER_RUN, default 6)
+set -euo pipefail
+
+bin=$(cd "${1:-$(dirname "$0")/../../build/bin}" && pwd)
+seconds=${SECONDS_PER_RUN:-6}
+warmup=3
+hz=$(getconf CLK_TCK)
+work=$(mktemp -d)
+pids=()
+
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The X server, with a window manager and a notification area so that stand-by is offered.
+mkdir -p "$work/runtime" && chmod 700 "$work/runtime"
+export XDG_RUNTIME_DIR=$work/runtime
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -noreset -nolisten tcp 2>/dev/null &
+xserver=$!
+pids+=("$xserver")
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=:$(head -n1 "$work/display")
+openbox >/dev/null 2>&1 &
+pids+=($!)
+sleep 1
+trayer --edge bottom --align right --widthtype request --height 24 >/dev/null 2>&1 &
+pids+=($!)
+sleep 1
+
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+now() { date +%s.%N; }
+
+# A program folder with both settings files beside a copy of Veltrune, and one news folder.
+make_network() {
+    local items=$1 dir=$work/net$1
+    [ -d "$dir" ] && return
+    mkdir -p "$dir/program" "$dir/news" "$dir/config"
+    cp "$bin/Veltrune" "$dir/program/"
+    printf '[directories]\r\nconnection_name=Bench\r\ndir1Name=Office\r\ndir1Path=%s\r\nconfiguration=%s\r\n' \
+        "$dir/news" "$dir/config" >"$dir/program/configServer.ini"
+    local i
+    for i in $(seq 1 "$items"); do
+        printf '[info]\r\nnewsDate=2026-01-01|10:00:00:%03d\r\nshowDate=20000101000000000\r\npriority=%d\r\nsubmitterName=editor\r\nexpiredDate=2099-12-31|23:59:59:999\r\npopup=no\r\n[message]\r\ntext=News item number %d of the benchmark strip\r\nlink=\r\nencryption=0\r\n' \
+            $((i % 1000)) $((2 + i % 4)) "$i" >"$dir/news/20260101$(printf '%09d' "$i").txt"
+    done
+    printf '[info]\r\ndate=20260101120000000\r\n' >"$dir/news/lastupdate.txt"
+}
+
+# run ITEMS SPEED MODE: MODE is scrolling, paused (mouse over the bar) or standby.
+run() {
+    local items=$1 speed=$2 mode=$3 dir=$work/net$1
+    make_network "$items"
+    printf '[settings]\r\nspeed=%s\r\nlocation=top\r\nupdate_interval=3600\r\n' "$speed" \
+        >"$dir/program/configTicker.ini"
+    rm -rf "$dir/data" && mkdir -p "$dir/data"
+    local stats=$dir/data/frames.txt
+    xdotool mousemove 960 700
+    QT_QPA_PLATFORM=xcb XDG_DATA_HOME=$dir/data VELTRUNE_FRAME_STATS=$stats \
+        "$dir/program/Veltrune" >/dev/null 2>&1 &
+    local pid=$!
+    sleep "$warmup"
+    case $mode in
+    paused) xdotool mousemove 960 8 ;;
+    standby)
+        xdotool mousemove 960 8 click 3
+        sleep 0.5
+        xdotool key t
+        sleep 0.3
+        xdotool key Return
+        sleep 0.3
+        xdotool mousemove 960 700
+        ;;
+    esac
+    sleep 1.2
+    local line0 t0 c0 x0 line1 t1 c1 x1
+    line0=$(tail -n1 "$stats"); t0=$(now); c0=$(cpu_ticks "$pid"); x0=$(cpu_ticks "$xserver")
+    sleep "$seconds"
+    line1=$(tail -n1 "$stats"); t1=$(now); c1=$(cpu_ticks "$pid"); x1=$(cpu_ticks "$xserver")
+    local hwm
+    hwm=$(awk '/VmHWM/ {print $2}' "/proc/$pid/status")
+    kill -TERM "$pid"
+    wait "$pid" || true
+    awk -v l0="$line0" -v l1="$line1" -v t0="$t0" -v t1="$t1" -v c0="$c0" -v c1="$c1" \
+        -v x0="$x0" -v x1="$x1" -v hz="$hz" -v hwm="$hwm" -v items="$items" -v speed="$speed" \
+        -v mode="$mode" 'BEGIN {
+            split(l0, a, " "); split(l1, b, " ");
+            ms = b[1] - a[1]; wall = t1 - t0;
+            delay["slow"] = 40; delay["medium"] = 10; delay["fast"] = 5; delay["ultra"] = 0;
+            printf "%5d %-7s %-9s %8.1f %10.1f %9.0f %9.2f %9.2f %8.1f\n", items, speed, mode,
+                (b[2] - a[2]) * 1000 / ms, (b[3] - a[3]) * 1000 / ms,
+                (mode == "scrolling" ? 1000 / (delay[speed] + 1) : 0),
+                100 * (c1 - c0) / hz / wall, 100 * (x1 - x0) / hz / wall, hwm / 1024 }'
+}
+
+printf '%5s %-7s %-9s %8s %10s %9s %9s %9s %8s\n' items speed mode frames/s pixels/s "table px/s" \
+    "ticker%" "X%" "peak MB"
+for items in 50 2000; do
+    for speed in slow medium fast ultra; do
+        run "$items" "$speed" scrolling
+    done
+done
+run 50 medium paused
+run 50 medium standby
