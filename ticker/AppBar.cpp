@@ -78,7 +78,8 @@ void TAppBar::SetEdge(TAppBarEdge value)
         WMGetMinMaxInfo();
         PlaceOnMonitor(r);
     }
-    if (AlwaysOnTop)
+    // A hidden window goes on top when it is mapped, through its above state.
+    if (AlwaysOnTop && isVisible())
         raise();
     AppBarMessage(AppBarShellMessage::Activate, value);
     AdjustWindowStyle(value);
