@@ -1,9 +1,13 @@
 // Times one FetchNews over 10 news folders holding 2000 current items, after a change of every
-// item and with nothing changed, and counts the item files read from the server folders.
+// item and with nothing changed, and counts the item files read from the server folders; then
+// a whole reload (collection and strip composition) with the cache already up to date.
 #include "beeper.h"
 #include "newsCollection.h"
 #include "newsItem.h"
 #include "timestamp.h"
+#include "tickerStrip.h"
+
+#include <QApplication>
 
 #include <algorithm>
 #include <chrono>
@@ -81,8 +85,13 @@ double Median(std::vector<double> values)
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    // The strip draws into images only, which needs no display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+
     std::string pattern = (fs::temp_directory_path() / "veltrune-bench-XXXXXX").string();
     if (!mkdtemp(pattern.data())) {
         std::perror("mkdtemp");
@@ -124,6 +133,24 @@ int main()
         stampReads = news.syncStatistics().stampFilesCopied;
     }
 
+    dm.config.fontName = "Verdana";
+    dm.config.fontSize = 14;
+    dm.config.showNewsDate = 1;
+    dm.config.showOfflineNews = 1;
+    dm.config.showOfflineNewsText = "{ Offline News }";
+    dm.config.letterCase = "byposter";
+    dm.config.programFolder = root.string() + "/";
+    TickerStrip strip;
+    std::vector<double> reloads;
+    for (int run = 0; run < kRuns; ++run) {
+        const auto start = std::chrono::steady_clock::now();
+        news.FetchNews();
+        strip.Compose(dm.config, news.newsFileList, news.newsDateList, news.newsPriorityList, 1920);
+        reloads.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
+    }
+
     std::printf("news folders: %d, current items: %zu, runs: %d (median shown)\n", kFolders, items,
                 kRuns);
     std::printf("FetchNews, every folder changed: %.1f ms, item files read from servers: %d\n",
@@ -131,6 +158,9 @@ int main()
     std::printf("FetchNews, nothing changed:      %.1f ms, item files read from servers: %d "
                 "(lastupdate.txt copies: %d)\n",
                 Median(unchanged), unchangedReads, stampReads);
+    std::printf("reload (FetchNews + strip composition, 1920-pixel bar), cache up to date: %.1f ms "
+                "for %d strip items\n",
+                Median(reloads), strip.itemCount());
 
     std::error_code error;
     fs::remove_all(root, error);
