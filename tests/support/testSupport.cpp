@@ -57,6 +57,9 @@ VirtualDisplay::VirtualDisplay(const QString& screen, bool windowManager)
     if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
         return;
     runtime_ = std::make_unique<TempDir>();
+    // Qt refuses a runtime folder that others may read.
+    std::filesystem::permissions(runtime_->path(), std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace);
     previousDisplay_ = qgetenv("DISPLAY");
 
     // -displayfd lets the server pick a free display number and tell us which.
