@@ -35,7 +35,7 @@ QColor WindowsColor(int c)
 }
 
 // Never faster than the display refreshes; 17 ms at 60 Hz.
-int FrameIntervalMs()
+int DisplayFrameIntervalMs()
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const qreal rate = screen && screen->refreshRate() > 1 ? screen->refreshRate() : 60.0;
@@ -68,7 +68,7 @@ TFormMain::TFormMain(Tdm& dm, QWidget* parent)
     timerStandby_.setInterval(10000);
     connect(&timerStandby_, &QTimer::timeout, this, &TFormMain::timerStandbyTimer);
 
-    frameIntervalMs_ = FrameIntervalMs();
+    frameIntervalMs_ = DisplayFrameIntervalMs();
     frameTimer_.setTimerType(Qt::PreciseTimer);
     frameTimer_.setInterval(frameIntervalMs_);
     connect(&frameTimer_, &QTimer::timeout, this, &TFormMain::FrameClockTick);

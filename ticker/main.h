@@ -75,6 +75,7 @@ public:
     void RequestFrame() override;
     bool ReloadOnUiThread() override;
     bool FramesShown() const override { return frameWanted_.load(); }
+    int FrameIntervalMs() const override { return frameIntervalMs_; }
 
     // BarPlacement
     void DockAtEdge(bool top) override;

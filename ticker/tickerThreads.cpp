@@ -6,6 +6,7 @@
 
 #include <QMetaObject>
 #include <chrono>
+#include <algorithm>
 #include <condition_variable>
 #include <exception>
 #include <memory>
@@ -93,11 +94,15 @@ void TMoveThread::run()
         if (deadline + kMaxLag < now)
             deadline = now;
         const bool unseen = !host_.FramesShown() || engine_.scrollPaused.load();
-        if (unseen && deadline < batchEnd)
+        const auto window =
+            unseen ? kUnseenBatch : std::chrono::milliseconds(host_.FrameIntervalMs());
+        // A bar that just became visible again must not show a batch run far ahead.
+        batchEnd = std::min(batchEnd, now + window);
+        if (deadline < batchEnd)
             continue;
         if (!cycle_.SleepUntil(deadline))
             break;
-        batchEnd = deadline + kUnseenBatch;
+        batchEnd = deadline + window;
     }
 }
 

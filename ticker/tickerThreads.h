@@ -19,6 +19,8 @@ public:
     virtual void RequestFrame() = 0;
     // False while the bar is hidden (stand-by): no tick can be seen then.
     virtual bool FramesShown() const = 0;
+    // The time between two frames of the bar.
+    virtual int FrameIntervalMs() const = 0;
     // Runs ReloadNews on the UI thread and waits for it. Returns false when shutdown began
     // before it ran, in which case it never runs.
     virtual bool ReloadOnUiThread() = 0;
@@ -31,10 +33,11 @@ bool RunOnUiThreadAndWait(QObject* context, std::function<void()> step, UpdateCy
 
 // One scroll tick after another: the position advances, each pass ends, and a due reload runs
 // at the pass end. Ticks are paced by deadlines of stepDelay + 1 ms (horizontal) or 1 ms, so
-// that the time a tick takes does not slow the strip down. While no tick can be seen (the bar
-// hidden, or paused under the mouse) the ticks run in batches up to 100 ms ahead of their
-// deadlines: the strip keeps its pace on average, and the thread wakes ten times a second
-// instead of once per tick.
+// that the time a tick takes does not slow the strip down. Ticks between two frames are never
+// seen one by one, so they run in batches up to one frame interval ahead of their deadlines,
+// and while no tick can be seen at all (the bar hidden, or paused under the mouse) up to
+// 100 ms ahead: the strip keeps its pace on average, and the thread wakes at most once per
+// frame instead of once per tick.
 class TMoveThread final : public QThread
 {
 public:
