@@ -37,8 +37,8 @@ QAction* AddItem(QMenu* menu, const char* objectName, const QString& caption,
     return action;
 }
 
-QAction* AddSubmenu(QMenu* menu, const char* objectName, const QString& caption,
-                    const char* icon, QMenu** submenu)
+QAction* AddSubmenu(QMenu* menu, const char* objectName, const QString& caption, const char* icon,
+                    QMenu** submenu)
 {
     *submenu = menu->addMenu(caption);
     (*submenu)->setObjectName(QLatin1String(objectName) + QLatin1String("Menu"));

@@ -22,7 +22,7 @@ public:
     // Docks at the top (true) or bottom edge of monitor MonitorIndex.
     virtual void DockAtEdge(bool top) = 0;
     virtual void SetBarPosition(int position) = 0; // 1 top, 2 bottom
-    virtual int MonitorInUse() const = 0;  // 0 primary, 1 secondary
+    virtual int MonitorInUse() const = 0;          // 0 primary, 1 secondary
     virtual void UseMonitor(int index) = 0;
     virtual void Redock() = 0; // applies the current edge again
     virtual bool BarVisible() const = 0;
@@ -104,7 +104,6 @@ public:
     QAction* poHelp = nullptr;
     QAction* poAbout = nullptr;
     QAction* poExit = nullptr;
-
 
 private:
     void CreateItems(QWidget* menuParent);

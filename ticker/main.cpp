@@ -57,8 +57,8 @@ TFormMain::TFormMain(Tdm& dm, QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     resize(470, 196);
 
-    menu_ = std::make_unique<BarMenu>(dm_, engine_, *this,
-                                      QSystemTrayIcon::isSystemTrayAvailable(), this);
+    menu_ = std::make_unique<BarMenu>(dm_, engine_, *this, QSystemTrayIcon::isSystemTrayAvailable(),
+                                      this);
     links_ = std::make_unique<LinksMenu>(menu_->popLinksMenu);
     ConnectMenu();
     CreateTrayIcon();
@@ -282,10 +282,9 @@ void TFormMain::StartUpdaterThread()
 
 bool TFormMain::threadsRunning() const
 {
-    for (const QThread* thread :
-         {static_cast<const QThread*>(moveThread_.get()),
-          static_cast<const QThread*>(blinkThread_.get()),
-          static_cast<const QThread*>(updaterThread_.get())}) {
+    for (const QThread* thread : {static_cast<const QThread*>(moveThread_.get()),
+                                  static_cast<const QThread*>(blinkThread_.get()),
+                                  static_cast<const QThread*>(updaterThread_.get())}) {
         if (thread && thread->isRunning())
             return true;
     }
@@ -297,9 +296,9 @@ void TFormMain::StopThreads()
     cycle_.RequestStop();
     // The threads never wait for this thread once stopThreads is set, so waiting here cannot
     // deadlock, also while the move thread has a reload queued for this thread.
-    for (QThread* thread : {static_cast<QThread*>(moveThread_.get()),
-                            static_cast<QThread*>(blinkThread_.get()),
-                            static_cast<QThread*>(updaterThread_.get())}) {
+    for (QThread* thread :
+         {static_cast<QThread*>(moveThread_.get()), static_cast<QThread*>(blinkThread_.get()),
+          static_cast<QThread*>(updaterThread_.get())}) {
         if (thread)
             thread->wait();
     }
@@ -348,7 +347,8 @@ void TFormMain::popBreakingNewsClick()
 void TFormMain::popSettingsClick()
 {
 #ifdef VELTRUNE_HAVE_TICKER_WINDOWS
-    ShowSettingsDialog(dm_, [this] { ReloadNews(); }, this);
+    ShowSettingsDialog(
+        dm_, [this] { ReloadNews(); }, this);
 #endif
 }
 
@@ -422,9 +422,9 @@ void TFormMain::FormDblClick()
         collection_.newsPriorityList, strip_.newsTextList(), strip_.newsLinkList(),
         strip_.newsSubmitterList(), strip_.newsShowDateList(), strip_.newsExpiredDateList(),
         strip_.newsWidthList(), std::span<const int>(startX), std::span<const int>(endX));
-    const int row = FindClickedRow(snapshot, dm_.config.scrollingModel.load(),
-                                   engine_.lastMouseX.load(), engine_.scrollOffset.load(),
-                                   dm_.config.currentLine.load());
+    const int row =
+        FindClickedRow(snapshot, dm_.config.scrollingModel.load(), engine_.lastMouseX.load(),
+                       engine_.scrollOffset.load(), dm_.config.currentLine.load());
     ShowNewsProperties(snapshot, row, this);
 #endif
 }
@@ -531,14 +531,13 @@ void TFormMain::HorizontalStep(QPainter& painter)
     const int n = strip_.itemCount();
     const bool normal = engine_.blinkPhase.load() == BlinkPhase::White;
     const int w = width();
-    const auto copies =
-        HorizontalFrame(engine_.scrollOffset.load(), w, n,
-                        [this](int k) { return strip_.itemStartX(k); },
-                        [this](int k) { return strip_.itemEndX(k); });
+    const auto copies = HorizontalFrame(
+        engine_.scrollOffset.load(), w, n, [this](int k) { return strip_.itemStartX(k); },
+        [this](int k) { return strip_.itemEndX(k); });
     int covered = 0;
     for (const PieceCopy& copy : copies) {
-        const QImage& image = normal ? strip_.itemImages(copy.piece)
-                                     : strip_.itemBlinkImages(copy.piece);
+        const QImage& image =
+            normal ? strip_.itemImages(copy.piece) : strip_.itemBlinkImages(copy.piece);
         painter.drawImage(QPoint(copy.destX, 0), image,
                           QRect(copy.sourceX, 0, copy.width, height()));
         covered = copy.destX + copy.width;

@@ -15,7 +15,11 @@ struct tConfigSet;
 class UpdateCycle;
 
 // Which image table the bar draws: White = itemImages, Red = itemBlinkImages.
-enum class BlinkPhase { Red, White };
+enum class BlinkPhase
+{
+    Red,
+    White
+};
 
 // Speed words and what they set; an unknown word sets nothing.
 struct SpeedValues
@@ -107,8 +111,9 @@ public:
     // this tick and reaches the thread, which waits and goes on.
     Tick MoveTick(const std::function<void()>& reload);
 
-    // The blink thread's step; true when the phase changed in a way the bar shows. The phase alternates only while
-    // passCount is 0 or less, that is during the first pass after it was reset.
+    // The blink thread's step; true when the phase changed in a way the bar shows. The phase
+    // alternates only while passCount is 0 or less, that is during the first pass after it was
+    // reset.
     bool BlinkStep();
 
     // Start-up values: not paused, phase Red, mouse away, no pass yet.

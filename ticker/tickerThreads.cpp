@@ -5,8 +5,8 @@
 #include "updateCycle.h"
 
 #include <QMetaObject>
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <memory>

@@ -19,9 +19,8 @@ BarNetwork::BarNetwork(const std::string& settingsLines)
                "[directories]\r\nconnection_name=Test\r\ndir1Name=Office\r\ndir1Path=" +
                    newsFolder().string() + "\r\nconfiguration=" + (dir_ / "config").string() +
                    "\r\n");
-    dir_.write("program/configTicker.ini",
-               "[settings]\r\n" + settingsLines +
-                   "[ticker_label]\r\nfont=DejaVu Sans\r\nsize=12\r\n");
+    dir_.write("program/configTicker.ini", "[settings]\r\n" + settingsLines +
+                                               "[ticker_label]\r\nfont=DejaVu Sans\r\nsize=12\r\n");
     WriteLastUpdate(newsFolder(), "20260101120000000");
 }
 
@@ -38,9 +37,9 @@ void BarNetwork::AddItem(int number, int priority, const std::string& text, bool
     char stem[32];
     std::snprintf(stem, sizeof stem, "20260101%09d", number);
     NewsItem item;
-    item.newsDate = "2026-01-01|10:00:00:" + std::string(3 - std::to_string(number % 1000).size(),
-                                                         '0') +
-                    std::to_string(number % 1000);
+    item.newsDate =
+        "2026-01-01|10:00:00:" + std::string(3 - std::to_string(number % 1000).size(), '0') +
+        std::to_string(number % 1000);
     item.showDate = "20000101000000000";
     item.expiredDate = "2099-12-31|23:59:59:999";
     item.priority = std::to_string(priority);

@@ -215,7 +215,7 @@ TEST_F(BarFormTest, FramesFollowTheDisplayPaceAndAHiddenBarDrawsNothing)
 {
     network.AddItem(1, 4, "Hello");
     auto form = Start();
-    form->show(); // the first activation reloads and starts the threads
+    form->show();                 // the first activation reloads and starts the threads
     form->engine().stepDelay = 0; // a thousand one-pixel ticks a second
     ProcessEventsFor(100);
     int before = form->framesDrawn();
@@ -244,7 +244,8 @@ TEST_F(BarFormTest, MoreThanTwoThousandItemsAreAllScrolled)
     form->engine().scrollOffset = strip.itemStartX(2099);
     form->engine().blinkPhase = BlinkPhase::White;
     const QImage frame = Frame(*form);
-    EXPECT_EQ(frame.pixelColor(1, 1), Windows(dm.config.lbc_p5)) << "the last, oldest of priority 5";
+    EXPECT_EQ(frame.pixelColor(1, 1), Windows(dm.config.lbc_p5))
+        << "the last, oldest of priority 5";
 }
 
 } // namespace

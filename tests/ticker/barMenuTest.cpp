@@ -1,7 +1,7 @@
 // The bar menu: what it shows as it opens, its commands and what they remember.
+#include "barMenu.h"
 #include "About.h"
 #include "barFixture.h"
-#include "barMenu.h"
 #include "data_module.h"
 #include "iniFile.h"
 #include "linkOpener.h"
@@ -11,9 +11,9 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QMenu>
 #include <gtest/gtest.h>
 
 namespace veltrune::ticker {
@@ -72,9 +72,8 @@ TEST_F(BarMenuTest, ItemsCarryTheirNamesAndCaptionsInOrder)
             captions << action->text();
     }
     EXPECT_EQ(captions, (QStringList{"&Reload Now", "&Links", "&Speed", "&Position",
-                                     "&Breaking News", "S&tandby", "R&esume",
-                                     "&Horizontal Scroll", "&Vertical Scroll", "Settin&gs",
-                                     "&Help", "About", "E&xit"}));
+                                     "&Breaking News", "S&tandby", "R&esume", "&Horizontal Scroll",
+                                     "&Vertical Scroll", "Settin&gs", "&Help", "About", "E&xit"}));
     for (const char* name : {"popReload", "poSpeedUltra", "poPositionTop", "poSecondaryMonitor",
                              "RestOfTheDay1", "popResume", "poExit"})
         EXPECT_NE(menu.PopupMain->findChild<QAction*>(name), nullptr) << name;
@@ -113,8 +112,8 @@ TEST_F(NoSpeedMenuTest, UnknownSpeedWordLeavesEverythingEnabledAndZero)
 {
     BarMenu menu(dm, engine, bar, true);
     menu.ApplySpeed(dm.config.speed, false);
-    for (QAction* item : {menu.poSpeedSlow, menu.poSpeedMedium, menu.poSpeedFast,
-                          menu.poSpeedUltra})
+    for (QAction* item :
+         {menu.poSpeedSlow, menu.poSpeedMedium, menu.poSpeedFast, menu.poSpeedUltra})
         EXPECT_TRUE(item->isEnabled()) << item->objectName().toStdString();
     EXPECT_EQ(engine.stepDelay, 0);
     EXPECT_EQ(dm.config.holdTicks, 0);

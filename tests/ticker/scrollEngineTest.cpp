@@ -1,6 +1,6 @@
 // Scroll engine ticks, driven directly: no threads, no real time.
-#include "data_module.h"
 #include "scrollEngine.h"
+#include "data_module.h"
 #include "updateCycle.h"
 
 #include <gtest/gtest.h>
@@ -13,10 +13,7 @@ namespace {
 class ScrollEngineTest : public testing::Test
 {
 protected:
-    ScrollEngineTest() : dm("."), cycle(dm), engine(dm.config, cycle)
-    {
-        dm.config.pauseOnOver = 1;
-    }
+    ScrollEngineTest() : dm("."), cycle(dm), engine(dm.config, cycle) { dm.config.pauseOnOver = 1; }
 
     // A strip of `n` items on a bar `width` wide, `length` long in all.
     void Strip(int n, int width, int length)
@@ -26,7 +23,10 @@ protected:
         engine.stripLength = length;
     }
 
-    ScrollEngine::Tick Tick() { return engine.MoveTick([this] { ++reloads; }); }
+    ScrollEngine::Tick Tick()
+    {
+        return engine.MoveTick([this] { ++reloads; });
+    }
 
     Tdm dm;
     UpdateCycle cycle;
@@ -186,16 +186,14 @@ TEST_P(WheelTest, MovesWithinItsLimits)
 
 INSTANTIATE_TEST_SUITE_P(
     Limits, WheelTest,
-    testing::Values(WheelCase{true, false, 50, 50},   // strictly above 50
-                    WheelCase{true, false, 51, 1},
-                    WheelCase{true, false, 300, 250},
+    testing::Values(WheelCase{true, false, 50, 50}, // strictly above 50
+                    WheelCase{true, false, 51, 1}, WheelCase{true, false, 300, 250},
                     WheelCase{true, true, 0, 50},
                     WheelCase{true, true, 1149, 1199}, // 1199 < W + stripLength
                     WheelCase{true, true, 1150, 1150},
-                    WheelCase{false, false, 3, 4},     // down: towards later items
-                    WheelCase{false, false, 4, 4},     // not beyond n
-                    WheelCase{false, true, 2, 1},
-                    WheelCase{false, true, 1, 1}));
+                    WheelCase{false, false, 3, 4}, // down: towards later items
+                    WheelCase{false, false, 4, 4}, // not beyond n
+                    WheelCase{false, true, 2, 1}, WheelCase{false, true, 1, 1}));
 
 TEST_F(ScrollEngineTest, WheelPastThePassEndEndsThePassAtTheNextTick)
 {
@@ -237,8 +235,8 @@ TEST(HorizontalFrameTest, CopiesOnlyTheVisiblePartsOfThePieces)
     const std::vector<int> start = {0, 100, 160, 400};
     const std::vector<int> end = {100, 160, 400, 500};
     auto frame = [&](int offset) {
-        return HorizontalFrame(offset, 100, 2, [&](int k) { return start[k + 1]; },
-                               [&](int k) { return end[k + 1]; });
+        return HorizontalFrame(
+            offset, 100, 2, [&](int k) { return start[k + 1]; }, [&](int k) { return end[k + 1]; });
     };
     EXPECT_EQ(frame(0), (std::vector<PieceCopy>{{-1, 0, 100, 0}}));
     EXPECT_EQ(frame(30), (std::vector<PieceCopy>{{-1, 30, 70, 0}, {0, 0, 30, 70}}));
@@ -264,9 +262,9 @@ TEST(SpeedTest, WordsSetDelayAndHoldTicksAndUnknownWordsNothing)
         int stepDelay;
         int holdTicks;
     };
-    for (const Row& row : {Row{"slow", true, 40, 3500}, Row{"medium", true, 10, 2500},
-                           Row{"fast", true, 5, 1500}, Row{"ultra", true, 0, 500},
-                           Row{"Slow", false, -1, -1}, Row{"", false, -1, -1}}) {
+    for (const Row& row :
+         {Row{"slow", true, 40, 3500}, Row{"medium", true, 10, 2500}, Row{"fast", true, 5, 1500},
+          Row{"ultra", true, 0, 500}, Row{"Slow", false, -1, -1}, Row{"", false, -1, -1}}) {
         SpeedValues values{-1, -1};
         EXPECT_EQ(SpeedFromWord(row.word, values), row.known) << row.word;
         EXPECT_EQ(values.stepDelay, row.stepDelay) << row.word;

@@ -17,8 +17,7 @@ using test::BarNetwork;
 QString DeployProgram(const BarNetwork& network)
 {
     const std::filesystem::path built =
-        std::filesystem::path(qEnvironmentVariable("VELTRUNE_BIN_DIR").toStdString()) /
-        "Veltrune";
+        std::filesystem::path(qEnvironmentVariable("VELTRUNE_BIN_DIR").toStdString()) / "Veltrune";
     const std::filesystem::path copy = network.programFolder() / "Veltrune";
     std::filesystem::copy_file(built, copy, std::filesystem::copy_options::overwrite_existing);
     return QString::fromStdString(copy.string());
@@ -86,8 +85,8 @@ TEST_F(TickerProgramTest, ReloadsOnItsIntervalAndClosesCleanlyInMidReload)
     QProcess process;
     Start(process);
     ASSERT_TRUE(WaitForReloads(3, 20000)) << "reloads at the end of passes, once a second";
-    EXPECT_TRUE(std::filesystem::exists(network.dataHome() / "Veltrune Ticker" / "News" /
-                                        "Office" / "20260101000000001.txt"))
+    EXPECT_TRUE(std::filesystem::exists(network.dataHome() / "Veltrune Ticker" / "News" / "Office" /
+                                        "20260101000000001.txt"))
         << "the news folder was copied into the local cache";
 
     // Close requests at different moments of the reload cycle; none may hang the program.

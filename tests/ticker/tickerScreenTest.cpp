@@ -49,8 +49,7 @@ TEST(TickerScreenTest, DockedBarShowsPriorityColoursAndText)
         network.AddItem(p, p, texts[p - 1]);
     const std::filesystem::path copy = network.programFolder() / "Veltrune";
     std::filesystem::copy_file(
-        std::filesystem::path(qEnvironmentVariable("VELTRUNE_BIN_DIR").toStdString()) /
-            "Veltrune",
+        std::filesystem::path(qEnvironmentVariable("VELTRUNE_BIN_DIR").toStdString()) / "Veltrune",
         copy);
 
     veltrune::test::VirtualDisplay display;
