@@ -429,19 +429,50 @@ void TFormMain::FormDblClick()
 #endif
 }
 
+void TFormMain::FormMouseDown(Qt::MouseButton button, const QPoint& globalPosition)
+{
+    if (button == Qt::RightButton)
+        menu_->PopupMain->popup(globalPosition);
+}
+
+void TFormMain::FormMouseEnter()
+{
+    // The bar takes the keyboard focus so that wheel events reach it.
+    if (engine_.MouseEnter())
+        setFocus(Qt::MouseFocusReason);
+}
+
+void TFormMain::FormMouseLeave()
+{
+    engine_.MouseLeave();
+}
+
+void TFormMain::FormMouseMove(int x)
+{
+    engine_.MouseMove(x);
+}
+
+void TFormMain::FormMouseWheelDown()
+{
+    if (engine_.WheelDown())
+        RequestFrame();
+}
+
+void TFormMain::FormMouseWheelUp()
+{
+    if (engine_.WheelUp())
+        RequestFrame();
+}
+
 void TFormMain::mousePressEvent(QMouseEvent* event)
 {
-    // FormMouseDown: the right button opens the menu at the cursor.
-    if (event->button() == Qt::RightButton) {
-        menu_->PopupMain->popup(event->globalPosition().toPoint());
-        return;
-    }
+    FormMouseDown(event->button(), event->globalPosition().toPoint());
     TAppBar::mousePressEvent(event);
 }
 
 void TFormMain::mouseMoveEvent(QMouseEvent* event)
 {
-    engine_.MouseMove(static_cast<int>(event->position().x()));
+    FormMouseMove(static_cast<int>(event->position().x()));
 }
 
 void TFormMain::mouseDoubleClickEvent(QMouseEvent* event)
@@ -452,24 +483,23 @@ void TFormMain::mouseDoubleClickEvent(QMouseEvent* event)
 
 void TFormMain::enterEvent(QEnterEvent* event)
 {
-    engine_.MouseMove(static_cast<int>(event->position().x()));
-    // The bar takes the keyboard focus so that wheel events reach it.
-    if (engine_.MouseEnter())
-        setFocus(Qt::MouseFocusReason);
+    FormMouseMove(static_cast<int>(event->position().x()));
+    FormMouseEnter();
 }
 
 void TFormMain::leaveEvent(QEvent*)
 {
-    engine_.MouseLeave();
+    FormMouseLeave();
 }
 
 void TFormMain::wheelEvent(QWheelEvent* event)
 {
+    // Away from the user is "up", as wheel deltas count it.
     const int delta = event->angleDelta().y();
-    if (delta == 0)
-        return;
-    if (delta > 0 ? engine_.WheelUp() : engine_.WheelDown())
-        RequestFrame();
+    if (delta > 0)
+        FormMouseWheelUp();
+    else if (delta < 0)
+        FormMouseWheelDown();
     event->accept();
 }
 

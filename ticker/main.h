@@ -66,6 +66,12 @@ public:
     bool FormCloseQuery();
     void FormClose();
     void FormDblClick();
+    void FormMouseDown(Qt::MouseButton button, const QPoint& globalPosition);
+    void FormMouseEnter();
+    void FormMouseLeave();
+    void FormMouseMove(int x);
+    void FormMouseWheelDown();
+    void FormMouseWheelUp();
 
     // The drawing steps, on the UI thread: one complete frame from the latest scroll state.
     void HorizontalStep(QPainter& painter);

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QThread>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 namespace veltrune::ticker {
@@ -121,6 +122,36 @@ TEST_F(BarFormTest, NoNewsFrameIsCentred)
     }
     ASSERT_GE(right, left) << "the text is drawn";
     EXPECT_NEAR((left + right) / 2.0, frame.width() / 2.0, 3.0);
+}
+
+TEST_F(BarFormTest, MouseOverPausesAndTheWheelMovesTheStrip)
+{
+    network.AddItem(1, 4, "Hello");
+    auto form = Start();
+    form->ReloadNews();
+    ScrollEngine& engine = form->engine();
+    engine.scrollOffset = 100;
+
+    QEnterEvent enter(QPointF(40, 5), QPointF(40, 5), QPointF(40, 5));
+    QApplication::sendEvent(form.get(), &enter);
+    EXPECT_TRUE(engine.scrollPaused);
+    EXPECT_EQ(engine.lastMouseX, 40);
+
+    auto wheel = [&](int delta) {
+        QWheelEvent event(QPointF(40, 5), QPointF(40, 5), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(form.get(), &event);
+    };
+    wheel(120);
+    EXPECT_EQ(engine.scrollOffset, 150) << "up: towards later items";
+    wheel(-120);
+    wheel(-120);
+    EXPECT_EQ(engine.scrollOffset, 50);
+
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(form.get(), &leave);
+    EXPECT_FALSE(engine.scrollPaused);
+    EXPECT_EQ(engine.lastMouseX, -1);
 }
 
 TEST_F(BarFormTest, FirstActivationReloadsOnceAndStartsTheThreads)
