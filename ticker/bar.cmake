@@ -15,7 +15,7 @@ target_link_libraries(veltrune_ticker_bar PUBLIC
     veltrune_common veltrune_platform Qt6::Widgets)
 if(TARGET veltrune_ticker_windows)
     target_link_libraries(veltrune_ticker_bar PUBLIC veltrune_ticker_windows)
-    target_compile_definitions(veltrune_ticker_bar PRIVATE VELTRUNE_HAVE_TICKER_WINDOWS)
+    target_compile_definitions(veltrune_ticker_bar PUBLIC VELTRUNE_HAVE_TICKER_WINDOWS)
 endif()
 
 add_executable(Veltrune Veltrune.cpp)

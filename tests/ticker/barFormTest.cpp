@@ -8,8 +8,15 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QThread>
+#include <QTimer>
 #include <QWheelEvent>
+
+#ifdef VELTRUNE_HAVE_TICKER_WINDOWS
+#include "newsProperties.h"
+#endif
 #include <gtest/gtest.h>
 
 namespace veltrune::ticker {
@@ -153,6 +160,32 @@ TEST_F(BarFormTest, MouseOverPausesAndTheWheelMovesTheStrip)
     EXPECT_FALSE(engine.scrollPaused);
     EXPECT_EQ(engine.lastMouseX, -1);
 }
+
+#ifdef VELTRUNE_HAVE_TICKER_WINDOWS
+TEST_F(BarFormTest, DoubleClickOpensThePropertiesOfTheItemUnderTheMouse)
+{
+    network.AddItem(1, 2, "First item");
+    network.AddItem(2, 3, "Second item");
+    auto form = Start();
+    form->ReloadNews();
+    const TickerStrip& strip = form->strip();
+    form->engine().scrollOffset = strip.itemStartX(1) - 10; // item 2 begins 10 px in
+    form->FormMouseMove(30);
+
+    QString source;
+    QString message;
+    QTimer::singleShot(0, [&] {
+        if (auto* window = qobject_cast<TFormNewsProperties*>(QApplication::activeModalWidget())) {
+            source = window->edNewsSource->text();
+            message = window->MemoNewsMessage->toPlainText();
+            window->close();
+        }
+    });
+    form->FormDblClick();
+    EXPECT_EQ(source, "Office");
+    EXPECT_EQ(message, "Second item");
+}
+#endif
 
 TEST_F(BarFormTest, FirstActivationReloadsOnceAndStartsTheThreads)
 {
