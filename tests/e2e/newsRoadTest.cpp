@@ -5,6 +5,7 @@
 #include "data_module.h"
 #include "main.h"
 #include "newsEditor.h"
+#include "newsItem.h"
 #include "scriptedPrompt.h"
 #include "testSupport.h"
 
@@ -299,6 +300,11 @@ TEST_F(NewsRoadTest, ItemAddedInTheManagerReachesTheBarAndLeavesItWhenDeleted)
     AddThroughDialog(form);
     EXPECT_TRUE(prompt.messages.isEmpty()) << prompt.texts().join('|').toStdString();
     ASSERT_EQ(form.newsList().itemCount(), 1) << "the manager lists the saved item";
+    const std::optional<veltrune::NewsItem> saved =
+        veltrune::LoadNewsItem(news / form.newsList().fileNames[1]);
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(saved->priority, "1");
+    EXPECT_EQ(saved->popup, "yes");
     lap("item saved");
 
     // The breaking news window is hidden again by the next reload, so read it first.
@@ -308,8 +314,10 @@ TEST_F(NewsRoadTest, ItemAddedInTheManagerReachesTheBarAndLeavesItWhenDeleted)
         << "the breaking news window opens";
     lap("breaking news window open");
     const QString memo = CopyBreakingNews(breaking);
-    EXPECT_TRUE(memo.startsWith("1. [Office] by ")) << memo.toStdString();
-    EXPECT_TRUE(memo.contains("\n" + kMessage + "\n")) << memo.toStdString();
+    EXPECT_TRUE(memo.startsWith(QString::fromStdString("1. [Office] by " + saved->submitterName +
+                                                       " on " + saved->newsDate + "\n" +
+                                                       kMessage.toStdString() + "\n")))
+        << memo.toStdString();
     if (!shotFolder.isEmpty())
         Screenshot().save(shotFolder + "/news-road-2-breaking-news.png");
 
