@@ -50,8 +50,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_XCB_NO_MITSHM"))
         qputenv("QT_XCB_NO_MITSHM", "1");
     QApplication app(argc, argv);
+    // The name only: a display name would be appended to every window caption on X11.
     QApplication::setApplicationName(QStringLiteral("Veltrune Ticker"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Veltrune Ticker"));
     // The bar lives on while hidden in stand-by; only closing it ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
 
