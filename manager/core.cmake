@@ -20,8 +20,8 @@ endif()
 add_executable(VeltruneTickerManager VeltruneTickerManager.cpp)
 target_link_libraries(VeltruneTickerManager PRIVATE veltrune_manager_core)
 
-# The guide opens from beside the program.
-if(EXISTS ${PROJECT_SOURCE_DIR}/resources/manager/guide.htm)
-    configure_file(${PROJECT_SOURCE_DIR}/resources/manager/guide.htm
+# The user guide of all three programs opens from beside the program.
+if(EXISTS ${PROJECT_SOURCE_DIR}/resources/guide.htm)
+    configure_file(${PROJECT_SOURCE_DIR}/resources/guide.htm
                    ${CMAKE_BINARY_DIR}/bin/guide.htm COPYONLY)
 endif()

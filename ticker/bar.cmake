@@ -22,5 +22,5 @@ add_executable(Veltrune Veltrune.cpp)
 target_link_libraries(Veltrune PRIVATE veltrune_ticker_bar)
 
 # The user guide lies beside the program, where the Help command looks for it.
-configure_file(${PROJECT_SOURCE_DIR}/resources/ticker/guide.htm
+configure_file(${PROJECT_SOURCE_DIR}/resources/guide.htm
     ${CMAKE_BINARY_DIR}/bin/guide.htm COPYONLY)

@@ -79,7 +79,7 @@ TEST(HelpButton, OpensTheGuideBesideTheProgramOrSaysItIsMissing)
 {
     const std::filesystem::path resources =
         std::filesystem::path(qEnvironmentVariable("VELTRUNE_SOURCE_DIR").toStdString()) /
-        "resources" / "manager";
+        "resources";
     ScriptedPrompt prompt;
     RecordingLinkOpener opener;
     SetCurrentLinkOpener(&opener);
