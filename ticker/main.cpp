@@ -236,7 +236,7 @@ void TFormMain::RepaintBitmap()
         WMExitSizeMove();
     }
     strip_.Compose(dm_.config, collection_.newsFileList, collection_.newsDateList,
-                   collection_.newsPriorityList, width());
+                   collection_.newsPriorityList, collection_.newsItemList(), width());
     noNewsMode_ = -1;
 }
 

@@ -185,7 +185,6 @@ void NewsCollection::FetchNews()
 
     AnnouncePriorityOne();
     OrderItems();
-    items_.clear();
 
     maxNewsCount = std::max(maxNewsCount, static_cast<int>(newsFileList.size()));
 
@@ -355,8 +354,8 @@ void NewsCollection::OrderItems()
     std::stable_sort(order.begin(), order.end(),
                      [&](std::size_t a, std::size_t b) { return keys[a] > keys[b]; });
 
-    const auto permute = [&](std::vector<std::string>& list) {
-        std::vector<std::string> sorted;
+    const auto permute = [&]<typename T>(std::vector<T>& list) {
+        std::vector<T> sorted;
         sorted.reserve(count);
         for (std::size_t k : order)
             sorted.push_back(std::move(list[k]));
@@ -366,6 +365,7 @@ void NewsCollection::OrderItems()
     permute(newsSourceList);
     permute(newsDateList);
     permute(newsPriorityList);
+    permute(items_);
 }
 
 } // namespace veltrune::ticker

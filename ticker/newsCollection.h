@@ -66,6 +66,9 @@ public:
     std::vector<std::string> newsSourceList;   // display name of the item's news folder
     std::vector<std::string> newsDateList;     // newsDate text
     std::vector<std::string> newsPriorityList; // priority text
+    // The values read from each item file by this collection, so that the strip composes
+    // exactly what was collected, even when the file changes in between, without a second read.
+    const std::vector<NewsItem>& newsItemList() const { return items_; }
 
     // Sum of the numeric file stems of the current priority-1 items, now and at the last change.
     double priorityOneSum = 0;
@@ -100,7 +103,7 @@ private:
     Beeper* beeper_;
     bool priorityOneAnnounced_ = false;
     CacheSyncStatistics syncStatistics_;
-    // The parsed values of each collected item, parallel to newsFileList while collecting.
+    // The parsed values of each collected item, parallel to newsFileList.
     std::vector<NewsItem> items_;
 };
 

@@ -151,6 +151,8 @@ private:
     std::map<std::filesystem::path, bool> offline_;
 };
 
+const NewsItem kNoItem;
+
 QImage FilledImage(int width, int height, const QColor& colour)
 {
     if (width <= 0 || height <= 0)
@@ -232,6 +234,18 @@ int TickerStrip::Compose(tConfigSet& config, const std::vector<std::string>& new
                          const std::vector<std::string>& newsDateList,
                          const std::vector<std::string>& newsPriorityList, int barWidth)
 {
+    std::vector<NewsItem> items;
+    items.reserve(newsFileList.size());
+    for (const std::string& file : newsFileList)
+        items.push_back(LoadNewsItem(file).value_or(NewsItem{}));
+    return Compose(config, newsFileList, newsDateList, newsPriorityList, items, barWidth);
+}
+
+int TickerStrip::Compose(tConfigSet& config, const std::vector<std::string>& newsFileList,
+                         const std::vector<std::string>& newsDateList,
+                         const std::vector<std::string>& newsPriorityList,
+                         const std::vector<NewsItem>& newsItemList, int barWidth)
+{
     PrepareFont(config);
     LoadSeparator(config);
     const int mode = ReadColourMode(config);
@@ -277,7 +291,8 @@ int TickerStrip::Compose(tConfigSet& config, const std::vector<std::string>& new
     int x = barWidth;
     for (int i = 0; i < n; ++i) {
         const std::string& file = newsFileList[static_cast<std::size_t>(i)];
-        const NewsItem item = LoadNewsItem(file).value_or(NewsItem{});
+        const NewsItem& item =
+            i < static_cast<int>(newsItemList.size()) ? newsItemList[i] : kNoItem;
         newsSubmitterList_.push_back(item.submitterName);
         newsShowDateList_.push_back(item.showDate);
         newsExpiredDateList_.push_back(item.expiredDate);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "data_module.h"
+#include "newsItem.h"
 
 #include <QFont>
 #include <QImage>
@@ -51,6 +52,13 @@ public:
     // `backcolorFile` into `config.backcolorMode`, then rebuilds the whole strip item table for a
     // bar `barWidth` pixels wide. The three lists are the collection's, parallel, in strip order.
     // Returns barHeight; the caller re-docks the bar when its height differs.
+    // `newsItemList` holds, parallel to the lists, the values the collection read from each item
+    // file; the strip is composed from them, so it shows what was collected.
+    int Compose(tConfigSet& config, const std::vector<std::string>& newsFileList,
+                const std::vector<std::string>& newsDateList,
+                const std::vector<std::string>& newsPriorityList,
+                const std::vector<NewsItem>& newsItemList, int barWidth);
+    // The same, reading each item file in newsFileList.
     int Compose(tConfigSet& config, const std::vector<std::string>& newsFileList,
                 const std::vector<std::string>& newsDateList,
                 const std::vector<std::string>& newsPriorityList, int barWidth);

@@ -145,7 +145,8 @@ int main(int argc, char** argv)
     for (int run = 0; run < kRuns; ++run) {
         const auto start = std::chrono::steady_clock::now();
         news.FetchNews();
-        strip.Compose(dm.config, news.newsFileList, news.newsDateList, news.newsPriorityList, 1920);
+        strip.Compose(dm.config, news.newsFileList, news.newsDateList, news.newsPriorityList, news.newsItemList(),
+                      1920);
         reloads.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                 .count());

@@ -66,7 +66,7 @@ void TickerNetwork::Stamp(const fs::path& serverFolder, int minute)
 void TickerNetwork::Reload()
 {
     news.FetchNews();
-    strip.Compose(dm.config, news.newsFileList, news.newsDateList, news.newsPriorityList, 800);
+    strip.Compose(dm.config, news.newsFileList, news.newsDateList, news.newsPriorityList, news.newsItemList(), 800);
 }
 
 std::multiset<std::string> TickerNetwork::Shown() const
