@@ -81,17 +81,28 @@ VirtualDisplay::VirtualDisplay(const QString& screen, bool windowManager)
     qputenv("DISPLAY", display_.toLatin1());
     qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime_->path().string()));
 
-    if (windowManager) {
-        QProcess* wm = start(QStringLiteral("openbox"), {});
-        // Wait until the window manager announces itself on the root window.
-        for (int i = 0; i < 100 && wm; ++i) {
-            if (run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
-                    .contains(QStringLiteral("window id")))
-                break;
-            QThread::msleep(50);
-        }
-    }
     ok_ = true;
+    if (windowManager)
+        ok_ = startWindowManager();
+}
+
+bool VirtualDisplay::startWindowManager()
+{
+    if (!start(QStringLiteral("openbox"), {}))
+        return false;
+    // Wait until the window manager has announced itself and published the work area:
+    // openbox sets the first early in its start-up, and a dock mapped before the second
+    // may have its strut overlooked.
+    for (int i = 0; i < 200; ++i) {
+        const QString root = run(QStringLiteral("xprop"),
+                                 {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK"),
+                                  QStringLiteral("_NET_WORKAREA")});
+        if (root.contains(QStringLiteral("window id")) &&
+            root.contains(QStringLiteral("_NET_WORKAREA(CARDINAL)")))
+            return true;
+        QThread::msleep(50);
+    }
+    return false;
 }
 
 VirtualDisplay::~VirtualDisplay()

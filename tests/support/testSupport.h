@@ -66,6 +66,8 @@ public:
     QString display() const { return display_; }
     // Runs a program against this display and returns its standard output.
     QString run(const QString& program, const QStringList& arguments, int* exitCode = nullptr) const;
+    // Starts openbox and waits until it manages the display; false when it did not come up.
+    bool startWindowManager();
     // Starts a program against this display; it is killed when the display goes.
     QProcess* start(const QString& program, const QStringList& arguments);
 

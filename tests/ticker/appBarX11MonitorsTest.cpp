@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QThread>
 #include <cstdio>
+#include <QDebug>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -74,7 +75,8 @@ TEST_F(AppBarMonitorsTest, BottomOfTheSecondMonitorReservesFromTheRootEdge)
     EXPECT_EQ(ReadCardinals(bar->winId(), "_NET_WM_STRUT_PARTIAL"),
               (Cardinals{0, 0, 0, 80, 0, 0, 0, 0, 0, 0, 1920, 3199}));
     EXPECT_TRUE(
-        WaitUntil([&] { return OuterGeometry(bar->winId()) == QRect(1920, 1000, 1280, 24); }));
+        WaitUntil([&] { return OuterGeometry(bar->winId()) == QRect(1920, 1000, 1280, 24); }))
+        << QDebug::toString(OuterGeometry(bar->winId())).toStdString();
 
     const QRect onRight = MaximisedWindowAt(QPoint(2100, 100));
     EXPECT_EQ(onRight.left(), 1920);
@@ -119,13 +121,7 @@ int main(int argc, char** argv)
     display.run(xrandr, {"--setmonitor", "LEFT", "1920/508x1080/286+0+0", "none"});
     display.run(xrandr, {"--setmonitor", "RIGHT", "1280/338x1024/270+1920+0", "none"});
     display.run(xrandr, {"--output", "screen", "--off"}); // fails harmlessly; Qt then sees both
-    display.start(QStringLiteral("openbox"), {});
-    for (int i = 0; i < 100; ++i) {
-        if (display.run(QStringLiteral("xprop"), {"-root", "_NET_SUPPORTING_WM_CHECK"})
-                .contains(QStringLiteral("window id")))
-            break;
-        QThread::msleep(50);
-    }
+    display.startWindowManager();
     qputenv("QT_QPA_PLATFORM", "xcb");
     int result = 0;
     {

@@ -12,8 +12,9 @@
 
 namespace veltrune::test {
 
-// Processes events until `done` holds or `timeoutMs` pass; the last value of `done`.
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 4000);
+// Processes events until `done` holds or `timeoutMs` pass; the last value of `done`. The limit
+// is generous: a loaded machine may take seconds before the window manager answers.
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 15000);
 
 std::vector<std::uint32_t> ReadCardinals(WId window, const char* property);
 std::vector<std::uint32_t> ReadRootCardinals(const char* property);

@@ -51,6 +51,8 @@ protected:
 
     void Start(QProcess& process)
     {
+        // Figures of an earlier run would count as reloads of this one.
+        QFile::remove(statistics);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("XDG_DATA_HOME", QString::fromStdString(network.dataHome().string()));
