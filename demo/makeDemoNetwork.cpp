@@ -1,6 +1,6 @@
 // Lays out the demo news network: configuration beside the programs, three news folders with
 // items of every priority (a pop-up, an expired and a future one among them), a shared link
-// list with nested menus and the colour mode. Usage: makeDemoNetwork PROGRAM_FOLDER NETWORK_FOLDER
+// list with nested menus, the colour mode, and the Applications folder of DriveMapper. Usage: makeDemoNetwork PROGRAM_FOLDER NETWORK_FOLDER
 #include "iniFile.h"
 #include "newsItem.h"
 #include "serverConfig.h"
@@ -111,17 +111,20 @@ int main(int argc, char** argv)
     ok = ok && WriteLinkList(config / "links.ini", links) &&
          WriteIniValue(config / "backcolor.ini", "settings", "0", "backcolor");
 
-    const fs::path server = programFolder / kServerIniName;
-    fs::remove(server);
-    ok = ok && WriteIniValue(server, "directories", "Demo Office", "connection_name") &&
-         WriteIniValue(server, "directories", config.string(), "configuration");
+    // One whole new file, written through a link where the program folder links its settings.
+    IniDocument server;
+    ok = ok && server.Set("directories", "connection_name", "Demo Office") &&
+         server.Set("directories", "configuration", config.string());
     const char* names[] = {"Company", "IT", "Facilities"};
     const char* folders[] = {"company", "it", "facilities"};
     for (int n = 1; n <= 3 && ok; ++n) {
-        ok = WriteIniValue(server, "directories", names[n - 1], "dir" + std::to_string(n) + "Name") &&
-             WriteIniValue(server, "directories", (news / folders[n - 1]).string(),
-                           "dir" + std::to_string(n) + "Path");
+        ok = server.Set("directories", "dir" + std::to_string(n) + "Name", names[n - 1]) &&
+             server.Set("directories", "dir" + std::to_string(n) + "Path",
+                        (news / folders[n - 1]).string());
     }
+    ok = ok && server.Save(programFolder / kServerIniName);
+    // The folder DriveMapper maps to drive V:.
+    fs::create_directories(programFolder / "Applications");
 
     const fs::path ticker = programFolder / "configTicker.ini";
     if (!fs::exists(ticker)) {
