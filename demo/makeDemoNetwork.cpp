@@ -1,6 +1,7 @@
 // Lays out the demo news network: configuration beside the programs, three news folders with
 // items of every priority (a pop-up, an expired and a future one among them), a shared link
-// list with nested menus, the colour mode, and the Applications folder of DriveMapper. Usage: makeDemoNetwork PROGRAM_FOLDER NETWORK_FOLDER
+// list with nested menus, the colour mode, and the Applications folder of DriveMapper.
+// Usage: makeDemoNetwork PROGRAM_FOLDER NETWORK_FOLDER
 #include "iniFile.h"
 #include "newsItem.h"
 #include "serverConfig.h"
