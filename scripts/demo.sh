@@ -53,11 +53,18 @@ for program in "${programs[@]}"; do
 done
 sleep 8
 /usr/bin/import -window root "$shots/desktop.png"
-for shot in "ticker-bar:^Veltrune Ticker v" "breaking-news:^Breaking News" "manager:News Manager"; do
-    id=$(xdotool search --name "${shot#*:}" 2>/dev/null | head -n 1 || true)
-    if [ -n "$id" ]; then
-        /usr/bin/import -window "$id" "$shots/${shot%%:*}.png" 2>/dev/null || true
-    fi
-done
+shoot() { # shoot NAME TITLE-PATTERN: raise the window, then take it alone
+    local id
+    id=$(xdotool search --name "$2" 2>/dev/null | head -n 1 || true)
+    [ -n "$id" ] || return 0
+    xdotool windowactivate --sync "$id" >/dev/null 2>&1 || true
+    sleep 1
+    /usr/bin/import -window "$id" "$shots/$1.png" 2>/dev/null || true
+}
+shoot breaking-news "^Breaking News"
+shoot manager "News Manager"
+# Let the strip scroll several items into view before taking the bar.
+sleep 15
+shoot ticker-bar "^Veltrune Ticker v"
 echo "No display: ran on the virtual display $DISPLAY; screenshots are in $shots"
 ls "$shots"
