@@ -23,21 +23,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A news item file in profile form, the manager's way of saving it.
-NewsItem GoodItem(const std::string& stem, const std::string& text, const std::string& priority)
-{
-    NewsItem item;
-    item.newsDate = ExpandTimestamp(stem);
-    item.showDate = "20260301080000000";
-    item.priority = priority;
-    item.submitterName = "alice";
-    item.expiredDate = "2026-12-31|00:00:00:000";
-    item.popup = "no";
-    item.text = text;
-    item.link = "http://intranet/" + stem;
-    return item;
-}
-
 void WriteEnciphered(const fs::path& file, const NewsItem& item)
 {
     const std::optional<NewsItem> enciphered = EncipheredNewsItem(item);

@@ -7,8 +7,7 @@ namespace veltrune::robust {
 
 namespace fs = std::filesystem;
 
-fs::path WriteGoodItem(const fs::path& folder, const std::string& stem, const std::string& text,
-                       const std::string& priority)
+NewsItem GoodItem(const std::string& stem, const std::string& text, const std::string& priority)
 {
     NewsItem item;
     item.newsDate = ExpandTimestamp(stem);
@@ -19,6 +18,13 @@ fs::path WriteGoodItem(const fs::path& folder, const std::string& stem, const st
     item.popup = "no";
     item.text = text;
     item.link = "http://intranet/" + stem;
+    return item;
+}
+
+fs::path WriteGoodItem(const fs::path& folder, const std::string& stem, const std::string& text,
+                       const std::string& priority)
+{
+    const NewsItem item = GoodItem(stem, text, priority);
     const fs::path file = folder / (stem + ".txt");
     const std::optional<NewsItem> enciphered = EncipheredNewsItem(item);
     if (!enciphered || !WriteNewsItem(file, *enciphered))

@@ -20,6 +20,9 @@ public:
     void beep(int, int) override {}
 };
 
+// A current item named by `stem` (its compact timestamp), in plain text, as the manager fills it.
+NewsItem GoodItem(const std::string& stem, const std::string& text, const std::string& priority);
+
 // A current item of priority 3 saved as the manager saves it, text and link enciphered.
 std::filesystem::path WriteGoodItem(const std::filesystem::path& folder, const std::string& stem,
                                     const std::string& text, const std::string& priority = "3");
