@@ -40,16 +40,16 @@ bool IsCaseWord(std::string_view word)
 
 // Reads an integer key back; a value that is not a whole number keeps the field as it was,
 // since the file then does not hold a usable number.
-void ReadBackInt(const std::filesystem::path& file, std::string_view section, std::string_view key,
+void ReadBackInt(const IniDocument& file, std::string_view section, std::string_view key,
                  std::string_view fallback, int& field)
 {
-    if (auto n = ParseWholeNumber(ReadIniValue(file, section, key, fallback)))
+    if (auto n = ParseWholeNumber(file.Value(section, key, fallback)))
         field = *n;
 }
 
-void ReadBackFlag(const std::filesystem::path& file, std::string_view key, int& field)
+void ReadBackFlag(const IniDocument& file, std::string_view key, int& field)
 {
-    const std::string word = ReadIniValue(file, "settings", key, "1");
+    const std::string word = file.Value("settings", key, "1");
     if (word == "1")
         field = 1;
     else if (word == "0")
@@ -145,29 +145,31 @@ void SaveSettings(tConfigSet& config, const SettingsValues& values)
     WriteIniValue(file, "settings", values.showOfflineNews ? "1" : "0", "showOfflineNews");
     WriteIniValue(file, "settings", values.showOfflineNewsText, "showOfflineNewsText");
 
-    ReadBackInt(file, "settings", "update_interval", "60", config.updateInterval);
-    config.speed = ReadIniValue(file, "settings", "speed", "");
-    const std::string caseWord = ReadIniValue(file, "settings", "case", "byposter");
-    if (IsCaseWord(caseWord))
-        config.letterCase = caseWord;
-
     for (std::size_t i = 0; i < 6; ++i)
         WriteIniValue(file, "color", values.backColors[i], kBackColorKeys[i]);
     for (std::size_t i = 0; i < 6; ++i)
         WriteIniValue(file, "color", values.fontColors[i], kFontColorKeys[i]);
 
+    // The running configuration takes what the file now holds, read in one pass.
+    const IniDocument saved = IniDocument::Load(file).value_or(IniDocument());
+    ReadBackInt(saved, "settings", "update_interval", "60", config.updateInterval);
+    config.speed = saved.Value("settings", "speed", "");
+    const std::string caseWord = saved.Value("settings", "case", "byposter");
+    if (IsCaseWord(caseWord))
+        config.letterCase = caseWord;
+
     const auto back = BackColorFields(config);
     const auto font = FontColorFields(config);
     for (std::size_t i = 0; i < 6; ++i) {
-        ReadBackInt(file, "color", kBackColorKeys[i], kBackColorDefaults[i], *back[i]);
-        ReadBackInt(file, "color", kFontColorKeys[i], "0", *font[i]);
+        ReadBackInt(saved, "color", kBackColorKeys[i], kBackColorDefaults[i], *back[i]);
+        ReadBackInt(saved, "color", kFontColorKeys[i], "0", *font[i]);
     }
-    config.fontName = ReadIniValue(file, "ticker_label", "font", "Verdana");
-    ReadBackInt(file, "ticker_label", "size", "14", config.fontSize);
+    config.fontName = saved.Value("ticker_label", "font", "Verdana");
+    ReadBackInt(saved, "ticker_label", "size", "14", config.fontSize);
 
-    ReadBackFlag(file, "pauseOnOver", config.pauseOnOver);
-    ReadBackFlag(file, "showNewsDate", config.showNewsDate);
-    ReadBackFlag(file, "showOfflineNews", config.showOfflineNews);
+    ReadBackFlag(saved, "pauseOnOver", config.pauseOnOver);
+    ReadBackFlag(saved, "showNewsDate", config.showNewsDate);
+    ReadBackFlag(saved, "showOfflineNews", config.showOfflineNews);
     config.showOfflineNewsText = values.showOfflineNewsText;
 }
 
