@@ -1,17 +1,30 @@
-# veltrune_add_test(<name> SOURCES ... [LIBS ...] [LABELS ...] [TIMEOUT s] [ENVIRONMENT ...])
-# Adds one test program and registers it with ctest. Every test runs on Qt's offscreen
-# platform unless it sets QT_QPA_PLATFORM itself (tests that need X start their own Xvfb).
-function(veltrune_add_test name)
-    cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
+# veltrune_add_test(<source> LIBS ... [SOURCES ...] [LABELS ...] [TIMEOUT s] [ENVIRONMENT ...]
+#                   [DEPENDS target ...])
+# Builds one test program from <source> and registers it with ctest as <folder>_<file>: the
+# test folder's name and the source's stem without "Test" (tests/ticker/scrollEngineTest.cpp is
+# ticker_scrollEngine). Every test runs on Qt's offscreen platform unless it sets
+# QT_QPA_PLATFORM itself (tests that need X start their own Xvfb, and exit 77 to be counted as
+# skipped when it is missing). DEPENDS names programs the test starts.
+function(veltrune_add_test source)
+    cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS;ENVIRONMENT;DEPENDS" ${ARGN})
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 120)
     endif()
-    add_executable(${name} ${ARG_SOURCES})
+    get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+    get_filename_component(stem ${source} NAME_WE)
+    string(REGEX REPLACE "Test$" "" stem ${stem})
+    set(name ${folder}_${stem})
+
+    add_executable(${name} ${source} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    if(ARG_DEPENDS)
+        add_dependencies(${name} ${ARG_DEPENDS})
+    endif()
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
         TIMEOUT ${ARG_TIMEOUT}
-        LABELS "${ARG_LABELS}"
+        LABELS "${folder};${ARG_LABELS}"
+        SKIP_RETURN_CODE 77
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VELTRUNE_SOURCE_DIR=${PROJECT_SOURCE_DIR};VELTRUNE_BIN_DIR=${CMAKE_BINARY_DIR}/bin;${ARG_ENVIRONMENT}")
 endfunction()

@@ -7,18 +7,12 @@ set(VELTRUNE_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR}/veltrune)
 set(VELTRUNE_PROGRAM_DIR ${CMAKE_INSTALL_FULL_LIBDIR}/veltrune)
 set(VELTRUNE_CONFIG_DIR ${CMAKE_INSTALL_FULL_SYSCONFDIR}/veltrune)
 
-foreach(program Veltrune VeltruneTickerManager DriveMapper)
-    if(TARGET ${program})
-        install(TARGETS ${program} RUNTIME DESTINATION ${VELTRUNE_INSTALL_DIR})
-    endif()
-endforeach()
+install(TARGETS Veltrune VeltruneTickerManager DriveMapper
+        RUNTIME DESTINATION ${VELTRUNE_INSTALL_DIR})
 
 install(FILES resources/guide.htm DESTINATION ${VELTRUNE_INSTALL_DIR})
-foreach(file defaultseparator.dat defaultseparator.bmp)
-    if(EXISTS ${PROJECT_SOURCE_DIR}/resources/ticker/${file})
-        install(FILES resources/ticker/${file} DESTINATION ${VELTRUNE_INSTALL_DIR})
-    endif()
-endforeach()
+install(FILES resources/ticker/defaultseparator.dat resources/ticker/defaultseparator.bmp
+        DESTINATION ${VELTRUNE_INSTALL_DIR})
 # DriveMapper maps the folder beside it.
 install(DIRECTORY DESTINATION ${VELTRUNE_INSTALL_DIR}/Applications)
 

@@ -1,5 +1,5 @@
 // Windows-profile INI reading and writing.
-#include "iniFile.h"
+#include "common/iniFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -166,16 +166,16 @@ bool IniDocument::Set(std::string_view section, std::string_view key, std::strin
     if (start == std::string::npos) {
         if (!lines_.empty() && !Trim(lines_.back().raw).empty())
             lines_.push_back(Line{});
-        lines_.push_back(Line{"[" + std::string(section) + "]", Line::Kind::Section,
-                              std::string(section)});
+        lines_.push_back(
+            Line{"[" + std::string(section) + "]", Line::Kind::Section, std::string(section)});
         lines_.push_back(std::move(entry));
         return true;
     }
     const std::size_t end = SectionEnd(start);
     for (std::size_t i = start + 1; i < end; ++i) {
         if (lines_[i].kind == Line::Kind::Entry && EqualNoCase(lines_[i].name, key)) {
-            lines_[i].raw = lines_[i].raw.substr(0, lines_[i].raw.find('=') + 1) +
-                            std::string(value);
+            lines_[i].raw =
+                lines_[i].raw.substr(0, lines_[i].raw.find('=') + 1) + std::string(value);
             return true;
         }
     }
@@ -223,7 +223,9 @@ bool ReplaceFileAtomically(const std::filesystem::path& link, std::string_view c
     // mkstemp creates the file for the owner only; a shared INI file keeps the usual mode.
     const mode_t mask = umask(0);
     umask(mask);
-    struct stat existing{};
+    struct stat existing
+    {
+    };
     fchmod(fd, ::stat(file.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : (0666 & ~mask));
 
     bool ok = true;

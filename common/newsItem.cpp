@@ -1,8 +1,8 @@
 // News item files and the change marker of a news folder.
-#include "newsItem.h"
+#include "common/newsItem.h"
 
-#include "timestamp.h"
-#include "uEncrypt.h"
+#include "common/timestamp.h"
+#include "common/uEncrypt.h"
 
 namespace veltrune {
 
@@ -35,14 +35,13 @@ std::optional<NewsItem> LoadNewsItem(const std::filesystem::path& file)
 bool WriteNewsItem(const std::filesystem::path& file, const NewsItem& item)
 {
     IniDocument d;
-    const bool ok = d.Set(kInfo, "newsDate", item.newsDate) &&
-                    d.Set(kInfo, "showDate", item.showDate) &&
-                    d.Set(kInfo, "priority", item.priority) &&
-                    d.Set(kInfo, "submitterName", item.submitterName) &&
-                    d.Set(kInfo, "expiredDate", item.expiredDate) &&
-                    d.Set(kInfo, "popup", item.popup) && d.Set(kMessage, "text", item.text) &&
-                    d.Set(kMessage, "link", item.link) &&
-                    d.Set(kMessage, "encryption", item.encryption);
+    const bool ok =
+        d.Set(kInfo, "newsDate", item.newsDate) && d.Set(kInfo, "showDate", item.showDate) &&
+        d.Set(kInfo, "priority", item.priority) &&
+        d.Set(kInfo, "submitterName", item.submitterName) &&
+        d.Set(kInfo, "expiredDate", item.expiredDate) && d.Set(kInfo, "popup", item.popup) &&
+        d.Set(kMessage, "text", item.text) && d.Set(kMessage, "link", item.link) &&
+        d.Set(kMessage, "encryption", item.encryption);
     return ok && d.Save(file);
 }
 

@@ -1,7 +1,7 @@
 // News item files and the change marker of a news folder.
 #pragma once
 
-#include "iniFile.h"
+#include "common/iniFile.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -18,13 +18,13 @@ inline constexpr std::size_t kLongTimestampLength = 23;
 // The values of one news item file as stored (empty where a key is missing).
 struct NewsItem
 {
-    std::string newsDate;      // long timestamp of the last save
-    std::string showDate;      // compact timestamp
-    std::string priority;      // "1" .. "5"
+    std::string newsDate; // long timestamp of the last save
+    std::string showDate; // compact timestamp
+    std::string priority; // "1" .. "5"
     std::string submitterName;
-    std::string expiredDate;   // long timestamp
-    std::string popup;         // "yes" or "no"
-    std::string text;          // enciphered when encryption is "1"
+    std::string expiredDate; // long timestamp
+    std::string popup;       // "yes" or "no"
+    std::string text;        // enciphered when encryption is "1"
     std::string link;
     std::string encryption;
 
@@ -59,7 +59,12 @@ bool IsAcceptedByManager(const NewsItem& item);
 bool IsPopupForManager(const NewsItem& item);
 bool IsPopupForTicker(const NewsItem& item);
 
-enum class TimeWindow { Current, NotCurrent, Unreadable };
+enum class TimeWindow
+{
+    Current,
+    NotCurrent,
+    Unreadable
+};
 
 // The ticker's test: shown from `showDate` (default: now) up to `expiredDate` (default: never
 // shown), both ends included, comparing the compact forms as numbers. Unreadable when either

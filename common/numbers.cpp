@@ -1,5 +1,5 @@
 // Whole-number parsing.
-#include "numbers.h"
+#include "common/numbers.h"
 
 #include <charconv>
 

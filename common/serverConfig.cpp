@@ -1,8 +1,8 @@
 // configServer.ini, links.ini and backcolor.ini.
-#include "serverConfig.h"
+#include "common/serverConfig.h"
 
-#include "iniFile.h"
-#include "numbers.h"
+#include "common/iniFile.h"
+#include "common/numbers.h"
 
 namespace veltrune {
 
@@ -26,9 +26,8 @@ std::vector<NewsFolder> TickerFolderList(const std::filesystem::path& serverIni)
         std::string path = d.Value(kDirectories, SlotKey(n, "Path"));
         if (path.empty())
             continue;
-        folders.push_back(
-            {d.Value(kDirectories, SlotKey(n, "Name"), "Dir No." + std::to_string(n)),
-             std::move(path)});
+        folders.push_back({d.Value(kDirectories, SlotKey(n, "Name"), "Dir No." + std::to_string(n)),
+                           std::move(path)});
     }
     return folders;
 }
@@ -42,9 +41,8 @@ std::vector<SlotEntry> ManagerFolderList(const std::filesystem::path& serverIni)
         std::error_code error;
         if (path.empty() || !std::filesystem::is_directory(path, error))
             continue;
-        entries.push_back(
-            {n, std::to_string(n) + ". " + d.Value(kDirectories, SlotKey(n, "Name")),
-             std::move(path)});
+        entries.push_back({n, std::to_string(n) + ". " + d.Value(kDirectories, SlotKey(n, "Name")),
+                           std::move(path)});
     }
     return entries;
 }

@@ -1,5 +1,7 @@
 // Timestamp forms and the system clock.
-#include "timestamp.h"
+#include "common/timestamp.h"
+
+#include "common/replaceable.h"
 
 #include <atomic>
 #include <chrono>
@@ -51,8 +53,6 @@ std::optional<LocalDateTime> FromFields(std::string_view text, const std::size_t
         return std::nullopt;
     return t;
 }
-
-std::atomic<const Clock*> g_clock{nullptr};
 
 } // namespace
 
@@ -114,24 +114,23 @@ LocalDateTime SystemClock::now() const
 {
     const auto now = std::chrono::system_clock::now();
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()) %
-                    1000;
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()) % 1000;
     std::tm local{};
     localtime_r(&seconds, &local);
-    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-            local.tm_min,         local.tm_sec,     static_cast<int>(ms.count())};
+    return {local.tm_year + 1900,
+            local.tm_mon + 1,
+            local.tm_mday,
+            local.tm_hour,
+            local.tm_min,
+            local.tm_sec,
+            static_cast<int>(ms.count())};
 }
 
 const Clock& CurrentClock()
 {
     static const SystemClock systemClock;
-    const Clock* clock = g_clock.load();
-    return clock ? *clock : systemClock;
-}
-
-void SetCurrentClock(const Clock* clock)
-{
-    g_clock.store(clock);
+    return Replaceable<const Clock>::Get(systemClock);
 }
 
 } // namespace veltrune

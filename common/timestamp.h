@@ -53,8 +53,8 @@ public:
     LocalDateTime now() const override;
 };
 
-// The process-wide clock: the system clock unless a test replaced it.
+// The process-wide clock: the system clock unless a test replaced it
+// (ScopedReplacement<const Clock>).
 const Clock& CurrentClock();
-void SetCurrentClock(const Clock* clock); // nullptr restores the system clock
 
 } // namespace veltrune

@@ -1,5 +1,5 @@
 // The message cipher.
-#include "uEncrypt.h"
+#include "common/uEncrypt.h"
 
 #include <array>
 

@@ -2,10 +2,10 @@
 // items of every priority (a pop-up, an expired and a future one among them), a shared link
 // list with nested menus, the colour mode, and the Applications folder of DriveMapper.
 // Usage: makeDemoNetwork PROGRAM_FOLDER NETWORK_FOLDER
-#include "iniFile.h"
-#include "newsItem.h"
-#include "serverConfig.h"
-#include "timestamp.h"
+#include "common/iniFile.h"
+#include "common/newsItem.h"
+#include "common/serverConfig.h"
+#include "common/timestamp.h"
 
 #include <chrono>
 #include <ctime>
@@ -22,10 +22,15 @@ LocalDateTime LocalTime(std::chrono::system_clock::time_point when)
     const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
     std::tm local{};
     localtime_r(&seconds, &local);
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                        when.time_since_epoch()) % 1000;
-    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-            local.tm_min,         local.tm_sec,     static_cast<int>(ms.count())};
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch()) % 1000;
+    return {local.tm_year + 1900,
+            local.tm_mon + 1,
+            local.tm_mday,
+            local.tm_hour,
+            local.tm_min,
+            local.tm_sec,
+            static_cast<int>(ms.count())};
 }
 
 struct DemoItem
@@ -58,7 +63,8 @@ bool WriteFolder(const fs::path& folder, const std::vector<DemoItem>& items, int
         item.text = demo.text;
         item.link = demo.link;
         const std::optional<NewsItem> stored = EncipheredNewsItem(item);
-        if (!stored || !WriteNewsItem(folder / (CompactTimestamp(LocalTime(saved)) + ".txt"), *stored))
+        if (!stored ||
+            !WriteNewsItem(folder / (CompactTimestamp(LocalTime(saved)) + ".txt"), *stored))
             return false;
     }
     return WriteLastUpdate(folder, CompactTimestamp(CurrentClock().now()));
@@ -81,29 +87,31 @@ int main(int argc, char** argv)
     fs::create_directories(programFolder);
 
     int serial = 0;
-    bool ok = WriteFolder(news / "company",
-                          {{1, "Front Desk", "Fire drill today at 14:00 - please leave by the nearest exit",
-                            "https://www.example.com/safety", true, -1, 8},
-                           {2, "HR", "Open enrolment for the health plan ends on Friday",
-                            "https://www.example.com/benefits", false, -2, 72},
-                           {3, "Communications", "Welcome to our new colleagues in Sales", "", false, -3, 72},
-                           {5, "Communications", "This item expired yesterday", "", false, -48, -24},
-                           {2, "HR", "This item appears tomorrow", "", false, 24, 96}},
-                          serial) &&
-              WriteFolder(news / "it",
-                          {{1, "IT Service Desk", "Mail server maintenance tonight from 22:00 to 23:00",
-                            "https://status.example.org/", false, -1, 24},
-                           {3, "IT Service Desk", "New printers on the second floor are ready",
-                            "", false, -5, 120},
-                           {4, "IT Security", "Never share your password - not even with IT",
-                            "https://www.example.org/security", false, -10, 240}},
-                          serial) &&
-              WriteFolder(news / "facilities",
-                          {{4, "Facilities", "The canteen opens at 11:30 this week", "", false, -2, 100},
-                           {5, "Facilities", "Bike racks moved to the east entrance", "", false, -6, 200},
-                           {3, "Facilities", "Car park B closed for resurfacing on Monday",
-                            "https://www.example.net/parking", false, -4, 150}},
-                          serial);
+    bool ok =
+        WriteFolder(
+            news / "company",
+            {{1, "Front Desk", "Fire drill today at 14:00 - please leave by the nearest exit",
+              "https://www.example.com/safety", true, -1, 8},
+             {2, "HR", "Open enrolment for the health plan ends on Friday",
+              "https://www.example.com/benefits", false, -2, 72},
+             {3, "Communications", "Welcome to our new colleagues in Sales", "", false, -3, 72},
+             {5, "Communications", "This item expired yesterday", "", false, -48, -24},
+             {2, "HR", "This item appears tomorrow", "", false, 24, 96}},
+            serial) &&
+        WriteFolder(news / "it",
+                    {{1, "IT Service Desk", "Mail server maintenance tonight from 22:00 to 23:00",
+                      "https://status.example.org/", false, -1, 24},
+                     {3, "IT Service Desk", "New printers on the second floor are ready", "", false,
+                      -5, 120},
+                     {4, "IT Security", "Never share your password - not even with IT",
+                      "https://www.example.org/security", false, -10, 240}},
+                    serial) &&
+        WriteFolder(news / "facilities",
+                    {{4, "Facilities", "The canteen opens at 11:30 this week", "", false, -2, 100},
+                     {5, "Facilities", "Bike racks moved to the east entrance", "", false, -6, 200},
+                     {3, "Facilities", "Car park B closed for resurfacing on Monday",
+                      "https://www.example.net/parking", false, -4, 150}},
+                    serial);
 
     std::vector<LinkEntry> links = DefaultLinkList();
     links.push_back({"Intranet/HR/Holiday calendar", "https://intranet.example.org/hr/holidays"});
@@ -129,11 +137,13 @@ int main(int argc, char** argv)
 
     const fs::path ticker = programFolder / "configTicker.ini";
     if (!fs::exists(ticker)) {
-        for (const auto& [section, key, value] :
-             {std::tuple{"settings", "update_interval", "60"}, {"settings", "speed", "medium"},
-              {"settings", "location", "bottom"}, {"settings", "case", "byposter"},
-              {"settings", "scrollingModel", "horizontal"}, {"ticker_label", "font", "Verdana"},
-              {"ticker_label", "size", "14"}}) {
+        for (const auto& [section, key, value] : {std::tuple{"settings", "update_interval", "60"},
+                                                  {"settings", "speed", "medium"},
+                                                  {"settings", "location", "bottom"},
+                                                  {"settings", "case", "byposter"},
+                                                  {"settings", "scrollingModel", "horizontal"},
+                                                  {"ticker_label", "font", "Verdana"},
+                                                  {"ticker_label", "size", "14"}}) {
             ok = ok && WriteIniValue(ticker, section, value, key);
         }
     }

@@ -1,5 +1,5 @@
 // DriveMapper: maps the folder Applications beside the program to drive V: and back.
-#include "main.h"
+#include "drivemapper/mainForm.h"
 
 #include <QApplication>
 

@@ -1,7 +1,7 @@
 // VeltruneTickerManager: the authoring program for the news folders.
-#include "data_module.h"
-#include "main.h"
-#include "systemPaths.h"
+#include "manager/dataModule.h"
+#include "manager/mainForm.h"
+#include "platform/systemPaths.h"
 
 #include <QApplication>
 

@@ -1,8 +1,8 @@
 // The "Add News" dialog.
-#include "addNews.h"
+#include "manager/addNews.h"
 
-#include "data_module.h"
-#include "main.h"
+#include "manager/dataModule.h"
+#include "manager/mainForm.h"
 
 #include <QLineEdit>
 

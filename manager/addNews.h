@@ -1,7 +1,7 @@
 // The "Add News" dialog: writes a new news item into the working directory.
 #pragma once
 
-#include "newsEditor.h"
+#include "manager/newsEditor.h"
 
 namespace veltrune::manager {
 

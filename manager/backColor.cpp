@@ -1,8 +1,8 @@
 // The "Back Color" radio group.
-#include "backColor.h"
+#include "manager/backColor.h"
 
-#include "iniFile.h"
-#include "numbers.h"
+#include "common/iniFile.h"
+#include "common/numbers.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>

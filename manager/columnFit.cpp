@@ -1,5 +1,5 @@
 // Column fitting of the news grid.
-#include "columnFit.h"
+#include "manager/columnFit.h"
 
 #include <numeric>
 

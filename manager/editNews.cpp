@@ -1,8 +1,8 @@
 // The "Edit News" dialog.
-#include "editNews.h"
+#include "manager/editNews.h"
 
-#include "main.h"
-#include "numbers.h"
+#include "common/numbers.h"
+#include "manager/mainForm.h"
 
 #include <QCheckBox>
 #include <QComboBox>

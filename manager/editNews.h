@@ -1,7 +1,7 @@
 // The "Edit News" dialog: rewrites the item of one row of the news list under its file name.
 #pragma once
 
-#include "newsEditor.h"
+#include "manager/newsEditor.h"
 
 #include <string>
 

@@ -1,5 +1,5 @@
 // links.ini for the link list editor.
-#include "linkListModel.h"
+#include "manager/linkListModel.h"
 
 #include <algorithm>
 #include <system_error>

@@ -1,7 +1,7 @@
 // links.ini as the link list editor reads and writes it.
 #pragma once
 
-#include "serverConfig.h"
+#include "common/serverConfig.h"
 
 #include <filesystem>
 #include <vector>

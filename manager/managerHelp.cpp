@@ -1,8 +1,8 @@
 // The manager's help command.
-#include "managerHelp.h"
+#include "manager/managerHelp.h"
 
-#include "linkOpener.h"
-#include "prompt.h"
+#include "platform/linkOpener.h"
+#include "platform/prompt.h"
 
 namespace veltrune::manager {
 

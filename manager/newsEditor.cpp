@@ -1,8 +1,8 @@
 // The fields and checks shared by the add and edit dialogs.
-#include "newsEditor.h"
+#include "manager/newsEditor.h"
 
-#include "main.h"
-#include "prompt.h"
+#include "manager/mainForm.h"
+#include "platform/prompt.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,7 +2,7 @@
 // counter, validation, and the error shown when a save cannot be confirmed.
 #pragma once
 
-#include "newsWriter.h"
+#include "manager/newsWriter.h"
 
 #include <QDialog>
 

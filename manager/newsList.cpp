@@ -1,7 +1,7 @@
 // Reading a news folder into the manager's lists.
-#include "newsList.h"
+#include "manager/newsList.h"
 
-#include "newsItem.h"
+#include "common/newsItem.h"
 
 #include <algorithm>
 #include <string_view>

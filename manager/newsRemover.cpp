@@ -1,7 +1,7 @@
 // Deleting and purging news item files.
-#include "newsRemover.h"
+#include "manager/newsRemover.h"
 
-#include "timestamp.h"
+#include "common/timestamp.h"
 
 #include <algorithm>
 #include <cstdint>

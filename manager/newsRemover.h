@@ -1,7 +1,7 @@
 // Removing news item files from the working directory: the selected rows, or every expired item.
 #pragma once
 
-#include "newsList.h"
+#include "manager/newsList.h"
 
 #include <filesystem>
 #include <string>

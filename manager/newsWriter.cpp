@@ -1,8 +1,8 @@
 // Saving news items.
-#include "newsWriter.h"
+#include "manager/newsWriter.h"
 
-#include "iniFile.h"
-#include "newsItem.h"
+#include "common/iniFile.h"
+#include "common/newsItem.h"
 
 #include <chrono>
 

@@ -1,7 +1,7 @@
 // Saving news items from the editor: a new item, or a changed item under its old file name.
 #pragma once
 
-#include "timestamp.h"
+#include "common/timestamp.h"
 
 #include <filesystem>
 #include <string>

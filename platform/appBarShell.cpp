@@ -1,18 +1,13 @@
 // Choice of the desktop-toolbar shell for the running platform.
-#include "appBarShell.h"
+#include "platform/appBarShell.h"
 
-#include "appBarShellX11.h"
+#include "common/replaceable.h"
+#include "platform/appBarShellX11.h"
 
 #include <QGuiApplication>
 #include <memory>
 
 namespace veltrune {
-
-namespace {
-
-AppBarShell* g_shell = nullptr;
-
-} // namespace
 
 unsigned SendAppBarMessage(AppBarShell& shell, AppBarShellMessage message, AppBarData& data)
 {
@@ -38,10 +33,10 @@ unsigned SendAppBarMessage(AppBarShell& shell, AppBarShellMessage message, AppBa
     return 1;
 }
 
-AppBarShell& CurrentAppBarShell()
+namespace {
+
+AppBarShell& PlatformAppBarShell()
 {
-    if (g_shell)
-        return *g_shell;
     static DummyAppBarShell dummy;
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return dummy;
@@ -55,9 +50,11 @@ AppBarShell& CurrentAppBarShell()
     return *x11;
 }
 
-void SetCurrentAppBarShell(AppBarShell* shell)
+} // namespace
+
+AppBarShell& CurrentAppBarShell()
 {
-    g_shell = shell;
+    return Replaceable<AppBarShell>::Get(PlatformAppBarShell());
 }
 
 } // namespace veltrune

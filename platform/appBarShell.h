@@ -107,9 +107,8 @@ public:
 // Sends one message: the operation of that number. Returns the shell's answer (1 for success).
 unsigned SendAppBarMessage(AppBarShell& shell, AppBarShellMessage message, AppBarData& data);
 
-// The shell every bar uses: the X11 one on the xcb platform, else the dummy, unless a program
-// or test installed another. Needs a QGuiApplication.
+// The shell every bar uses: the X11 one on the xcb platform, else the dummy, unless a test
+// installed another (ScopedReplacement<AppBarShell>). Needs a QGuiApplication.
 AppBarShell& CurrentAppBarShell();
-void SetCurrentAppBarShell(AppBarShell* shell); // nullptr restores the platform's own
 
 } // namespace veltrune

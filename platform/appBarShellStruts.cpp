@@ -1,5 +1,5 @@
 // Strut arithmetic for docked bars.
-#include "appBarShellStruts.h"
+#include "platform/appBarShellStruts.h"
 
 #include <algorithm>
 

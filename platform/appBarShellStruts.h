@@ -1,7 +1,7 @@
 // Strut arithmetic for docked bars: what a bar reserves, and what others leave for a new one.
 #pragma once
 
-#include "appBarShell.h"
+#include "platform/appBarShell.h"
 
 #include <QSize>
 #include <array>

@@ -1,12 +1,11 @@
 // The desktop-toolbar shell on X11.
-#include "appBarShellX11.h"
-
-#include <xcb/xcb.h>
+#include "platform/appBarShellX11.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <xcb/xcb.h>
 
 namespace veltrune {
 

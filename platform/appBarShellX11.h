@@ -1,8 +1,8 @@
 // The desktop-toolbar shell on X11: EWMH dock windows and struts, through xcb.
 #pragma once
 
-#include "appBarShell.h"
-#include "appBarShellStruts.h"
+#include "platform/appBarShell.h"
+#include "platform/appBarShellStruts.h"
 
 #include <cstdint>
 #include <map>

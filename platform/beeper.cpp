@@ -1,5 +1,7 @@
 // ALSA tone with the X bell as fallback.
-#include "beeper.h"
+#include "platform/beeper.h"
+
+#include "common/replaceable.h"
 
 #include <QApplication>
 #include <QMetaObject>
@@ -11,8 +13,6 @@
 namespace veltrune {
 
 namespace {
-
-std::atomic<Beeper*> g_beeper{nullptr};
 
 constexpr unsigned kSampleRate = 44100;
 
@@ -54,19 +54,14 @@ void AlsaBeeper::beep(int frequencyHz, int durationMs)
         return;
     // The bell belongs to the display connection, which lives on the UI thread.
     if (auto* app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, [] { QApplication::beep(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            app, [] { QApplication::beep(); }, Qt::QueuedConnection);
 }
 
 Beeper& CurrentBeeper()
 {
     static AlsaBeeper alsa;
-    Beeper* beeper = g_beeper.load();
-    return beeper ? *beeper : alsa;
-}
-
-void SetCurrentBeeper(Beeper* beeper)
-{
-    g_beeper.store(beeper);
+    return Replaceable<Beeper>::Get(alsa);
 }
 
 } // namespace veltrune

@@ -1,8 +1,6 @@
 // A short tone, behind an interface that tests replace with a counter.
 #pragma once
 
-#include <atomic>
-
 namespace veltrune {
 
 class Beeper
@@ -20,14 +18,7 @@ public:
     void beep(int frequencyHz, int durationMs) override;
 };
 
-class CountingBeeper final : public Beeper
-{
-public:
-    void beep(int, int) override { ++count; }
-    std::atomic<int> count{0};
-};
-
+// The ALSA beeper unless a test installed another (ScopedReplacement<Beeper>).
 Beeper& CurrentBeeper();
-void SetCurrentBeeper(Beeper* beeper); // nullptr restores the ALSA beeper
 
 } // namespace veltrune

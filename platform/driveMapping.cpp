@@ -1,7 +1,7 @@
 // Drive mapping through a symbolic link; the paths stay data and never reach a shell.
-#include "driveMapping.h"
+#include "platform/driveMapping.h"
 
-#include "linkOpener.h"
+#include "platform/linkOpener.h"
 
 #include <QDir>
 #include <QString>

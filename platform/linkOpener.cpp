@@ -1,5 +1,7 @@
 // Link opening.
-#include "linkOpener.h"
+#include "platform/linkOpener.h"
+
+#include "common/replaceable.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -7,12 +9,6 @@
 #include <atomic>
 
 namespace veltrune {
-
-namespace {
-
-std::atomic<LinkOpener*> g_opener{nullptr};
-
-} // namespace
 
 bool DesktopLinkOpener::open(const QString& target)
 {
@@ -23,29 +19,10 @@ bool DesktopLinkOpener::open(const QString& target)
     return url.isValid() && QDesktopServices::openUrl(url);
 }
 
-bool RecordingLinkOpener::open(const QString& target)
-{
-    std::lock_guard lock(mutex_);
-    opened_ << target;
-    return true;
-}
-
-QStringList RecordingLinkOpener::opened() const
-{
-    std::lock_guard lock(mutex_);
-    return opened_;
-}
-
 LinkOpener& CurrentLinkOpener()
 {
     static DesktopLinkOpener desktop;
-    LinkOpener* opener = g_opener.load();
-    return opener ? *opener : desktop;
-}
-
-void SetCurrentLinkOpener(LinkOpener* opener)
-{
-    g_opener.store(opener);
+    return Replaceable<LinkOpener>::Get(desktop);
 }
 
 } // namespace veltrune

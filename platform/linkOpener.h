@@ -2,8 +2,6 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
-#include <mutex>
 
 namespace veltrune {
 
@@ -22,19 +20,7 @@ public:
     bool open(const QString& target) override;
 };
 
-// For tests: remembers what it was asked to open.
-class RecordingLinkOpener final : public LinkOpener
-{
-public:
-    bool open(const QString& target) override;
-    QStringList opened() const;
-
-private:
-    mutable std::mutex mutex_;
-    QStringList opened_;
-};
-
+// The desktop opener unless a test installed another (ScopedReplacement<LinkOpener>).
 LinkOpener& CurrentLinkOpener();
-void SetCurrentLinkOpener(LinkOpener* opener); // nullptr restores the desktop opener
 
 } // namespace veltrune

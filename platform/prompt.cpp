@@ -1,5 +1,7 @@
 // Message boxes.
-#include "prompt.h"
+#include "platform/prompt.h"
+
+#include "common/replaceable.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -8,10 +10,8 @@ namespace veltrune {
 
 namespace {
 
-Prompt* g_prompt = nullptr;
-
-QMessageBox::StandardButton Show(QMessageBox::Icon icon, const QString& title,
-                                 const QString& text, QMessageBox::StandardButtons buttons)
+QMessageBox::StandardButton Show(QMessageBox::Icon icon, const QString& title, const QString& text,
+                                 QMessageBox::StandardButtons buttons)
 {
     QMessageBox box(icon, title.isEmpty() ? QApplication::applicationDisplayName() : title, text,
                     buttons, QApplication::activeWindow());
@@ -45,12 +45,7 @@ void MessageBoxPrompt::error(const QString& text, const QString& title)
 Prompt& CurrentPrompt()
 {
     static MessageBoxPrompt messageBoxes;
-    return g_prompt ? *g_prompt : messageBoxes;
-}
-
-void SetCurrentPrompt(Prompt* prompt)
-{
-    g_prompt = prompt;
+    return Replaceable<Prompt>::Get(messageBoxes);
 }
 
 } // namespace veltrune

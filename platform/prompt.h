@@ -26,8 +26,8 @@ public:
     void error(const QString& text, const QString& title = {}) override;
 };
 
-// The prompt every window uses: message boxes unless a program or test installed another.
+// The prompt every window uses: message boxes unless a test installed another
+// (ScopedReplacement<Prompt>).
 Prompt& CurrentPrompt();
-void SetCurrentPrompt(Prompt* prompt); // nullptr restores message boxes
 
 } // namespace veltrune

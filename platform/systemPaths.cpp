@@ -1,5 +1,5 @@
 // Local application data folder and login name.
-#include "systemPaths.h"
+#include "platform/systemPaths.h"
 
 #include <QCoreApplication>
 #include <QDir>

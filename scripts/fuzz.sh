@@ -16,7 +16,7 @@ for target in iniReader newsItem cipher; do
     corpus=${target%Reader}
     binary="$out/${target}Fuzz"
     clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-        -I"$root/common" "$root/tests/fuzz/${target}Fuzz.cpp" "${common[@]}" -o "$binary"
+        -I"$root" "$root/tests/fuzz/${target}Fuzz.cpp" "${common[@]}" -o "$binary"
     scratch="$out/corpus-$corpus"
     mkdir -p "$scratch"
     log="$out/$target.log"

@@ -1,46 +1,11 @@
 // The ticker program: configuration, the bar and the hidden breaking news window.
-#include "criticalNews.h"
-#include "data_module.h"
-#include "main.h"
-#include "systemPaths.h"
+#include "platform/systemPaths.h"
+#include "platform/terminationSignals.h"
+#include "ticker/criticalNews.h"
+#include "ticker/dataModule.h"
+#include "ticker/mainForm.h"
 
 #include <QApplication>
-#include <QSocketNotifier>
-#include <csignal>
-#include <sys/socket.h>
-#include <unistd.h>
-
-namespace {
-
-int signalPipe[2] = {-1, -1};
-
-void OnTerminate(int)
-{
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
-}
-
-// A session that ends sends SIGTERM: the bar then closes as "E&xit" would, so that its
-// threads stop and its reserved screen strip is given back.
-void CloseOnTerminate(QWidget& bar)
-{
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
-        return;
-    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &bar);
-    QObject::connect(notifier, &QSocketNotifier::activated, &bar, [&bar] {
-        char byte = 0;
-        [[maybe_unused]] const ssize_t got = ::read(signalPipe[0], &byte, 1);
-        bar.close();
-    });
-    struct sigaction action = {};
-    action.sa_handler = OnTerminate;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -62,7 +27,7 @@ int main(int argc, char** argv)
     veltrune::ticker::TFormMain bar(dm);
     veltrune::ticker::TFormCriticalNews criticalNews(dm);
     bar.SetCriticalNewsWindow(&criticalNews);
-    CloseOnTerminate(bar);
+    veltrune::CloseOnTerminate(bar);
     bar.show();
     return QApplication::exec();
 }

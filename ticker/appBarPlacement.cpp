@@ -1,5 +1,5 @@
 // Docking arithmetic of the desktop bar.
-#include "appBarPlacement.h"
+#include "ticker/appBarPlacement.h"
 
 namespace veltrune::ticker {
 

@@ -1,7 +1,7 @@
 // Docking arithmetic of the desktop bar: dock strips, placement on a monitor, float size.
 #pragma once
 
-#include "appBarShell.h"
+#include "platform/appBarShell.h"
 
 #include <QSize>
 #include <optional>

@@ -1,11 +1,11 @@
 // The bar's pop-up menu PopupMain and the commands of its own.
-#include "barMenu.h"
+#include "ticker/barMenu.h"
 
-#include "data_module.h"
-#include "iniFile.h"
-#include "linkOpener.h"
-#include "prompt.h"
-#include "scrollEngine.h"
+#include "common/iniFile.h"
+#include "platform/linkOpener.h"
+#include "platform/prompt.h"
+#include "ticker/dataModule.h"
+#include "ticker/scrollEngine.h"
 
 #include <QAction>
 #include <QIcon>

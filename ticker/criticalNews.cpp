@@ -1,7 +1,7 @@
 // The breaking news window.
-#include "criticalNews.h"
+#include "ticker/criticalNews.h"
 
-#include "prompt.h"
+#include "platform/prompt.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>

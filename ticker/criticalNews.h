@@ -1,7 +1,7 @@
 // The breaking news window: the pop-up items that were new at the latest collection.
 #pragma once
 
-#include "data_module.h"
+#include "ticker/dataModule.h"
 
 #include <QDialog>
 

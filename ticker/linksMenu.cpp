@@ -1,9 +1,9 @@
 // The Links sub-menu and background link opening.
-#include "linksMenu.h"
+#include "ticker/linksMenu.h"
 
-#include "linkOpener.h"
-#include "prompt.h"
-#include "serverConfig.h"
+#include "common/serverConfig.h"
+#include "platform/linkOpener.h"
+#include "platform/prompt.h"
 
 #include <QAction>
 #include <QByteArray>

@@ -1,11 +1,11 @@
 // The ticker's collection step.
-#include "newsCollection.h"
+#include "ticker/newsCollection.h"
 
-#include "beeper.h"
-#include "iniFile.h"
-#include "numbers.h"
-#include "timestamp.h"
-#include "uEncrypt.h"
+#include "common/iniFile.h"
+#include "common/numbers.h"
+#include "common/timestamp.h"
+#include "common/uEncrypt.h"
+#include "platform/beeper.h"
 
 #include <algorithm>
 #include <cctype>

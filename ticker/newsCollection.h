@@ -2,8 +2,8 @@
 // picks, orders and announces the current items.
 #pragma once
 
-#include "data_module.h"
-#include "newsItem.h"
+#include "common/newsItem.h"
+#include "ticker/dataModule.h"
 
 #include <cstdint>
 #include <filesystem>

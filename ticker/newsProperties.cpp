@@ -1,8 +1,8 @@
 // The news properties window.
-#include "newsProperties.h"
+#include "ticker/newsProperties.h"
 
-#include "linksMenu.h"
-#include "timestamp.h"
+#include "common/timestamp.h"
+#include "ticker/linksMenu.h"
 
 #include <QEvent>
 #include <QGroupBox>

@@ -2,7 +2,7 @@
 // copy of the strip item table taken when the bar was double-clicked.
 #pragma once
 
-#include "data_module.h"
+#include "ticker/dataModule.h"
 
 #include <QDialog>
 #include <functional>

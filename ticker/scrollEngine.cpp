@@ -1,8 +1,8 @@
 // The scroll engine's state and ticks.
-#include "scrollEngine.h"
+#include "ticker/scrollEngine.h"
 
-#include "data_module.h"
-#include "updateCycle.h"
+#include "ticker/dataModule.h"
+#include "ticker/updateCycle.h"
 
 #include <string_view>
 

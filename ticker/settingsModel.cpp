@@ -1,8 +1,8 @@
 // Settings values: checks, saving with read-back, and the separator picture file.
-#include "settingsModel.h"
+#include "ticker/settingsModel.h"
 
-#include "iniFile.h"
-#include "numbers.h"
+#include "common/iniFile.h"
+#include "common/numbers.h"
 
 #include <algorithm>
 #include <cctype>

@@ -2,7 +2,7 @@
 // separator picture beside the program.
 #pragma once
 
-#include "data_module.h"
+#include "ticker/dataModule.h"
 
 #include <array>
 #include <filesystem>

@@ -1,9 +1,9 @@
 // Ticker strip composition.
-#include "tickerStrip.h"
+#include "ticker/tickerStrip.h"
 
-#include "newsItem.h"
-#include "numbers.h"
-#include "serverConfig.h"
+#include "common/newsItem.h"
+#include "common/numbers.h"
+#include "common/serverConfig.h"
 
 #include <QColor>
 #include <QFontMetrics>

@@ -3,8 +3,8 @@
 // properties window reads.
 #pragma once
 
-#include "data_module.h"
-#include "newsItem.h"
+#include "common/newsItem.h"
+#include "ticker/dataModule.h"
 
 #include <QFont>
 #include <QImage>

@@ -1,8 +1,8 @@
 // The ticker's three worker threads and the run-on-the-UI-thread-and-wait call they use.
-#include "tickerThreads.h"
+#include "ticker/tickerThreads.h"
 
-#include "scrollEngine.h"
-#include "updateCycle.h"
+#include "ticker/scrollEngine.h"
+#include "ticker/updateCycle.h"
 
 #include <QMetaObject>
 #include <algorithm>

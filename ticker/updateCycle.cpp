@@ -1,7 +1,7 @@
 // The reload countdown, the two flags the worker threads share, and waits that end at shutdown.
-#include "updateCycle.h"
+#include "ticker/updateCycle.h"
 
-#include "data_module.h"
+#include "ticker/dataModule.h"
 
 namespace veltrune::ticker {
 

@@ -1,10 +1,10 @@
 // How long the manager takes to list a news folder of 2000 items: the lists alone, and the
 // whole reload of the main window (lists, grid and details pane). Prints its figures.
-#include "data_module.h"
-#include "main.h"
-#include "newsItem.h"
-#include "newsList.h"
-#include "timestamp.h"
+#include "common/newsItem.h"
+#include "common/timestamp.h"
+#include "manager/dataModule.h"
+#include "manager/mainForm.h"
+#include "manager/newsList.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,14 +1,14 @@
 // Times one FetchNews over 10 news folders holding 2000 current items, after a change of every
 // item and with nothing changed, and counts the item files read from the server folders; then
 // a whole reload (collection and strip composition) with the cache already up to date.
-#include "beeper.h"
-#include "newsCollection.h"
-#include "newsItem.h"
-#include "timestamp.h"
-#include "tickerStrip.h"
+#include "common/newsItem.h"
+#include "common/timestamp.h"
+#include "platform/beeper.h"
+#include "tests/support/testDoubles.h"
+#include "ticker/newsCollection.h"
+#include "ticker/tickerStrip.h"
 
 #include <QApplication>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -145,8 +145,8 @@ int main(int argc, char** argv)
     for (int run = 0; run < kRuns; ++run) {
         const auto start = std::chrono::steady_clock::now();
         news.FetchNews();
-        strip.Compose(dm.config, news.newsFileList, news.newsDateList, news.newsPriorityList, news.newsItemList(),
-                      1920);
+        strip.Compose(dm.config, news.newsFileList, news.newsDateList, news.newsPriorityList,
+                      news.newsItemList(), 1920);
         reloads.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                 .count());

@@ -1,6 +1,6 @@
 // Reading and writing Windows-profile INI files.
-#include "iniFile.h"
-#include "testSupport.h"
+#include "common/iniFile.h"
+#include "tests/support/testSupport.h"
 
 #include <atomic>
 #include <gtest/gtest.h>
@@ -27,7 +27,8 @@ std::ostream& operator<<(std::ostream& out, const ReadCase& c)
 }
 
 class IniReading : public testing::TestWithParam<ReadCase>
-{};
+{
+};
 
 TEST_P(IniReading, AnswersAsProfileReadersDo)
 {

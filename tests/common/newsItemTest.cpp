@@ -1,8 +1,8 @@
 // Timestamps, news item files and the change marker.
-#include "newsItem.h"
-#include "testSupport.h"
-#include "timestamp.h"
-#include "uEncrypt.h"
+#include "common/newsItem.h"
+#include "common/timestamp.h"
+#include "common/uEncrypt.h"
+#include "tests/support/testSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -130,9 +130,9 @@ TEST(NewsItemFile, KeysInTheirUsualOrder)
     ASSERT_TRUE(WriteNewsItem(dir / "a.txt", item));
     const std::string text = test::ReadFile(dir / "a.txt");
     std::size_t at = 0;
-    for (const char* key : {"[info]", "newsDate=", "showDate=", "priority=", "submitterName=",
-                            "expiredDate=", "popup=", "[message]", "text=", "link=",
-                            "encryption="}) {
+    for (const char* key :
+         {"[info]", "newsDate=", "showDate=", "priority=", "submitterName=", "expiredDate=",
+          "popup=", "[message]", "text=", "link=", "encryption="}) {
         const std::size_t found = text.find(key, at);
         ASSERT_NE(found, std::string::npos) << key;
         at = found;

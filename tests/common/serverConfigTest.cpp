@@ -1,7 +1,7 @@
 // configServer.ini, links.ini and backcolor.ini.
-#include "iniFile.h"
-#include "serverConfig.h"
-#include "testSupport.h"
+#include "common/serverConfig.h"
+#include "common/iniFile.h"
+#include "tests/support/testSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +14,9 @@ TEST(ServerConfig, OnlySlotSevenSet)
 {
     TempDir dir;
     std::filesystem::create_directory(dir / "seven");
-    const auto ini = dir.write("configServer.ini", "[directories]\ndir7Name=Sales\ndir7Path=" +
-                                                       (dir / "seven").string() + "\n");
+    const auto ini =
+        dir.write("configServer.ini",
+                  "[directories]\ndir7Name=Sales\ndir7Path=" + (dir / "seven").string() + "\n");
     const std::vector<SlotEntry> manager = ManagerFolderList(ini);
     ASSERT_EQ(manager.size(), 1u);
     EXPECT_EQ(manager[0].slot, 7);
@@ -41,8 +42,8 @@ TEST(ServerConfig, SlotWithPathAndNoName)
 {
     TempDir dir;
     std::filesystem::create_directory(dir / "four");
-    const auto ini = dir.write("configServer.ini", "[directories]\ndir4Name=\ndir4Path=" +
-                                                       (dir / "four").string() + "\n");
+    const auto ini = dir.write(
+        "configServer.ini", "[directories]\ndir4Name=\ndir4Path=" + (dir / "four").string() + "\n");
     EXPECT_EQ(ManagerFolderList(ini).at(0).text, "4. ");
     EXPECT_EQ(TickerFolderList(ini).at(0).name, "Dir No.4");
 }
@@ -50,8 +51,8 @@ TEST(ServerConfig, SlotWithPathAndNoName)
 TEST(ServerConfig, TickerCompactsSlotsAndIgnoresSlotEleven)
 {
     TempDir dir;
-    const auto ini = dir.write("configServer.ini",
-                               "[directories]\ndir2Path=/b\ndir5Path=/e\ndir11Path=/k\n");
+    const auto ini =
+        dir.write("configServer.ini", "[directories]\ndir2Path=/b\ndir5Path=/e\ndir11Path=/k\n");
     const std::vector<NewsFolder> ticker = TickerFolderList(ini);
     ASSERT_EQ(ticker.size(), 2u);
     EXPECT_EQ(ticker[0].name, "Dir No.2");
@@ -64,9 +65,10 @@ TEST(ServerConfig, TickerCompactsSlotsAndIgnoresSlotEleven)
 TEST(LinkList, TakesNamedEntriesUpTo255AcrossGaps)
 {
     TempDir dir;
-    const auto file = dir.write("links.ini", "[links]\nlinkName3=Third\nlinkURL3=https://c.example\n"
-                                             "linkName5=No address\nlinkName255=Last\n"
-                                             "linkURL255=x\nlinkName256=Beyond\n");
+    const auto file =
+        dir.write("links.ini", "[links]\nlinkName3=Third\nlinkURL3=https://c.example\n"
+                               "linkName5=No address\nlinkName255=Last\n"
+                               "linkURL255=x\nlinkName256=Beyond\n");
     const std::vector<LinkEntry> links = ReadLinkList(file);
     ASSERT_EQ(links.size(), 3u);
     EXPECT_EQ(links[0], (LinkEntry{"Third", "https://c.example"}));

@@ -1,5 +1,5 @@
 // The message cipher: packing examples, round trips and the item key.
-#include "uEncrypt.h"
+#include "common/uEncrypt.h"
 
 #include <gtest/gtest.h>
 #include <random>

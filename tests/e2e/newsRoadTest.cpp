@@ -2,12 +2,12 @@
 // manager and a tray: the manager's window adds a priority-1 pop-up item to a news folder, a
 // running ticker reloads, beeps three times, shows the item in red and opens the breaking news
 // window with its text; the manager deletes it and the bar goes back to "- NO NEWS -".
-#include "data_module.h"
-#include "main.h"
-#include "newsEditor.h"
-#include "newsItem.h"
-#include "scriptedPrompt.h"
-#include "testSupport.h"
+#include "common/newsItem.h"
+#include "manager/dataModule.h"
+#include "manager/mainForm.h"
+#include "manager/newsEditor.h"
+#include "tests/support/scriptedPrompt.h"
+#include "tests/support/testSupport.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 // Fuzz target: the INI reader and the in-place writer on arbitrary text.
-#include "fuzzCheck.h"
-#include "iniFile.h"
+#include "common/iniFile.h"
+#include "tests/fuzz/fuzzCheck.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 // Fuzz target: reading a news item file as the manager and the ticker do.
-#include "fuzzCheck.h"
-#include "iniFile.h"
-#include "newsItem.h"
+#include "common/iniFile.h"
+#include "common/newsItem.h"
+#include "tests/fuzz/fuzzCheck.h"
 
 #include <cstdint>
 #include <string>

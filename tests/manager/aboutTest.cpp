@@ -1,11 +1,12 @@
 // The about box, the help command, and how the manager's dialogs look.
-#include "About.h"
-#include "backColor.h"
-#include "linkOpener.h"
-#include "links.h"
-#include "managerHelp.h"
-#include "scriptedPrompt.h"
-#include "testSupport.h"
+#include "manager/aboutBox.h"
+#include "manager/backColor.h"
+#include "manager/linkListForm.h"
+#include "manager/managerHelp.h"
+#include "platform/linkOpener.h"
+#include "tests/support/scriptedPrompt.h"
+#include "tests/support/testDoubles.h"
+#include "tests/support/testSupport.h"
 
 #include <QApplication>
 #include <QDir>
@@ -82,7 +83,7 @@ TEST(HelpButton, OpensTheGuideBesideTheProgramOrSaysItIsMissing)
         "resources";
     ScriptedPrompt prompt;
     RecordingLinkOpener opener;
-    SetCurrentLinkOpener(&opener);
+    ScopedReplacement<LinkOpener> installed(opener);
     EXPECT_TRUE(ShowHelp(resources));
     EXPECT_EQ(opener.opened(),
               QStringList{QString::fromStdString((resources / "guide.htm").string())});
@@ -93,7 +94,6 @@ TEST(HelpButton, OpensTheGuideBesideTheProgramOrSaysItIsMissing)
     EXPECT_EQ(prompt.texts(ScriptedPrompt::Kind::Error),
               QStringList{"ERROR - Cannot open help file"});
     EXPECT_EQ(opener.opened().size(), 1);
-    SetCurrentLinkOpener(nullptr);
 }
 
 TEST(ManagerDialogs, LinkEditorAndColourGroupFitTheirText)

@@ -1,7 +1,7 @@
 // The "Back Color" group and backcolor.ini.
-#include "backColor.h"
-#include "iniFile.h"
-#include "testSupport.h"
+#include "manager/backColor.h"
+#include "common/iniFile.h"
+#include "tests/support/testSupport.h"
 
 #include <QRadioButton>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // "&Delete" and "Del &Old" on the main window.
-#include "managerFixture.h"
+#include "tests/manager/managerFixture.h"
 
 #include <QPushButton>
 #include <QTableWidget>

@@ -1,8 +1,9 @@
 // The main window: start-up, the working directory, the grid and its details pane.
-#include "editNews.h"
-#include "iniFile.h"
-#include "linkOpener.h"
-#include "managerFixture.h"
+#include "common/iniFile.h"
+#include "manager/editNews.h"
+#include "platform/linkOpener.h"
+#include "tests/manager/managerFixture.h"
+#include "tests/support/testDoubles.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -192,13 +193,14 @@ TEST_F(MainWindow, HostsTheColourModeAndOpensHelpLinksAndAbout)
     EXPECT_TRUE(perMessage->isChecked());
 
     RecordingLinkOpener opener;
-    SetCurrentLinkOpener(&opener);
-    form->btnHelp->click();
-    EXPECT_EQ(prompt.texts(), QStringList{"ERROR - Cannot open help file"});
-    const auto guide = dir.write("guide.htm", "<html></html>");
-    form->btnHelp->click();
-    SetCurrentLinkOpener(nullptr);
-    EXPECT_EQ(opener.opened(), QStringList{QString::fromStdString(guide.string())});
+    {
+        ScopedReplacement<LinkOpener> installed(opener);
+        form->btnHelp->click();
+        EXPECT_EQ(prompt.texts(), QStringList{"ERROR - Cannot open help file"});
+        const auto guide = dir.write("guide.htm", "<html></html>");
+        form->btnHelp->click();
+        EXPECT_EQ(opener.opened(), QStringList{QString::fromStdString(guide.string())});
+    }
 
     QString caption;
     CloseNextDialog(caption);

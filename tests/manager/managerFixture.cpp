@@ -1,5 +1,5 @@
 // The manager test fixture.
-#include "managerFixture.h"
+#include "tests/manager/managerFixture.h"
 
 #include <QComboBox>
 #include <QTableWidget>

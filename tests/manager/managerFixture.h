@@ -2,11 +2,11 @@
 // whose folder is missing), a fixed clock and scripted message boxes.
 #pragma once
 
-#include "data_module.h"
-#include "main.h"
-#include "newsItem.h"
-#include "scriptedPrompt.h"
-#include "testSupport.h"
+#include "common/newsItem.h"
+#include "manager/dataModule.h"
+#include "manager/mainForm.h"
+#include "tests/support/scriptedPrompt.h"
+#include "tests/support/testSupport.h"
 
 #include <gtest/gtest.h>
 #include <memory>

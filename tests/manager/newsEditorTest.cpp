@@ -1,8 +1,8 @@
 // The add and edit dialogs: defaults, the one-line message, validation, saving and failures.
-#include "addNews.h"
-#include "editNews.h"
-#include "managerFixture.h"
-#include "systemPaths.h"
+#include "manager/addNews.h"
+#include "manager/editNews.h"
+#include "platform/systemPaths.h"
+#include "tests/manager/managerFixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,9 +1,9 @@
 // Listing a news folder into the manager's lists, and fitting the grid's columns.
-#include "newsList.h"
-#include "columnFit.h"
-#include "newsItem.h"
-#include "testSupport.h"
-#include "uEncrypt.h"
+#include "manager/newsList.h"
+#include "common/newsItem.h"
+#include "common/uEncrypt.h"
+#include "manager/columnFit.h"
+#include "tests/support/testSupport.h"
 
 #include <gtest/gtest.h>
 

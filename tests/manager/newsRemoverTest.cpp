@@ -1,8 +1,8 @@
 // Deleting selected rows and purging expired items.
-#include "newsRemover.h"
-#include "newsItem.h"
-#include "newsList.h"
-#include "testSupport.h"
+#include "manager/newsRemover.h"
+#include "common/newsItem.h"
+#include "manager/newsList.h"
+#include "tests/support/testSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Saving news items: file names, keys, the item key, failures and validation.
-#include "newsWriter.h"
-#include "newsItem.h"
-#include "testSupport.h"
-#include "uEncrypt.h"
+#include "manager/newsWriter.h"
+#include "common/newsItem.h"
+#include "common/uEncrypt.h"
+#include "tests/support/testSupport.h"
 
 #include <gtest/gtest.h>
 

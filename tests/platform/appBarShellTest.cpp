@@ -1,7 +1,8 @@
 // Strut arithmetic, message dispatch and the choice of the desktop-toolbar shell.
-#include "appBarShell.h"
-#include "appBarShellFake.h"
-#include "appBarShellStruts.h"
+#include "platform/appBarShell.h"
+#include "platform/appBarShellStruts.h"
+#include "tests/support/fakeAppBarShell.h"
+#include "tests/support/testDoubles.h"
 
 #include <QGuiApplication>
 #include <gtest/gtest.h>
@@ -207,9 +208,10 @@ TEST(CurrentAppBarShellTest, OffscreenGetsTheDummyUnlessOneIsInstalled)
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("offscreen"));
     EXPECT_NE(dynamic_cast<DummyAppBarShell*>(&CurrentAppBarShell()), nullptr);
     FakeAppBarShell fake;
-    SetCurrentAppBarShell(&fake);
-    EXPECT_EQ(&CurrentAppBarShell(), &fake);
-    SetCurrentAppBarShell(nullptr);
+    {
+        ScopedReplacement<AppBarShell> installed(fake);
+        EXPECT_EQ(&CurrentAppBarShell(), &fake);
+    }
     EXPECT_NE(dynamic_cast<DummyAppBarShell*>(&CurrentAppBarShell()), nullptr);
 }
 

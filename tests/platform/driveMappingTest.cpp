@@ -1,6 +1,6 @@
 // Drive V: as a symbolic link.
-#include "driveMapping.h"
-#include "testSupport.h"
+#include "platform/driveMapping.h"
+#include "tests/support/testSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The small platform layers: the ALSA tone, the data folder and the login name.
-#include "beeper.h"
-#include "systemPaths.h"
-#include "testSupport.h"
+#include "platform/beeper.h"
+#include "platform/systemPaths.h"
+#include "tests/support/testSupport.h"
 
 #include <QProcess>
 #include <QRegularExpression>

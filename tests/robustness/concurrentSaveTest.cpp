@@ -1,12 +1,11 @@
 // A manager saving items while a ticker collects and composes them, and while another manager
 // lists the folder: nobody may ever take a torn or half-written item.
-#include "newsList.h"
-#include "newsNetwork.h"
-#include "newsWriter.h"
-
-#include <gtest/gtest.h>
+#include "manager/newsList.h"
+#include "manager/newsWriter.h"
+#include "tests/robustness/newsNetwork.h"
 
 #include <atomic>
+#include <gtest/gtest.h>
 #include <map>
 #include <mutex>
 #include <thread>

@@ -1,17 +1,15 @@
 // Damaged item files beside good ones: the ticker collects and composes the good ones, the
 // manager lists them, and both go on to the next news folder.
-#include "newsNetwork.h"
-
-#include "iniFile.h"
-#include "manager/data_module.h"
-#include "manager/main.h"
-#include "scriptedPrompt.h"
+#include "common/iniFile.h"
+#include "manager/dataModule.h"
+#include "manager/mainForm.h"
+#include "tests/robustness/newsNetwork.h"
+#include "tests/support/scriptedPrompt.h"
 
 #include <QComboBox>
 #include <QTableWidget>
-#include <gtest/gtest.h>
-
 #include <fstream>
+#include <gtest/gtest.h>
 #include <memory>
 #include <random>
 #include <sys/stat.h>

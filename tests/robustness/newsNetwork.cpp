@@ -1,5 +1,5 @@
 // The ticker test network.
-#include "newsNetwork.h"
+#include "tests/robustness/newsNetwork.h"
 
 #include <chrono>
 
@@ -72,7 +72,8 @@ void TickerNetwork::Stamp(const fs::path& serverFolder, int minute)
 void TickerNetwork::Reload()
 {
     news.FetchNews();
-    strip.Compose(dm.config, news.newsFileList, news.newsDateList, news.newsPriorityList, news.newsItemList(), 800);
+    strip.Compose(dm.config, news.newsFileList, news.newsDateList, news.newsPriorityList,
+                  news.newsItemList(), 800);
 }
 
 std::multiset<std::string> TickerNetwork::Shown() const

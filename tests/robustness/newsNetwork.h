@@ -1,24 +1,19 @@
 // A ticker on a temporary news network: server folders, its local cache, a fixed clock
-// (2026-03-14 12:00:00.500), a silent beeper and a strip composed offscreen.
+// (2026-03-14 12:00:00.500), a counting beeper and a strip composed offscreen.
 #pragma once
 
-#include "beeper.h"
-#include "newsCollection.h"
-#include "newsItem.h"
-#include "testSupport.h"
-#include "tickerStrip.h"
+#include "common/newsItem.h"
+#include "platform/beeper.h"
+#include "tests/support/testDoubles.h"
+#include "tests/support/testSupport.h"
+#include "ticker/newsCollection.h"
+#include "ticker/tickerStrip.h"
 
 #include <filesystem>
 #include <set>
 #include <string>
 
 namespace veltrune::robust {
-
-class SilentBeeper final : public Beeper
-{
-public:
-    void beep(int, int) override {}
-};
 
 // A current item named by `stem` (its compact timestamp), in plain text, as the manager fills it.
 NewsItem GoodItem(const std::string& stem, const std::string& text, const std::string& priority);
@@ -48,7 +43,7 @@ struct TickerNetwork
     veltrune::test::TempDir root;
     ticker::Tdm dm;
     veltrune::test::FixedClock clock;
-    SilentBeeper beeper;
+    CountingBeeper beeper;
     ticker::NewsCollection news{dm, &clock, &beeper};
     ticker::TickerStrip strip;
     std::filesystem::file_time_type base;

@@ -1,12 +1,10 @@
 // A news folder that becomes unreachable while the ticker runs, and comes back.
-#include "newsNetwork.h"
-
-#include "iniFile.h"
-
-#include <gtest/gtest.h>
+#include "common/iniFile.h"
+#include "tests/robustness/newsNetwork.h"
 
 #include <fstream>
 #include <functional>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 using namespace veltrune;

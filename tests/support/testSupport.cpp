@@ -1,5 +1,5 @@
 // Test helpers.
-#include "testSupport.h"
+#include "tests/support/testSupport.h"
 
 #include <QStandardPaths>
 #include <QThread>
@@ -65,9 +65,10 @@ VirtualDisplay::VirtualDisplay(const QString& screen, bool windowManager)
     // -displayfd lets the server pick a free display number and tell us which.
     auto server = std::make_unique<QProcess>();
     server->setProgram(QStringLiteral("Xvfb"));
-    server->setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                          QStringLiteral("0"), screen, QStringLiteral("-noreset"),
-                          QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    server->setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"),
+                          QStringLiteral("-screen"), QStringLiteral("0"), screen,
+                          QStringLiteral("-noreset"), QStringLiteral("-nolisten"),
+                          QStringLiteral("tcp")});
     server->start();
     if (!server->waitForStarted(5000))
         return;
@@ -94,9 +95,10 @@ bool VirtualDisplay::startWindowManager()
     // openbox sets the first early in its start-up, and a dock mapped before the second
     // may have its strut overlooked.
     for (int i = 0; i < 200; ++i) {
-        const QString root = run(QStringLiteral("xprop"),
-                                 {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK"),
-                                  QStringLiteral("_NET_WORKAREA")});
+        const QString root =
+            run(QStringLiteral("xprop"),
+                {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK"),
+                 QStringLiteral("_NET_WORKAREA")});
         if (root.contains(QStringLiteral("window id")) &&
             root.contains(QStringLiteral("_NET_WORKAREA(CARDINAL)")))
             return true;
@@ -120,7 +122,8 @@ VirtualDisplay::~VirtualDisplay()
         qputenv("DISPLAY", previousDisplay_);
 }
 
-QString VirtualDisplay::run(const QString& program, const QStringList& arguments, int* exitCode) const
+QString VirtualDisplay::run(const QString& program, const QStringList& arguments,
+                            int* exitCode) const
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

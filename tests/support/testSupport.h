@@ -1,7 +1,8 @@
 // Helpers shared by the tests: real temporary folders, a fixed clock and a virtual X display.
 #pragma once
 
-#include "timestamp.h"
+#include "common/replaceable.h"
+#include "common/timestamp.h"
 
 #include <QProcess>
 #include <filesystem>
@@ -44,12 +45,7 @@ private:
 };
 
 // Installs a clock as the current clock for its lifetime.
-class ClockOverride
-{
-public:
-    explicit ClockOverride(const Clock& clock) { SetCurrentClock(&clock); }
-    ~ClockOverride() { SetCurrentClock(nullptr); }
-};
+using ClockOverride = ScopedReplacement<const Clock>;
 
 // An Xvfb server with openbox on it, on a display number of its own; DISPLAY points at it for
 // the lifetime of the object. `available()` is false when Xvfb is not installed.
@@ -65,7 +61,8 @@ public:
     bool available() const { return ok_; }
     QString display() const { return display_; }
     // Runs a program against this display and returns its standard output.
-    QString run(const QString& program, const QStringList& arguments, int* exitCode = nullptr) const;
+    QString run(const QString& program, const QStringList& arguments,
+                int* exitCode = nullptr) const;
     // Starts openbox and waits until it manages the display; false when it did not come up.
     bool startWindowManager();
     // Starts a program against this display; it is killed when the display goes.

@@ -1,8 +1,9 @@
 // The desktop bar against a recording shell, on two offscreen monitors.
-#include "AppBar.h"
-#include "appBarPlacement.h"
-#include "appBarShellFake.h"
-#include "testSupport.h"
+#include "ticker/appBar.h"
+#include "tests/support/fakeAppBarShell.h"
+#include "tests/support/testDoubles.h"
+#include "tests/support/testSupport.h"
+#include "ticker/appBarPlacement.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -24,14 +25,9 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ(QGuiApplication::screens().size(), 2);
-        SetCurrentAppBarShell(&shell);
         bar = std::make_unique<TAppBar>();
     }
-    void TearDown() override
-    {
-        bar.reset();
-        SetCurrentAppBarShell(nullptr);
-    }
+    void TearDown() override { bar.reset(); }
 
     WId window() const { return bar->internalWinId(); }
     std::optional<AppBarRect> reserved() const { return shell.reservation(window()); }
@@ -46,6 +42,7 @@ protected:
     }
 
     FakeAppBarShell shell;
+    ScopedReplacement<AppBarShell> installedShell{shell};
     std::unique_ptr<TAppBar> bar;
 };
 
@@ -270,7 +267,7 @@ public:
 TEST(AppBarNativeWindowTest, ANewNativeWindowGetsTheReservationAndStyleAgain)
 {
     FakeAppBarShell shell;
-    SetCurrentAppBarShell(&shell);
+    ScopedReplacement<AppBarShell> installed(shell);
     {
         RecreatableBar bar;
         bar.SetEdge(abeBottom);
@@ -284,7 +281,6 @@ TEST(AppBarNativeWindowTest, ANewNativeWindowGetsTheReservationAndStyleAgain)
         EXPECT_EQ(shell.reservation(second), docked);
         EXPECT_EQ(*shell.lastStyle(second), (AppBarWindowStyle{true, true, false}));
     }
-    SetCurrentAppBarShell(nullptr);
 }
 
 TEST_F(AppBarTest, DestroyingEndsTheRegistration)

@@ -1,14 +1,14 @@
 // The desktop bar on the second of two monitors: Xvfb split by xrandr into a 1920x1080 monitor
 // and a 1280x1024 one to its right, with openbox.
-#include "AppBar.h"
-#include "appBarXSupport.h"
-#include "testSupport.h"
+#include "tests/support/testSupport.h"
+#include "tests/ticker/appBarXSupport.h"
+#include "ticker/appBar.h"
 
 #include <QApplication>
+#include <QDebug>
 #include <QScreen>
 #include <QThread>
 #include <cstdio>
-#include <QDebug>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -74,9 +74,9 @@ TEST_F(AppBarMonitorsTest, BottomOfTheSecondMonitorReservesFromTheRootEdge)
     // The shorter monitor ends 56 pixels above the root's bottom edge.
     EXPECT_EQ(ReadCardinals(bar->winId(), "_NET_WM_STRUT_PARTIAL"),
               (Cardinals{0, 0, 0, 80, 0, 0, 0, 0, 0, 0, 1920, 3199}));
-    EXPECT_TRUE(
-        WaitUntil([&] { return OuterGeometry(bar->winId()) == QRect(1920, 1000, 1280, 24); }))
-        << QDebug::toString(OuterGeometry(bar->winId())).toStdString();
+    EXPECT_TRUE(WaitUntil([&] {
+        return OuterGeometry(bar->winId()) == QRect(1920, 1000, 1280, 24);
+    })) << QDebug::toString(OuterGeometry(bar->winId())).toStdString();
 
     const QRect onRight = MaximisedWindowAt(QPoint(2100, 100));
     EXPECT_EQ(onRight.left(), 1920);

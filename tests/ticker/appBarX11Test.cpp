@@ -1,7 +1,7 @@
 // The desktop bar under a real window manager: Xvfb with openbox on one 1920x1080 monitor.
-#include "AppBar.h"
-#include "appBarXSupport.h"
-#include "testSupport.h"
+#include "tests/support/testSupport.h"
+#include "tests/ticker/appBarXSupport.h"
+#include "ticker/appBar.h"
 
 #include <QApplication>
 #include <cstdio>

@@ -1,5 +1,5 @@
 // Helpers for desktop bar tests on a virtual X display.
-#include "appBarXSupport.h"
+#include "tests/ticker/appBarXSupport.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
 // A small news network in a temporary folder for the bar's tests.
-#include "barFixture.h"
+#include "tests/ticker/barFixture.h"
 
-#include "iniFile.h"
-#include "newsItem.h"
+#include "common/iniFile.h"
+#include "common/newsItem.h"
 
 #include <QtGlobal>
 

@@ -2,7 +2,7 @@
 // settings files, one news folder, a configuration folder and a private data folder.
 #pragma once
 
-#include "testSupport.h"
+#include "tests/support/testSupport.h"
 
 #include <filesystem>
 #include <string>

@@ -1,9 +1,11 @@
 // The bar window on the offscreen platform: reloads, frames, stand-by and shutdown.
-#include "barFixture.h"
-#include "beeper.h"
-#include "data_module.h"
-#include "main.h"
-#include "scriptedPrompt.h"
+#include "platform/beeper.h"
+#include "tests/support/scriptedPrompt.h"
+#include "tests/support/testDoubles.h"
+#include "tests/ticker/barFixture.h"
+#include "ticker/dataModule.h"
+#include "ticker/mainForm.h"
+#include "ticker/newsProperties.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -13,10 +15,6 @@
 #include <QThread>
 #include <QTimer>
 #include <QWheelEvent>
-
-#ifdef VELTRUNE_HAVE_TICKER_WINDOWS
-#include "newsProperties.h"
-#endif
 #include <gtest/gtest.h>
 
 namespace veltrune::ticker {
@@ -43,9 +41,7 @@ protected:
     explicit BarFormTest(const std::string& settings = "speed=medium\r\nlocation=bottom\r\n")
         : network(settings), dm(network.programFolderText())
     {
-        SetCurrentBeeper(&beeper);
     }
-    ~BarFormTest() override { SetCurrentBeeper(nullptr); }
 
     std::unique_ptr<TFormMain> Start()
     {
@@ -59,6 +55,7 @@ protected:
     Tdm dm;
     ScriptedPrompt prompt;
     CountingBeeper beeper;
+    ScopedReplacement<Beeper> installedBeeper{beeper};
 };
 
 TEST_F(BarFormTest, ReloadShowsEachItemInItsPriorityColoursAndBlinksPriorityOne)
@@ -161,7 +158,6 @@ TEST_F(BarFormTest, MouseOverPausesAndTheWheelMovesTheStrip)
     EXPECT_EQ(engine.lastMouseX, -1);
 }
 
-#ifdef VELTRUNE_HAVE_TICKER_WINDOWS
 TEST_F(BarFormTest, DoubleClickOpensThePropertiesOfTheItemUnderTheMouse)
 {
     network.AddItem(1, 2, "First item");
@@ -185,7 +181,6 @@ TEST_F(BarFormTest, DoubleClickOpensThePropertiesOfTheItemUnderTheMouse)
     EXPECT_EQ(source, "Office");
     EXPECT_EQ(message, "Second item");
 }
-#endif
 
 TEST_F(BarFormTest, FirstActivationReloadsOnceAndStartsTheThreads)
 {

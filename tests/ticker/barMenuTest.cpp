@@ -1,13 +1,14 @@
 // The bar menu: what it shows as it opens, its commands and what they remember.
-#include "barMenu.h"
-#include "About.h"
-#include "barFixture.h"
-#include "data_module.h"
-#include "iniFile.h"
-#include "linkOpener.h"
-#include "scriptedPrompt.h"
-#include "scrollEngine.h"
-#include "updateCycle.h"
+#include "ticker/barMenu.h"
+#include "common/iniFile.h"
+#include "platform/linkOpener.h"
+#include "tests/support/scriptedPrompt.h"
+#include "tests/support/testDoubles.h"
+#include "tests/ticker/barFixture.h"
+#include "ticker/aboutBox.h"
+#include "ticker/dataModule.h"
+#include "ticker/scrollEngine.h"
+#include "ticker/updateCycle.h"
 
 #include <QAction>
 #include <QLabel>
@@ -236,7 +237,7 @@ TEST_F(BarMenuTest, WithoutANotificationAreaStandbyIsNeverOffered)
 TEST_F(BarMenuTest, HelpOpensTheGuideBesideTheProgramOrSaysItIsMissing)
 {
     RecordingLinkOpener opener;
-    SetCurrentLinkOpener(&opener);
+    ScopedReplacement<LinkOpener> installed(opener);
     BarMenu menu(dm, engine, bar, true);
     menu.poHelp->trigger();
     EXPECT_EQ(prompt.texts(ScriptedPrompt::Kind::Error),
@@ -247,7 +248,6 @@ TEST_F(BarMenuTest, HelpOpensTheGuideBesideTheProgramOrSaysItIsMissing)
     menu.poHelp->trigger();
     ASSERT_EQ(opener.opened().size(), 1);
     EXPECT_TRUE(opener.opened().first().endsWith("/program/guide.htm"));
-    SetCurrentLinkOpener(nullptr);
 }
 
 TEST_F(BarMenuTest, LinksWithoutEntriesIsAPlainCommand)

@@ -1,11 +1,10 @@
 // Loading the ticker's configuration: defaults, folder slots, damaged numbers, missing files.
-#include "data_module.h"
-#include "scriptedPrompt.h"
-#include "testSupport.h"
-
-#include <gtest/gtest.h>
+#include "ticker/dataModule.h"
+#include "tests/support/scriptedPrompt.h"
+#include "tests/support/testSupport.h"
 
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <optional>
 
 using namespace veltrune;

@@ -1,8 +1,9 @@
 // The Links sub-menu built from links.ini, and opening its entries.
-#include "linksMenu.h"
-#include "linkOpener.h"
-#include "scriptedPrompt.h"
-#include "testSupport.h"
+#include "ticker/linksMenu.h"
+#include "platform/linkOpener.h"
+#include "tests/support/scriptedPrompt.h"
+#include "tests/support/testDoubles.h"
+#include "tests/support/testSupport.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -44,9 +45,6 @@ QAction* Find(const QMenu* menu, const QStringList& path)
 class LinksMenuTest : public testing::Test
 {
 protected:
-    LinksMenuTest() { SetCurrentLinkOpener(&opener); }
-    ~LinksMenuTest() override { SetCurrentLinkOpener(nullptr); }
-
     void Fetch(const std::string& links)
     {
         menu.FetchLinks(dir.write("links.ini", "[links]\r\n" + links));
@@ -72,6 +70,7 @@ protected:
 
     TempDir dir;
     RecordingLinkOpener opener;
+    ScopedReplacement<LinkOpener> installed{opener};
     QMenu popLinks;
     LinksMenu menu{&popLinks};
 };

@@ -1,15 +1,14 @@
 // The collection step on real folders: cache synchronisation, current items, ordering,
 // priority-1 announcement and pop-up items.
-#include "newsCollection.h"
-#include "beeper.h"
-#include "newsItem.h"
-#include "testSupport.h"
-
-#include <gtest/gtest.h>
+#include "ticker/newsCollection.h"
+#include "common/newsItem.h"
+#include "platform/beeper.h"
+#include "tests/support/testSupport.h"
 
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <set>
 
 using namespace veltrune;

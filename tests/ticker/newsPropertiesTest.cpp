@@ -1,6 +1,7 @@
 // The news properties window: finding the double-clicked item, the snapshot, and the window.
-#include "newsProperties.h"
-#include "linkOpener.h"
+#include "ticker/newsProperties.h"
+#include "platform/linkOpener.h"
+#include "tests/support/testDoubles.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -214,14 +215,13 @@ TEST_F(PropertiesWindow, MovesUpOnItsFirstActivationOnly)
 TEST_F(PropertiesWindow, ReadMoreOpensTheLinkOffTheWindowsThread)
 {
     RecordingLinkOpener recorder;
-    SetCurrentLinkOpener(&recorder);
+    ScopedReplacement<LinkOpener> installed(recorder);
     TFormNewsProperties w(Strip().Snapshot());
     w.FillFromSnapshot(1);
     w.show();
     w.lbLinkClick();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !recorder.opened().isEmpty(); }, 5000));
     EXPECT_EQ(recorder.opened(), QStringList{"http://intranet/sales"});
-    SetCurrentLinkOpener(nullptr);
 }
 
 TEST(NewsPropertiesShow, KeepsShowingTheSnapshotWhileTheStripIsRebuilt)

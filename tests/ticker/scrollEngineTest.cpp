@@ -1,7 +1,7 @@
 // Scroll engine ticks, driven directly: no threads, no real time.
-#include "scrollEngine.h"
-#include "data_module.h"
-#include "updateCycle.h"
+#include "ticker/scrollEngine.h"
+#include "ticker/dataModule.h"
+#include "ticker/updateCycle.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>

@@ -1,9 +1,9 @@
 // The settings dialog: filling, checks, saving with read-back, colour picks and the separator
 // picture buttons.
-#include "settings.h"
-#include "iniFile.h"
-#include "scriptedPrompt.h"
-#include "testSupport.h"
+#include "common/iniFile.h"
+#include "tests/support/scriptedPrompt.h"
+#include "tests/support/testSupport.h"
+#include "ticker/settingsForm.h"
 
 #include <QApplication>
 #include <QCheckBox>

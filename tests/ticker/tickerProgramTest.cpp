@@ -1,6 +1,6 @@
 // The whole Veltrune program, started from a copy beside a temporary configuration: it loads
 // the news, reloads on its interval, and ends cleanly when asked to close in mid-reload.
-#include "barFixture.h"
+#include "tests/ticker/barFixture.h"
 
 #include <QElapsedTimer>
 #include <QFile>

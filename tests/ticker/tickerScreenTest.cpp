@@ -1,6 +1,6 @@
 // The docked bar on a virtual X display: a screenshot shows the items in their priority colours
 // with their text, across the top of the screen.
-#include "barFixture.h"
+#include "tests/ticker/barFixture.h"
 
 #include <QColor>
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
 // Strip composition, checked on the pixels of the item images.
-#include "tickerStrip.h"
-#include "iniFile.h"
-#include "newsItem.h"
-#include "testSupport.h"
+#include "ticker/tickerStrip.h"
+#include "common/iniFile.h"
+#include "common/newsItem.h"
+#include "tests/support/testSupport.h"
 
 #include <QColor>
 #include <QImage>

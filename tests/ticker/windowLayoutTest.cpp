@@ -1,9 +1,9 @@
 // Layout of the settings dialog and the news properties window: every control lies inside its
 // parent, siblings do not overlap, and captions fit their controls. With
 // VELTRUNE_SCREENSHOT_DIR set, the windows are also saved there as pictures.
-#include "newsProperties.h"
-#include "settings.h"
-#include "testSupport.h"
+#include "tests/support/testSupport.h"
+#include "ticker/newsProperties.h"
+#include "ticker/settingsForm.h"
 
 #include <QAbstractButton>
 #include <QDir>

@@ -1,0 +1,57 @@
+// The manager's data module.
+#include "manager/dataModule.h"
+
+#include "common/iniFile.h"
+#include "common/serverConfig.h"
+#include "platform/prompt.h"
+#include "platform/systemPaths.h"
+
+#include <fstream>
+
+namespace veltrune::manager {
+
+Tdm::Tdm(std::string programFolder) : programFolder_(std::move(programFolder)) {}
+
+bool Tdm::Load()
+{
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(serverIniFile(), error)) {
+        CurrentPrompt().error(QStringLiteral("Error - Cannot find configServer.ini"));
+        return false;
+    }
+    configFolder_ = ReadConfigurationFolder(serverIniFile());
+    return true;
+}
+
+std::filesystem::path Tdm::serverIniFile() const
+{
+    return programFolder_ / kServerIniName;
+}
+
+std::string Tdm::ReadIniValue(const std::filesystem::path& file, std::string_view section,
+                              std::string_view key, std::string_view fallback)
+{
+    return veltrune::ReadIniValue(file, section, key, fallback);
+}
+
+bool Tdm::WriteIniValue(const std::filesystem::path& file, std::string_view section,
+                        std::string_view value, std::string_view key)
+{
+    std::error_code error;
+    if (!std::filesystem::exists(file, error) && !CreateEmptyFile(file))
+        return false;
+    return veltrune::WriteIniValue(file, section, value, key);
+}
+
+bool Tdm::CreateEmptyFile(const std::filesystem::path& file)
+{
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    return out.is_open() && out.good();
+}
+
+std::string Tdm::GetLoginName()
+{
+    return veltrune::GetLoginName();
+}
+
+} // namespace veltrune::manager

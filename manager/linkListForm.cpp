@@ -1,0 +1,200 @@
+// The link list editor.
+#include "manager/linkListForm.h"
+
+#include "platform/prompt.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace veltrune::manager {
+
+namespace {
+
+QString FromBytes(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+std::string ToBytes(const QTableWidgetItem* item)
+{
+    return item ? item->text().toStdString() : std::string();
+}
+
+QPushButton* MakeButton(const QString& caption, const char* name, const QString& hint,
+                        QWidget* parent)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setToolTip(hint);
+    button->setStatusTip(hint);
+    button->setAutoDefault(false);
+    return button;
+}
+
+} // namespace
+
+TFormLinkList::TFormLinkList(const std::filesystem::path& linksFile, QWidget* parent)
+    : QDialog(parent), model_(linksFile)
+{
+    setObjectName(QStringLiteral("FormLinkList"));
+    setWindowTitle(QStringLiteral("Link List"));
+    setSizeGripEnabled(true);
+
+    lbTitle = new QLabel(QStringLiteral("Links that will show on Ticker Client"), this);
+    lbTitle->setObjectName(QStringLiteral("lbTitle"));
+    lbTitle->setTextFormat(Qt::PlainText);
+    lbTitle->setAlignment(Qt::AlignCenter);
+    lbTitle->setMinimumHeight(33);
+    lbTitle->setFrameShape(QFrame::Panel);
+    lbTitle->setFrameShadow(QFrame::Raised);
+    QFont titleFont = lbTitle->font();
+    titleFont.setBold(true);
+    lbTitle->setFont(titleFont);
+
+    sgLinkList = new QTableWidget(0, 2, this);
+    sgLinkList->setObjectName(QStringLiteral("sgLinkList"));
+    sgLinkList->setHorizontalHeaderLabels({QStringLiteral("Name"), QStringLiteral("Link")});
+    sgLinkList->setColumnWidth(0, 240);
+    sgLinkList->setColumnWidth(1, 386);
+    // The minimum first: the header clamps the default to the minimum its font suggests.
+    sgLinkList->verticalHeader()->setMinimumSectionSize(16);
+    sgLinkList->verticalHeader()->setDefaultSectionSize(16);
+    sgLinkList->verticalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    sgLinkList->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    sgLinkList->verticalHeader()->hide();
+    sgLinkList->setSelectionMode(QAbstractItemView::SingleSelection);
+    sgLinkList->setEditTriggers(QAbstractItemView::AnyKeyPressed |
+                                QAbstractItemView::DoubleClicked |
+                                QAbstractItemView::EditKeyPressed);
+    sgLinkList->setWordWrap(false);
+    sgLinkList->setEnabled(false);
+
+    btnAddLink =
+        MakeButton(QStringLiteral("&Add Link"), "btnAddLink", QStringLiteral("Add new link"), this);
+    btnDeleteLink = MakeButton(QStringLiteral("&Delete Link"), "btnDeleteLink",
+                               QStringLiteral("Delete selected link"), this);
+    btnOK = MakeButton(QStringLiteral("&OK"), "btnOK", QStringLiteral("Save List and exit"), this);
+    btnCancel = MakeButton(QStringLiteral("&Cancel"), "btnCancel", QString(), this);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(btnAddLink);
+    buttons->addWidget(btnDeleteLink);
+    buttons->addStretch(1);
+    buttons->addWidget(btnOK);
+    buttons->addWidget(btnCancel);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 6);
+    layout->addWidget(lbTitle);
+    layout->addWidget(sgLinkList, 1);
+    auto* bottom = new QHBoxLayout;
+    bottom->setContentsMargins(6, 0, 6, 0);
+    bottom->addLayout(buttons);
+    layout->addLayout(bottom);
+
+    connect(btnAddLink, &QPushButton::clicked, this, &TFormLinkList::btnAddLinkClick);
+    connect(btnDeleteLink, &QPushButton::clicked, this, &TFormLinkList::btnDeleteLinkClick);
+    connect(btnOK, &QPushButton::clicked, this, &TFormLinkList::btnOKClick);
+    connect(btnCancel, &QPushButton::clicked, this, &TFormLinkList::btnCancelClick);
+
+    resize(632, 450);
+}
+
+std::vector<LinkEntry> TFormLinkList::Rows() const
+{
+    std::vector<LinkEntry> rows;
+    rows.reserve(static_cast<std::size_t>(sgLinkList->rowCount()));
+    for (int r = 0; r < sgLinkList->rowCount(); ++r)
+        rows.push_back({ToBytes(sgLinkList->item(r, 0)), ToBytes(sgLinkList->item(r, 1))});
+    return rows;
+}
+
+void TFormLinkList::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    FormActivate();
+}
+
+void TFormLinkList::FormActivate()
+{
+    if (loaded_)
+        return;
+    loaded_ = true;
+    for (const LinkEntry& link : model_.Load())
+        AppendRow(link);
+    UpdateGridState();
+}
+
+void TFormLinkList::btnAddLinkClick()
+{
+    AppendRow({});
+    UpdateGridState();
+    sgLinkList->setCurrentCell(sgLinkList->rowCount() - 1, 0);
+}
+
+void TFormLinkList::btnDeleteLinkClick()
+{
+    const int row = sgLinkList->currentRow();
+    if (row < 0)
+        return;
+    if (!CurrentPrompt().confirm(QStringLiteral("Delete selected row ?")))
+        return;
+    sgLinkList->removeRow(row);
+    UpdateGridState();
+}
+
+void TFormLinkList::btnOKClick()
+{
+    if (!CurrentPrompt().confirm(QStringLiteral("Save Link List ?"))) {
+        reject();
+        return;
+    }
+    if (!model_.Save(Rows())) {
+        CurrentPrompt().error(QStringLiteral("ERROR - Cannot update links file, please try again "
+                                             "and make sure you have privilege access."));
+        return;
+    }
+    CurrentPrompt().information(QStringLiteral("Config file successfully saved !"));
+    accept();
+}
+
+void TFormLinkList::btnCancelClick()
+{
+    reject();
+}
+
+void TFormLinkList::AppendRow(const LinkEntry& link)
+{
+    const int row = sgLinkList->rowCount();
+    sgLinkList->insertRow(row);
+    sgLinkList->setItem(row, 0, new QTableWidgetItem(FromBytes(link.name)));
+    sgLinkList->setItem(row, 1, new QTableWidgetItem(FromBytes(link.url)));
+}
+
+void TFormLinkList::UpdateGridState()
+{
+    sgLinkList->setEnabled(sgLinkList->rowCount() > 0);
+}
+
+bool ShowLinkList(const std::string& configurationFolder, QWidget* parent)
+{
+    const std::filesystem::path file = LinksFile(configurationFolder);
+    // Without a configuration folder the path would name the file system root; no ticker
+    // reads a list from there, so the editor is not offered at all.
+    if (configurationFolder.empty() || !LinkListModel(file).EnsureFile()) {
+        CurrentPrompt().error(
+            QStringLiteral("ERROR - Cannot open link file on (server) configuration folder\n\n"
+                           "Current link file is : \n") +
+            QString::fromStdString(file.string()));
+        return false;
+    }
+    TFormLinkList editor(file, parent);
+    editor.exec();
+    return true;
+}
+
+} // namespace veltrune::manager

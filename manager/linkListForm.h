@@ -1,0 +1,57 @@
+// The link list editor: a table of the links that every ticker offers in its menu.
+#pragma once
+
+#include "manager/linkListModel.h"
+
+#include <QDialog>
+#include <string>
+
+class QLabel;
+class QPushButton;
+class QTableWidget;
+class QWidget;
+
+namespace veltrune::manager {
+
+class TFormLinkList : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TFormLinkList(const std::filesystem::path& linksFile, QWidget* parent = nullptr);
+
+    // The rows of the grid as they stand, cells as typed.
+    std::vector<LinkEntry> Rows() const;
+
+    QLabel* lbTitle = nullptr;
+    QTableWidget* sgLinkList = nullptr;
+    QPushButton* btnAddLink = nullptr;
+    QPushButton* btnDeleteLink = nullptr;
+    QPushButton* btnOK = nullptr;
+    QPushButton* btnCancel = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // Loads the file into the grid the first time the window comes up only, so that closing
+    // one of its own message boxes does not throw away what was typed.
+    void FormActivate();
+    void btnAddLinkClick();
+    void btnDeleteLinkClick();
+    void btnOKClick();
+    void btnCancelClick();
+
+    void AppendRow(const LinkEntry& link);
+    void UpdateGridState();
+
+    LinkListModel model_;
+    bool loaded_ = false;
+};
+
+// The main window's "Links" button: creates links.ini with the sample entries when it is
+// missing, then shows the editor modally. With no configuration folder, or when the file
+// cannot be created, shows the error box naming the file instead; false then.
+bool ShowLinkList(const std::string& configurationFolder, QWidget* parent = nullptr);
+
+} // namespace veltrune::manager

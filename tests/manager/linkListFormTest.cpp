@@ -1,0 +1,267 @@
+// The link list editor and the "Links" button.
+#include "manager/linkListForm.h"
+#include "common/iniFile.h"
+#include "common/serverConfig.h"
+#include "tests/support/scriptedPrompt.h"
+#include "tests/support/testSupport.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace veltrune;
+using veltrune::manager::ShowLinkList;
+using veltrune::manager::TFormLinkList;
+using veltrune::test::ReadFile;
+using veltrune::test::TempDir;
+
+namespace {
+
+using Kind = ScriptedPrompt::Kind;
+
+std::string LinksText(const std::vector<LinkEntry>& links)
+{
+    std::string text = "[links]\r\n";
+    for (std::size_t i = 0; i < links.size(); ++i) {
+        const std::string n = std::to_string(i + 1);
+        text +=
+            "linkName" + n + "=" + links[i].name + "\r\nlinkURL" + n + "=" + links[i].url + "\r\n";
+    }
+    return text;
+}
+
+void SetCell(QTableWidget* grid, int row, int column, const QString& text)
+{
+    grid->item(row, column)->setText(text);
+}
+
+// Answers the next modal dialog (the editor opened by ShowLinkList) once it is up.
+void WhenModalShown(std::function<void(TFormLinkList&)> step)
+{
+    QTimer::singleShot(0, [step] {
+        auto* editor = qobject_cast<TFormLinkList*>(QApplication::activeModalWidget());
+        ASSERT_NE(editor, nullptr);
+        step(*editor);
+        editor->reject();
+    });
+}
+
+TEST(LinkListEditor, KeepsEveryEntryTheTickerShowsAndSavesThemBack)
+{
+    TempDir dir;
+    // 120 entries, entry 3 with an empty address, a gap at 7 and one entry numbered 200: the
+    // ticker lists all of them, so the editor must not drop any on its way through.
+    std::string text = "[links]\r\n";
+    std::vector<LinkEntry> expected;
+    for (int n = 1; n <= 120; ++n) {
+        if (n == 7)
+            continue;
+        const LinkEntry link{"Link " + std::to_string(n),
+                             n == 3 ? "" : "https://example.com/" + std::to_string(n)};
+        text += "linkName" + std::to_string(n) + "=" + link.name + "\r\nlinkURL" +
+                std::to_string(n) + "=" + link.url + "\r\n";
+        expected.push_back(link);
+    }
+    text += "linkName200=Far/away\r\nlinkURL200=https://example.org/far\r\n";
+    expected.push_back({"Far/away", "https://example.org/far"});
+    const auto file = dir.write("links.ini", text);
+
+    ScriptedPrompt prompt;
+    TFormLinkList editor(file);
+    editor.show();
+    EXPECT_TRUE(editor.sgLinkList->isEnabled());
+    EXPECT_EQ(editor.Rows(), expected);
+
+    editor.btnOK->click();
+    EXPECT_EQ(prompt.texts(Kind::Confirmation), QStringList{"Save Link List ?"});
+    EXPECT_EQ(prompt.texts(Kind::Information), QStringList{"Config file successfully saved !"});
+    EXPECT_EQ(editor.result(), QDialog::Accepted);
+    EXPECT_EQ(ReadLinkList(file), expected);
+    EXPECT_EQ(ReadIniValue(file, "links", "linkName120", ""), "Far/away");
+}
+
+TEST(LinkListEditor, EditsAddsAndDeletesRowsAndSavesNumberedWithoutGaps)
+{
+    TempDir dir;
+    const auto file = dir.write("links.ini", LinksText({{"A", "a"}, {"B", "b"}, {"C", "c"}}));
+    ScriptedPrompt prompt;
+    TFormLinkList editor(file);
+    editor.show();
+
+    editor.sgLinkList->setCurrentCell(1, 0);
+    editor.btnDeleteLink->click();
+    SetCell(editor.sgLinkList, 0, 1, "https://example.com/a");
+    editor.btnAddLink->click();
+    SetCell(editor.sgLinkList, 2, 0, "New");
+    editor.btnOK->click();
+
+    EXPECT_EQ(prompt.texts(Kind::Confirmation),
+              (QStringList{"Delete selected row ?", "Save Link List ?"}));
+    EXPECT_EQ(ReadLinkList(file),
+              (std::vector<LinkEntry>{{"A", "https://example.com/a"}, {"C", "c"}, {"New", ""}}));
+    EXPECT_EQ(ReadIniValue(file, "links", "linkURL3", "absent"), "absent");
+}
+
+TEST(LinkListEditor, LineBreaksInCellsNeverBecomeLinesOfTheFile)
+{
+    TempDir dir;
+    const auto file = dir.write("links.ini", LinksText({{"A", "a"}}));
+    ScriptedPrompt prompt;
+    TFormLinkList editor(file);
+    editor.show();
+    SetCell(editor.sgLinkList, 0, 0, "Na\r\nme\nlinkName9=Injected");
+    SetCell(editor.sgLinkList, 0, 1, "https://example.com/\r[other]\rx=y");
+    editor.btnOK->click();
+
+    EXPECT_EQ(ReadLinkList(file), (std::vector<LinkEntry>{{"NamelinkName9=Injected",
+                                                           "https://example.com/[other]x=y"}}));
+    EXPECT_EQ(ReadFile(file), "[links]\r\nlinkName1=NamelinkName9=Injected\r\n"
+                              "linkURL1=https://example.com/[other]x=y\r\n");
+}
+
+TEST(LinkListEditor, FailedSaveShowsErrorAndKeepsTheEditorOpenWithItsRows)
+{
+    TempDir dir;
+    const auto file = dir.write("share/links.ini", LinksText({{"A", "a"}}));
+    ScriptedPrompt prompt;
+    TFormLinkList editor(file);
+    editor.show();
+    editor.btnAddLink->click();
+    SetCell(editor.sgLinkList, 1, 0, "Typed");
+    // The share goes away while the editor is open.
+    std::filesystem::remove_all(dir / "share");
+    editor.btnOK->click();
+
+    EXPECT_EQ(prompt.texts(Kind::Error),
+              QStringList{"ERROR - Cannot update links file, please try again and make sure you "
+                          "have privilege access."});
+    EXPECT_TRUE(prompt.texts(Kind::Information).isEmpty());
+    EXPECT_TRUE(editor.isVisible());
+    EXPECT_EQ(editor.Rows(), (std::vector<LinkEntry>{{"A", "a"}, {"Typed", ""}}));
+
+    // Once the share is back the same rows are saved.
+    std::filesystem::create_directory(dir / "share");
+    editor.btnOK->click();
+    EXPECT_EQ(ReadLinkList(file), (std::vector<LinkEntry>{{"A", "a"}, {"Typed", ""}}));
+    EXPECT_FALSE(editor.isVisible());
+}
+
+TEST(LinkListEditor, AnsweringNoOrCancelDiscardsChanges)
+{
+    TempDir dir;
+    const std::string original = LinksText({{"A", "a"}});
+    const auto file = dir.write("links.ini", original);
+    for (const bool viaCancel : {false, true}) {
+        ScriptedPrompt prompt;
+        prompt.answers = {false};
+        TFormLinkList editor(file);
+        editor.show();
+        SetCell(editor.sgLinkList, 0, 0, "Changed");
+        (viaCancel ? editor.btnCancel : editor.btnOK)->click();
+        EXPECT_EQ(editor.result(), QDialog::Rejected);
+        EXPECT_EQ(ReadFile(file), original);
+        EXPECT_TRUE(prompt.texts(Kind::Information).isEmpty());
+    }
+}
+
+TEST(LinkListEditor, GridIsDisabledWithoutRowsAndDeleteAsksOnlyForARow)
+{
+    TempDir dir;
+    const auto file = dir.write("links.ini", LinksText({{"Only", "x"}}));
+    ScriptedPrompt prompt;
+    TFormLinkList editor(file);
+    editor.show();
+
+    editor.sgLinkList->setCurrentCell(-1, -1);
+    editor.btnDeleteLink->click();
+    EXPECT_TRUE(prompt.messages.isEmpty());
+
+    prompt.answers = {false};
+    editor.sgLinkList->setCurrentCell(0, 0);
+    editor.btnDeleteLink->click();
+    EXPECT_EQ(editor.sgLinkList->rowCount(), 1);
+
+    editor.btnDeleteLink->click();
+    EXPECT_EQ(editor.sgLinkList->rowCount(), 0);
+    EXPECT_FALSE(editor.sgLinkList->isEnabled());
+
+    editor.btnAddLink->click();
+    EXPECT_EQ(editor.sgLinkList->rowCount(), 1);
+    EXPECT_TRUE(editor.sgLinkList->isEnabled());
+}
+
+TEST(LinkListEditor, LoadsOnlyOnceSoItsOwnMessageBoxesKeepWhatWasTyped)
+{
+    TempDir dir;
+    const auto file = dir.write("links.ini", LinksText({{"A", "a"}}));
+    ScriptedPrompt prompt;
+    TFormLinkList editor(file);
+    editor.show();
+    SetCell(editor.sgLinkList, 0, 0, "Typed");
+    editor.hide();
+    editor.show();
+    EXPECT_EQ(editor.Rows(), (std::vector<LinkEntry>{{"Typed", "a"}}));
+}
+
+TEST(LinksButton, CreatesTheSampleFileWhenMissingAndOpensTheEditor)
+{
+    TempDir dir;
+    ScriptedPrompt prompt;
+    std::vector<LinkEntry> shown;
+    WhenModalShown([&](TFormLinkList& editor) { shown = editor.Rows(); });
+    EXPECT_TRUE(ShowLinkList(dir.path().string()));
+
+    const auto file = dir / "links.ini";
+    EXPECT_EQ(ReadLinkList(file), DefaultLinkList());
+    EXPECT_EQ(ReadIniValue(file, "links", "linkName6", ""), "Template/Example form");
+    EXPECT_EQ(shown, DefaultLinkList());
+    EXPECT_TRUE(prompt.messages.isEmpty());
+}
+
+TEST(LinksButton, SavingNoRowsRemovesTheFileAndTheNextPressBringsBackTheSamples)
+{
+    TempDir dir;
+    const auto file = dir.write("links.ini", LinksText({{"Only", "x"}}));
+    ScriptedPrompt prompt;
+    WhenModalShown([](TFormLinkList& editor) {
+        editor.sgLinkList->setCurrentCell(0, 0);
+        editor.btnDeleteLink->click();
+        editor.btnOK->click();
+    });
+    ShowLinkList(dir.path().string());
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_EQ(prompt.texts(Kind::Information), QStringList{"Config file successfully saved !"});
+
+    WhenModalShown([](TFormLinkList&) {});
+    ShowLinkList(dir.path().string());
+    EXPECT_EQ(ReadLinkList(file), DefaultLinkList());
+}
+
+TEST(LinksButton, NamesTheFileWhenItCannotBeCreatedAndOpensNoEditor)
+{
+    TempDir dir;
+    const std::string missing = (dir / "no such share").string();
+    for (const std::string& folder : {missing, std::string()}) {
+        ScriptedPrompt prompt;
+        bool opened = false;
+        QTimer guard;
+        QObject::connect(&guard, &QTimer::timeout, [&] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                opened = true;
+                modal->close();
+            }
+        });
+        guard.start(0);
+        EXPECT_FALSE(ShowLinkList(folder));
+        EXPECT_FALSE(opened);
+        EXPECT_EQ(prompt.texts(Kind::Error),
+                  QStringList{"ERROR - Cannot open link file on (server) configuration folder\n\n"
+                              "Current link file is : \n" +
+                              QString::fromStdString(LinksFile(folder).string())});
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "no such share"));
+}
+
+} // namespace

@@ -1,0 +1,92 @@
+// The ticker's data module: configuration record, breaking news records and their loading.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace veltrune::ticker {
+
+// One pop-up item, as the breaking news window lists it.
+struct tCriticalNews
+{
+    std::string newsDate;   // long timestamp text
+    std::string message;    // deciphered text
+    std::string folderName; // display name of the news folder
+    std::string submitterName;
+
+    friend bool operator==(const tCriticalNews&, const tCriticalNews&) = default;
+};
+
+enum class ScrollingModel
+{
+    Horizontal,
+    Vertical
+};
+
+// Colours are Windows colour integers, 0x00BBGGRR.
+struct tConfigSet
+{
+    std::string connectionName;
+    std::vector<std::string> dirNames; // compacted: entry j describes the j-th configured slot
+    std::vector<std::string> dirPaths;
+    std::string configFolder;
+    std::string linksFile;
+    std::string backcolorFile;
+    int backcolorMode = 0;
+    std::string tickerIniFile;
+    std::string serverIniFile;
+    std::string programFolder; // with a trailing slash
+    std::string cacheFolder;   // with a trailing slash
+    int dirCount = 0;
+    std::string speed;    // "slow", "medium", "fast", "ultra" or empty
+    std::string location; // "top" docks at the top, anything else at the bottom
+    int updateInterval = 0;
+    std::string letterCase; // "lowercase", "uppercase" or "byposter"
+    int lbc_global = 0;
+    int lbc_p1 = 0, lbc_p2 = 0, lbc_p3 = 0, lbc_p4 = 0, lbc_p5 = 0;
+    int lfc_global = 0;
+    int lfc_p1 = 0, lfc_p2 = 0, lfc_p3 = 0, lfc_p4 = 0, lfc_p5 = 0;
+    // Shared with the worker threads without locks.
+    std::atomic<ScrollingModel> scrollingModel{ScrollingModel::Horizontal};
+    std::atomic<int> holdTicks{0};
+    std::atomic<int> holdCountdown{0};
+    std::string fontName;
+    int fontSize = 0;
+    int pauseOnOver = 0;
+    int showNewsDate = 0;
+    std::atomic<int> currentLine{0};
+    int showOfflineNews = 0;
+    std::string showOfflineNewsText;
+
+    // Background and text colour of priority 1 .. 5.
+    int PriorityBackColor(int priority) const;
+    int PriorityTextColor(int priority) const;
+};
+
+class Tdm
+{
+public:
+    // `programFolder` is where configTicker.ini and configServer.ini lie (the ticker's own
+    // folder in the program; a temporary folder in tests).
+    explicit Tdm(std::string programFolder);
+
+    // Loads both settings files and prepares the local news cache. False, after the start-up
+    // error was shown, when either settings file is missing: the program then ends.
+    bool LoadConfiguration();
+
+    bool aboutOpen = false;
+    std::atomic<int> secondsToReload{600};
+    tConfigSet config;
+    std::vector<tCriticalNews> criticalNews;      // new pop-up items of the latest collection
+    std::vector<tCriticalNews> shownCriticalNews; // pop-up items announced since start-up
+
+    int criticalNewsCount() const { return static_cast<int>(criticalNews.size()); }
+    int shownCriticalNewsCount() const { return static_cast<int>(shownCriticalNews.size()); }
+
+private:
+    std::string programFolder_;
+};
+
+} // namespace veltrune::ticker
