@@ -20,61 +20,10 @@ ItemFile::ItemFile(std::string stem) : fileName_(stem + ".txt")
     plain_.link = "http://intranet/" + stem;
 }
 
-ItemFile& ItemFile::Date(std::string newsDate)
-{
-    return Set(plain_.newsDate, std::move(newsDate));
-}
-
-ItemFile& ItemFile::Show(std::string compactTimestamp)
-{
-    return Set(plain_.showDate, std::move(compactTimestamp));
-}
-
-ItemFile& ItemFile::Expiry(std::string longTimestamp)
-{
-    return Set(plain_.expiredDate, std::move(longTimestamp));
-}
-
-ItemFile& ItemFile::Priority(std::string priority)
-{
-    return Set(plain_.priority, std::move(priority));
-}
-
-ItemFile& ItemFile::Submitter(std::string name)
-{
-    return Set(plain_.submitterName, std::move(name));
-}
-
-ItemFile& ItemFile::Popup(std::string popup)
-{
-    return Set(plain_.popup, std::move(popup));
-}
-
-ItemFile& ItemFile::Text(std::string text)
-{
-    return Set(plain_.text, std::move(text));
-}
-
-ItemFile& ItemFile::Link(std::string link)
-{
-    return Set(plain_.link, std::move(link));
-}
-
 ItemFile& ItemFile::Plain(std::string encryption)
 {
     encipher_ = false;
     return Set(plain_.encryption, std::move(encryption));
-}
-
-ItemFile& ItemFile::Named(std::string fileName)
-{
-    return Set(fileName_, std::move(fileName));
-}
-
-ItemFile& ItemFile::Set(std::string& field, std::string value)
-{
-    field = std::move(value);
-    return *this;
 }
 
 NewsItem ItemFile::Stored() const

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 
 namespace veltrune::test {
 
@@ -18,18 +19,18 @@ class ItemFile
 public:
     explicit ItemFile(std::string stem);
 
-    ItemFile& Date(std::string newsDate);
-    ItemFile& Show(std::string compactTimestamp);
-    ItemFile& Expiry(std::string longTimestamp);
-    ItemFile& Priority(std::string priority);
-    ItemFile& Submitter(std::string name);
-    ItemFile& Popup(std::string popup);
-    ItemFile& Text(std::string text);
-    ItemFile& Link(std::string link);
+    ItemFile& Date(std::string newsDate) { return Set(plain_.newsDate, std::move(newsDate)); }
+    ItemFile& Show(std::string compact) { return Set(plain_.showDate, std::move(compact)); }
+    ItemFile& Expiry(std::string longForm) { return Set(plain_.expiredDate, std::move(longForm)); }
+    ItemFile& Priority(std::string priority) { return Set(plain_.priority, std::move(priority)); }
+    ItemFile& Submitter(std::string name) { return Set(plain_.submitterName, std::move(name)); }
+    ItemFile& Popup(std::string popup) { return Set(plain_.popup, std::move(popup)); }
+    ItemFile& Text(std::string text) { return Set(plain_.text, std::move(text)); }
+    ItemFile& Link(std::string link) { return Set(plain_.link, std::move(link)); }
     // Stored as typed, under this `encryption` value, as a file written by hand would be.
     ItemFile& Plain(std::string encryption = "");
     // Written under this name instead of "<stem>.txt".
-    ItemFile& Named(std::string fileName);
+    ItemFile& Named(std::string fileName) { return Set(fileName_, std::move(fileName)); }
 
     const std::string& fileName() const { return fileName_; }
     // The values as typed.
@@ -41,7 +42,11 @@ public:
     std::string Contents() const;
 
 private:
-    ItemFile& Set(std::string& field, std::string value);
+    ItemFile& Set(std::string& field, std::string value)
+    {
+        field = std::move(value);
+        return *this;
+    }
 
     std::string fileName_;
     NewsItem plain_;
