@@ -28,9 +28,11 @@ foreach(file configServer.ini configTicker.ini)
 endforeach()
 
 foreach(entry veltrune veltrune-manager veltrune-autostart)
-    configure_file(resources/desktop/${entry}.desktop.in ${CMAKE_BINARY_DIR}/desktop/${entry}.desktop @ONLY)
+    configure_file(resources/desktop/${entry}.desktop.in
+                   ${CMAKE_BINARY_DIR}/desktop/${entry}.desktop @ONLY)
 endforeach()
-install(FILES ${CMAKE_BINARY_DIR}/desktop/veltrune.desktop ${CMAKE_BINARY_DIR}/desktop/veltrune-manager.desktop
+install(FILES ${CMAKE_BINARY_DIR}/desktop/veltrune.desktop
+              ${CMAKE_BINARY_DIR}/desktop/veltrune-manager.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_BINARY_DIR}/desktop/veltrune-autostart.desktop
         DESTINATION ${CMAKE_INSTALL_FULL_SYSCONFDIR}/xdg/autostart RENAME veltrune.desktop)
@@ -41,7 +43,8 @@ set(CPACK_PACKAGE_NAME veltrune)
 set(CPACK_PACKAGE_VENDOR "Veltrune")
 set(CPACK_PACKAGE_CONTACT "Veltrune maintainers <veltrune@example.com>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Desktop news ticker for office networks")
-set(CPACK_PACKAGE_DESCRIPTION "A news ticker bar docked to a screen edge, its authoring program and a drive mapping utility; they share news through files in shared folders.")
+set(CPACK_PACKAGE_DESCRIPTION "A news ticker bar docked to a screen edge, its authoring program \
+and a drive mapping utility; they share news through files in shared folders.")
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -32,7 +32,7 @@ std::optional<NewsItem> LoadNewsItem(const std::filesystem::path& file)
     return ReadNewsItem(*document);
 }
 
-bool WriteNewsItem(const std::filesystem::path& file, const NewsItem& item)
+std::optional<std::string> NewsItemFileText(const NewsItem& item)
 {
     IniDocument d;
     const bool ok =
@@ -42,7 +42,15 @@ bool WriteNewsItem(const std::filesystem::path& file, const NewsItem& item)
         d.Set(kInfo, "expiredDate", item.expiredDate) && d.Set(kInfo, "popup", item.popup) &&
         d.Set(kMessage, "text", item.text) && d.Set(kMessage, "link", item.link) &&
         d.Set(kMessage, "encryption", item.encryption);
-    return ok && d.Save(file);
+    if (!ok)
+        return std::nullopt;
+    return d.Text();
+}
+
+bool WriteNewsItem(const std::filesystem::path& file, const NewsItem& item)
+{
+    const std::optional<std::string> text = NewsItemFileText(item);
+    return text && ReplaceFileAtomically(file, *text);
 }
 
 std::optional<NewsItem> EncipheredNewsItem(NewsItem item)

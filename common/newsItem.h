@@ -34,9 +34,11 @@ struct NewsItem
 NewsItem ReadNewsItem(const IniDocument& document);
 std::optional<NewsItem> LoadNewsItem(const std::filesystem::path& file);
 
-// Writes the whole file, keys in their usual order, with one atomic replace, so a ticker
-// copying the folder never takes a half-written item. False when the write failed or a value
-// holds a line break.
+// The whole file, keys in their usual order; empty when a value holds a line break.
+std::optional<std::string> NewsItemFileText(const NewsItem& item);
+
+// Writes NewsItemFileText with one atomic replace, so a ticker copying the folder never takes a
+// half-written item. False when the write failed or a value holds a line break.
 bool WriteNewsItem(const std::filesystem::path& file, const NewsItem& item);
 
 // The item with text and link enciphered under its own key and encryption "1"; empty when

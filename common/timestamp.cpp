@@ -110,12 +110,11 @@ std::optional<LocalDateTime> ParseLongTimestamp(std::string_view longForm)
     return FromFields(longForm, kPos);
 }
 
-LocalDateTime SystemClock::now() const
+LocalDateTime ToLocalDateTime(std::chrono::system_clock::time_point when)
 {
-    const auto now = std::chrono::system_clock::now();
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
     const auto ms =
-        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()) % 1000;
+        std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch()) % 1000;
     std::tm local{};
     localtime_r(&seconds, &local);
     return {local.tm_year + 1900,
@@ -125,6 +124,11 @@ LocalDateTime SystemClock::now() const
             local.tm_min,
             local.tm_sec,
             static_cast<int>(ms.count())};
+}
+
+LocalDateTime SystemClock::now() const
+{
+    return ToLocalDateTime(std::chrono::system_clock::now());
 }
 
 const Clock& CurrentClock()

@@ -1,6 +1,7 @@
 // The two text forms of a local date and time, and the replaceable clock that supplies "now".
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,6 +21,9 @@ struct LocalDateTime
 
     friend bool operator==(const LocalDateTime&, const LocalDateTime&) = default;
 };
+
+// The local date and time of a moment, with milliseconds.
+LocalDateTime ToLocalDateTime(std::chrono::system_clock::time_point when);
 
 // "yyyyMMddhhmmsszzz", 17 digits.
 std::string CompactTimestamp(const LocalDateTime& t);

@@ -6,32 +6,17 @@
 #include "common/newsItem.h"
 #include "common/serverConfig.h"
 #include "common/timestamp.h"
+#include "manager/newsWriter.h"
 
 #include <chrono>
-#include <ctime>
 #include <filesystem>
 #include <iostream>
+#include <vector>
 
 namespace fs = std::filesystem;
 using namespace veltrune;
 
 namespace {
-
-LocalDateTime LocalTime(std::chrono::system_clock::time_point when)
-{
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
-    std::tm local{};
-    localtime_r(&seconds, &local);
-    const auto ms =
-        std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch()) % 1000;
-    return {local.tm_year + 1900,
-            local.tm_mon + 1,
-            local.tm_mday,
-            local.tm_hour,
-            local.tm_min,
-            local.tm_sec,
-            static_cast<int>(ms.count())};
-}
 
 struct DemoItem
 {
@@ -44,27 +29,26 @@ struct DemoItem
     int expireInHours; // expiry relative to now
 };
 
+// Saves every item as the manager's editor does, then marks the folder changed.
 bool WriteFolder(const fs::path& folder, const std::vector<DemoItem>& items, int& serial)
 {
     fs::create_directories(folder);
+    const manager::NewsWriter writer(folder);
     const auto now = std::chrono::system_clock::now();
     for (const DemoItem& demo : items) {
         // Distinct milliseconds give every item its own file name and key.
         ++serial;
         const auto saved =
             now - std::chrono::minutes(7 * serial) + std::chrono::milliseconds(serial * 37);
-        NewsItem item;
-        item.newsDate = LongTimestamp(LocalTime(saved));
-        item.showDate = CompactTimestamp(LocalTime(now + std::chrono::hours(demo.showInHours)));
-        item.priority = std::to_string(demo.priority);
-        item.submitterName = demo.submitter;
-        item.expiredDate = LongTimestamp(LocalTime(now + std::chrono::hours(demo.expireInHours)));
-        item.popup = demo.popup ? "yes" : "no";
-        item.text = demo.text;
-        item.link = demo.link;
-        const std::optional<NewsItem> stored = EncipheredNewsItem(item);
-        if (!stored ||
-            !WriteNewsItem(folder / (CompactTimestamp(LocalTime(saved)) + ".txt"), *stored))
+        manager::NewsDraft draft;
+        draft.submitter = demo.submitter;
+        draft.priorityIndex = demo.priority - 1;
+        draft.show = ToLocalDateTime(now + std::chrono::hours(demo.showInHours));
+        draft.expiry = ToLocalDateTime(now + std::chrono::hours(demo.expireInHours));
+        draft.message = demo.text;
+        draft.link = demo.link;
+        draft.popup = demo.popup;
+        if (!writer.SaveNew(draft, ToLocalDateTime(saved)).written)
             return false;
     }
     return WriteLastUpdate(folder, CompactTimestamp(CurrentClock().now()));

@@ -1,7 +1,6 @@
 // The manager's main window.
 #include "manager/mainForm.h"
 
-#include "common/numbers.h"
 #include "common/serverConfig.h"
 #include "common/timestamp.h"
 #include "manager/aboutBox.h"
@@ -217,33 +216,20 @@ QPushButton* TFormMain::createButton(const QString& name, const QString& caption
 void TFormMain::initialize()
 {
     clearAllNewsList();
-    for (int n = 1; n <= kNewsFolderSlots; ++n) {
-        slotEntries_[static_cast<std::size_t>(n)] = std::to_string(n) + ". ";
-        slotPaths_[static_cast<std::size_t>(n)].clear();
-    }
+    workDirs_ = ManagerFolderList(dm_.serverIniFile());
     cbWorkDir->clear();
-    for (const SlotEntry& entry : ManagerFolderList(dm_.serverIniFile())) {
-        slotEntries_[static_cast<std::size_t>(entry.slot)] = entry.text;
-        slotPaths_[static_cast<std::size_t>(entry.slot)] = entry.path;
+    for (const SlotEntry& entry : workDirs_)
         cbWorkDir->addItem(Text(entry.text));
-    }
     cbWorkDir->setCurrentIndex(-1);
     FetchNewsListToGrid();
 }
 
 std::string TFormMain::getWorkingDir() const
 {
-    if (cbWorkDir->currentIndex() < 0)
+    const int index = cbWorkDir->currentIndex();
+    if (index < 0 || index >= static_cast<int>(workDirs_.size()))
         return {};
-    const std::string entry = cbWorkDir->currentText().toStdString();
-    const std::size_t dot = entry.find(". ");
-    if (dot == std::string::npos)
-        return {};
-    const std::optional<std::int32_t> slot =
-        ParseWholeNumber(std::string_view(entry).substr(0, dot));
-    if (!slot || *slot < 1 || *slot > kNewsFolderSlots)
-        return {};
-    return slotPaths_[static_cast<std::size_t>(*slot)];
+    return workDirs_[static_cast<std::size_t>(index)].path;
 }
 
 void TFormMain::cbWorkDirChange()

@@ -2,12 +2,13 @@
 // the buttons that add, edit, delete and purge news.
 #pragma once
 
+#include "common/serverConfig.h"
 #include "manager/newsList.h"
 
 #include <QMainWindow>
-#include <array>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 class QComboBox;
 class QGroupBox;
@@ -92,8 +93,9 @@ private:
 
     Tdm& dm_;
     NewsList news_;
-    std::array<std::string, 11> slotEntries_; // index 1 .. 10
-    std::array<std::string, 11> slotPaths_;
+    // The folder slots offered in cbWorkDir, one per entry in entry order: the selection is
+    // mapped to its folder here, never read back from the entry's text.
+    std::vector<SlotEntry> workDirs_;
 };
 
 } // namespace veltrune::manager

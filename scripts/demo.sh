@@ -34,16 +34,21 @@ shots="$build/demo-screenshots"
 mkdir -p "$shots"
 runtime=$(mktemp -d)
 export XDG_RUNTIME_DIR="$runtime"
-exec 3< <(Xvfb -displayfd 1 -screen 0 1920x1080x24 -noreset -nolisten tcp 2>/dev/null)
-read -r number <&3
-export DISPLAY=":$number"
 pids=()
+xserver=""
 cleanup() {
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    pkill -f "Xvfb -displayfd 1 -screen 0 1920x1080x24" 2>/dev/null || true
+    # The X server this script started, and no other: another may be serving someone else.
+    [ -z "$xserver" ] || kill "$xserver" 2>/dev/null || true
     rm -rf "$runtime"
 }
 trap cleanup EXIT
+# -displayfd lets the server pick a free display number and write it into the file.
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -noreset -nolisten tcp \
+    3>"$runtime/display" 2>/dev/null &
+xserver=$!
+for _ in $(seq 100); do [ -s "$runtime/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(head -n1 "$runtime/display")"
 openbox >/dev/null 2>&1 & pids+=($!)
 sleep 1
 trayer --edge top --align right --widthtype request --height 24 >/dev/null 2>&1 & pids+=($!)

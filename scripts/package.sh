@@ -6,7 +6,8 @@ build=${PACKAGE_BUILD_DIR:-$root/build-package}
 "$root/scripts/install-deps.sh"
 command -v dpkg-shlibdeps >/dev/null || {
     sudo=""; [ "$(id -u)" -eq 0 ] || sudo="sudo"
-    $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends dpkg-dev file
+    $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+        dpkg-dev file
 }
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
     -DVELTRUNE_BUILD_TESTS=OFF -DVELTRUNE_BUILD_BENCH=OFF >/dev/null

@@ -5,6 +5,7 @@
 #include "manager/dataModule.h"
 #include "manager/mainForm.h"
 #include "manager/newsList.h"
+#include "tests/support/newsFixture.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -39,18 +40,18 @@ void WriteFolder(const std::filesystem::path& folder)
     std::filesystem::create_directories(folder);
     for (int i = 0; i < kItems; ++i) {
         const veltrune::LocalDateTime t{2026, 1 + i % 12, 1 + i % 28, 8, i % 60, i % 60, i % 1000};
-        veltrune::NewsItem item;
-        item.newsDate = veltrune::LongTimestamp(t);
-        item.showDate = veltrune::CompactTimestamp(t);
-        item.priority = std::to_string(1 + i % 5);
-        item.submitterName = "editor" + std::to_string(i % 7);
-        item.expiredDate = "2027-01-01|00:00:00:000";
-        item.popup = i % 10 == 0 ? "yes" : "no";
-        item.text = "News item number " + std::to_string(i) +
-                    ": the canteen on the third floor is closed for renovation this week.";
-        item.link = "http://intranet.example.com/news/" + std::to_string(i);
-        veltrune::WriteNewsItem(folder / (std::to_string(20260000000000000LL + i) + ".txt"),
-                                *veltrune::EncipheredNewsItem(item));
+        veltrune::test::WriteItem(
+            folder, veltrune::test::ItemFile(std::to_string(20260000000000000LL + i))
+                        .Date(veltrune::LongTimestamp(t))
+                        .Show(veltrune::CompactTimestamp(t))
+                        .Priority(std::to_string(1 + i % 5))
+                        .Submitter("editor" + std::to_string(i % 7))
+                        .Expiry("2027-01-01|00:00:00:000")
+                        .Popup(i % 10 == 0 ? "yes" : "no")
+                        .Text("News item number " + std::to_string(i) +
+                              ": the canteen on the third floor is closed for renovation this "
+                              "week.")
+                        .Link("http://intranet.example.com/news/" + std::to_string(i)));
     }
 }
 

@@ -4,6 +4,7 @@
 #include "common/newsItem.h"
 #include "common/timestamp.h"
 #include "platform/beeper.h"
+#include "tests/support/newsFixture.h"
 #include "tests/support/testDoubles.h"
 #include "ticker/newsCollection.h"
 #include "ticker/tickerStrip.h"
@@ -51,17 +52,16 @@ void WriteFolder(const fs::path& folder, int folderIndex, int generation)
         const int n = folderIndex * kItemsPerFolder + i;
         const LocalDateTime date{2026,   1 + n % 12,      1 + n % 28, n % 24,
                                  n % 60, generation % 60, n % 1000};
-        NewsItem item{LongTimestamp(date),
-                      "20260101000000000",
-                      std::to_string(1 + n % 5),
-                      "Editor " + std::to_string(folderIndex),
-                      "2027-01-01|00:00:00:000",
-                      "no",
-                      "Item " + std::to_string(n) + " of generation " + std::to_string(generation),
-                      "https://example.org/" + std::to_string(n),
-                      ""};
-        WriteNewsItem(folder / ("2026" + Digits(folderIndex, 4) + Digits(i, 9) + ".txt"),
-                      EncipheredNewsItem(item).value_or(item));
+        veltrune::test::WriteItem(
+            folder,
+            veltrune::test::ItemFile("2026" + Digits(folderIndex, 4) + Digits(i, 9))
+                .Date(LongTimestamp(date))
+                .Show("20260101000000000")
+                .Priority(std::to_string(1 + n % 5))
+                .Submitter("Editor " + std::to_string(folderIndex))
+                .Expiry("2027-01-01|00:00:00:000")
+                .Text("Item " + std::to_string(n) + " of generation " + std::to_string(generation))
+                .Link("https://example.org/" + std::to_string(n)));
     }
     WriteLastUpdate(folder, "2026031412000" + Digits(generation, 4));
     // A marker time of its own per generation, far from the cached copy's.

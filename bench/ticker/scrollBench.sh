@@ -45,12 +45,18 @@ make_network() {
     [ -d "$dir" ] && return
     mkdir -p "$dir/program" "$dir/news" "$dir/config"
     cp "$bin/Veltrune" "$dir/program/"
-    printf '[directories]\r\nconnection_name=Bench\r\ndir1Name=Office\r\ndir1Path=%s\r\nconfiguration=%s\r\n' \
-        "$dir/news" "$dir/config" >"$dir/program/configServer.ini"
+    printf '[directories]\r\nconnection_name=Bench\r\ndir1Name=Office\r\n%s\r\n%s\r\n' \
+        "dir1Path=$dir/news" "configuration=$dir/config" >"$dir/program/configServer.ini"
     local i
     for i in $(seq 1 "$items"); do
-        printf '[info]\r\nnewsDate=2026-01-01|10:00:00:%03d\r\nshowDate=20000101000000000\r\npriority=%d\r\nsubmitterName=editor\r\nexpiredDate=2099-12-31|23:59:59:999\r\npopup=no\r\n[message]\r\ntext=News item number %d of the benchmark strip\r\nlink=\r\nencryption=0\r\n' \
-            $((i % 1000)) $((2 + i % 4)) "$i" >"$dir/news/20260101$(printf '%09d' "$i").txt"
+        {
+            printf '[info]\r\nnewsDate=2026-01-01|10:00:00:%03d\r\n' $((i % 1000))
+            printf 'showDate=20000101000000000\r\npriority=%d\r\nsubmitterName=editor\r\n' \
+                $((2 + i % 4))
+            printf 'expiredDate=2099-12-31|23:59:59:999\r\npopup=no\r\n[message]\r\n'
+            printf 'text=News item number %d of the benchmark strip\r\nlink=\r\nencryption=0\r\n' \
+                "$i"
+        } >"$dir/news/20260101$(printf '%09d' "$i").txt"
     done
     printf '[info]\r\ndate=20260101120000000\r\n' >"$dir/news/lastupdate.txt"
 }

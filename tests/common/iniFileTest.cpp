@@ -223,12 +223,14 @@ TEST(IniWriting, ReaderNeverSeesATornFile)
             }
         });
     }
+    // A failed write must not leave the test before the readers are stopped and joined.
     for (int n = 1; n <= 400; ++n) {
+        SCOPED_TRACE(n);
         // Whole-file replaces and single-key edits (of a key the readers do not check).
         if (n % 2)
-            ASSERT_TRUE(ReplaceFileAtomically(file, contents(n)));
+            EXPECT_TRUE(ReplaceFileAtomically(file, contents(n)));
         else
-            ASSERT_TRUE(WriteIniValue(file, "info", std::to_string(n), "extra"));
+            EXPECT_TRUE(WriteIniValue(file, "info", std::to_string(n), "extra"));
     }
     stop = true;
     for (auto& t : readers)

@@ -2,6 +2,7 @@
 #include "common/newsItem.h"
 #include "common/timestamp.h"
 #include "common/uEncrypt.h"
+#include "tests/support/newsFixture.h"
 #include "tests/support/testSupport.h"
 
 #include <gtest/gtest.h>
@@ -93,16 +94,15 @@ TEST(LastUpdate, StatusDefaultsToOffline)
 
 NewsItem Sample()
 {
-    NewsItem item;
-    item.newsDate = "2026-03-14|12:00:00:123";
-    item.showDate = "20260314120000123";
-    item.priority = "1";
-    item.submitterName = "Alice";
-    item.expiredDate = "2026-03-21|12:00:00:123";
-    item.popup = "yes";
-    item.text = "Server maintenance tonight; expect = signs";
-    item.link = "https://intranet.example.com/notice";
-    return item;
+    return test::ItemFile("20260314120000123")
+        .Show("20260314120000123")
+        .Priority("1")
+        .Submitter("Alice")
+        .Expiry("2026-03-21|12:00:00:123")
+        .Popup("yes")
+        .Text("Server maintenance tonight; expect = signs")
+        .Link("https://intranet.example.com/notice")
+        .plain();
 }
 
 TEST(NewsItemFile, WrittenItemReadsBackKeyForKey)
@@ -129,6 +129,7 @@ TEST(NewsItemFile, KeysInTheirUsualOrder)
     item.encryption = "1";
     ASSERT_TRUE(WriteNewsItem(dir / "a.txt", item));
     const std::string text = test::ReadFile(dir / "a.txt");
+    EXPECT_EQ(NewsItemFileText(item), text);
     std::size_t at = 0;
     for (const char* key :
          {"[info]", "newsDate=", "showDate=", "priority=", "submitterName=", "expiredDate=",
@@ -174,6 +175,7 @@ TEST(NewsItemFile, LineBreaksAreRefused)
     TempDir dir;
     NewsItem item = Sample();
     item.submitterName = "Mallory\r\n[message]\r\ntext=forged";
+    EXPECT_FALSE(NewsItemFileText(item));
     EXPECT_FALSE(WriteNewsItem(dir / "x.txt", item));
     EXPECT_FALSE(std::filesystem::exists(dir / "x.txt"));
 }

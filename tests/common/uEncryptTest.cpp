@@ -46,17 +46,20 @@ TEST(MessageCipher, RoundTripsEveryByteStringUnderEveryKey)
         for (char& c : plain)
             c = static_cast<char>(random() % 256);
         const auto key = static_cast<std::uint16_t>(random());
+        SCOPED_TRACE(testing::Message() << "length " << length << " key " << key);
         const std::string stored = EncryptMessage(plain, key);
         EXPECT_EQ(stored.size(), 4 * (length / 3) + (length % 3 ? length % 3 + 1 : 0));
         EXPECT_EQ(stored.find_first_not_of(
                       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"),
                   std::string::npos);
-        ASSERT_EQ(DecryptMessage(stored, key), plain) << "length " << length << " key " << key;
+        EXPECT_EQ(DecryptMessage(stored, key), plain);
     }
     const std::string special("a\0b\r\n=;[x]\xff", 11);
-    for (std::uint32_t key = 0; key < 65536; key += 97)
-        ASSERT_EQ(DecryptMessage(EncryptMessage(special, std::uint16_t(key)), std::uint16_t(key)),
+    for (std::uint32_t key = 0; key < 65536; key += 97) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(DecryptMessage(EncryptMessage(special, std::uint16_t(key)), std::uint16_t(key)),
                   special);
+    }
 }
 
 TEST(MessageCipher, IsDeterministicAndKeyDependent)

@@ -4,9 +4,8 @@
 #include "tests/support/scriptedPrompt.h"
 #include "tests/support/testDoubles.h"
 #include "tests/support/testSupport.h"
+#include "tests/support/windowChecks.h"
 
-#include <QDir>
-#include <QImage>
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <set>
@@ -14,6 +13,7 @@
 using namespace veltrune;
 using veltrune::drivemapper::TForm1;
 using veltrune::test::ReadFile;
+using veltrune::test::SaveScreenshot;
 using veltrune::test::TempDir;
 namespace fs = std::filesystem;
 
@@ -194,13 +194,7 @@ TEST_F(DriveMapperWindow, WindowHasItsFixedLayout)
         form->BitBtn1->setText(caption);
         EXPECT_LE(form->BitBtn1->sizeHint().width(), 97) << caption;
         EXPECT_LE(form->BitBtn1->sizeHint().height(), 89) << caption;
-        const QImage shot = form->grab().toImage();
-        EXPECT_FALSE(shot.isNull());
-        const QString folder = qEnvironmentVariable("VELTRUNE_SCREENSHOT_DIR");
-        if (!folder.isEmpty()) {
-            QDir().mkpath(folder);
-            shot.save(folder + QStringLiteral("/drivemapper-") + caption + QStringLiteral(".png"));
-        }
+        SaveScreenshot(*form, QStringLiteral("drivemapper-") + caption + QStringLiteral(".png"));
     }
 }
 

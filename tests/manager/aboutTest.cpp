@@ -7,10 +7,9 @@
 #include "tests/support/scriptedPrompt.h"
 #include "tests/support/testDoubles.h"
 #include "tests/support/testSupport.h"
+#include "tests/support/windowChecks.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -20,38 +19,11 @@
 
 using namespace veltrune;
 using namespace veltrune::manager;
+using veltrune::test::ExpectLaidOut;
+using veltrune::test::SaveScreenshot;
 using veltrune::test::TempDir;
 
 namespace {
-
-// Screenshots go to VELTRUNE_SCREENSHOT_DIR when it is set, for a person to look at.
-void SaveShot(QWidget& widget, const QString& name)
-{
-    const QImage shot = widget.grab().toImage();
-    EXPECT_FALSE(shot.isNull());
-    const QString folder = qEnvironmentVariable("VELTRUNE_SCREENSHOT_DIR");
-    if (!folder.isEmpty()) {
-        QDir().mkpath(folder);
-        shot.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
-    }
-}
-
-// True when no visible child reaches outside the window or overlaps a sibling.
-void ExpectLaidOutInside(const QWidget& window)
-{
-    const QList<QWidget*> children = window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-    for (const QWidget* child : children) {
-        if (!child->isVisible())
-            continue;
-        EXPECT_TRUE(window.rect().contains(child->geometry())) << child->objectName().toStdString();
-        for (const QWidget* other : children) {
-            if (other == child || !other->isVisible())
-                continue;
-            EXPECT_FALSE(child->geometry().intersects(other->geometry()))
-                << child->objectName().toStdString() << " / " << other->objectName().toStdString();
-        }
-    }
-}
 
 TEST(AboutBox, ShowsTheBannerAndProductDetails)
 {
@@ -69,8 +41,8 @@ TEST(AboutBox, ShowsTheBannerAndProductDetails)
     EXPECT_EQ(lines[0], "Veltrune Ticker Manager");
     EXPECT_EQ(lines[1], "Version 1.3");
     EXPECT_TRUE(about.btnOK->isDefault());
-    ExpectLaidOutInside(about);
-    SaveShot(about, QStringLiteral("manager-about"));
+    ExpectLaidOut(&about, "about");
+    SaveScreenshot(about, QStringLiteral("manager-about.png"));
 
     about.btnOK->click();
     EXPECT_FALSE(about.isVisible());
@@ -114,7 +86,7 @@ TEST(ManagerDialogs, LinkEditorAndColourGroupFitTheirText)
         EXPECT_GE(button->width(), button->sizeHint().width())
             << button->objectName().toStdString();
     }
-    SaveShot(editor, QStringLiteral("manager-links"));
+    SaveScreenshot(editor, QStringLiteral("manager-links.png"));
 
     TBackColorGroup group;
     group.LoadColorMode(dir / "backcolor.ini");
@@ -122,7 +94,7 @@ TEST(ManagerDialogs, LinkEditorAndColourGroupFitTheirText)
     group.show();
     for (int i = 0; i < 6; ++i)
         EXPECT_GE(group.item(i)->width(), group.item(i)->sizeHint().width());
-    SaveShot(group, QStringLiteral("manager-backcolor"));
+    SaveScreenshot(group, QStringLiteral("manager-backcolor.png"));
 }
 
 } // namespace

@@ -34,7 +34,7 @@ TEST_F(DeleteNewsTest, DeletesTheSelectedRowsAfterOneConfirmation)
 {
     for (const char* stem :
          {"20260301080000001", "20260301080000002", "20260301080000003", "20260301080000004"}) {
-        WriteItem(one, stem, kCurrent);
+        WriteItem(one, ItemFile(stem).Expiry(kCurrent));
     }
     Choose(0);
     form->selectRows(1, 3);
@@ -54,9 +54,9 @@ TEST_F(DeleteNewsTest, DeletesTheSelectedRowsAfterOneConfirmation)
 
 TEST_F(DeleteNewsTest, PurgeRemovesExpiredItemsAndCountsThem)
 {
-    WriteItem(one, "20260301080000001", kExpired);
-    WriteItem(one, "20260301080000002", kCurrent);
-    WriteItem(one, "20260301080000003", kExpired);
+    WriteItem(one, ItemFile("20260301080000001").Expiry(kExpired));
+    WriteItem(one, ItemFile("20260301080000002").Expiry(kCurrent));
+    WriteItem(one, ItemFile("20260301080000003").Expiry(kExpired));
     Choose(0);
     form->btnDelOld->click();
     EXPECT_EQ(prompt.texts(), (QStringList{kPurgeQuestion, "Total 2 news deleted."}));
@@ -71,7 +71,7 @@ TEST_F(DeleteNewsTest, PurgeRemovesExpiredItemsAndCountsThem)
 
     prompt.clear();
     prompt.answers = {false};
-    WriteItem(one, "20260301080000005", kExpired);
+    WriteItem(one, ItemFile("20260301080000005").Expiry(kExpired));
     form->cbWorkDirChange();
     form->btnDelOld->click();
     EXPECT_EQ(prompt.texts(), QStringList{kPurgeQuestion});
@@ -80,8 +80,8 @@ TEST_F(DeleteNewsTest, PurgeRemovesExpiredItemsAndCountsThem)
 
 TEST_F(DeleteNewsTest, PurgeReportsAFileItCouldNotDeleteAfterDeletingTheOthers)
 {
-    WriteItem(one, "20260301080000001", kExpired);
-    WriteItem(one, "20260301080000002", kExpired);
+    WriteItem(one, ItemFile("20260301080000001").Expiry(kExpired));
+    WriteItem(one, ItemFile("20260301080000002").Expiry(kExpired));
     dir.write("news one/20260301080000003.txt", "[info]\r\nnewsDate=2026-03-01|08:00:00:003\r\n");
     Choose(0);
     ASSERT_EQ(GridRows(), 3);

@@ -20,7 +20,9 @@
 using namespace veltrune;
 using namespace veltrune::manager;
 using namespace veltrune::manager::test;
+using veltrune::test::ItemFile;
 using veltrune::test::TempDir;
+using veltrune::test::WriteItem;
 
 namespace {
 
@@ -49,9 +51,10 @@ TEST_F(MainWindow, OffersTheSlotsWhoseFolderExistsAndListsTheChosenSlot)
     EXPECT_EQ(form->getWorkingDir(), "");
     EXPECT_EQ(GridRows(), 0);
 
-    WriteItem(one, "20260301080000001", "2026-04-01|08:00:00:000", "in one");
-    WriteItem(ten, "20260301080000002", "2026-04-01|08:00:00:000", "in ten");
-    WriteItem(ten, "20260301080000003", "2026-04-01|08:00:00:000", "also in ten");
+    WriteItem(one, ItemFile("20260301080000001").Expiry("2026-04-01|08:00:00:000").Text("in one"));
+    WriteItem(ten, ItemFile("20260301080000002").Expiry("2026-04-01|08:00:00:000").Text("in ten"));
+    WriteItem(ten,
+              ItemFile("20260301080000003").Expiry("2026-04-01|08:00:00:000").Text("also in ten"));
     Choose(1);
     EXPECT_EQ(form->getWorkingDir(), ten.string());
     ASSERT_EQ(GridRows(), 2);
@@ -128,8 +131,8 @@ TEST_F(MainWindow, StatusBarHintsNameEachButton)
 
 TEST_F(MainWindow, EnterOnAnItemOpensTheEditDialogForIt)
 {
-    WriteItem(one, "20260301080000001", "2026-04-01|08:00:00:000");
-    WriteItem(one, "20260301080000002", "2026-04-01|08:00:00:000");
+    WriteItem(one, ItemFile("20260301080000001").Expiry("2026-04-01|08:00:00:000"));
+    WriteItem(one, ItemFile("20260301080000002").Expiry("2026-04-01|08:00:00:000"));
     Choose(0);
     form->selectRows(2);
     QString opened;

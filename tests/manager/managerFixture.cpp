@@ -25,25 +25,6 @@ void ManagerTest::Choose(int index)
     form->cbWorkDirChange();
 }
 
-std::filesystem::path ManagerTest::WriteItem(const std::filesystem::path& folder,
-                                             const std::string& stem, const std::string& expiry,
-                                             const std::string& text)
-{
-    NewsItem item;
-    item.newsDate = ExpandTimestamp(stem);
-    item.showDate = "20260301080000000";
-    item.priority = "3";
-    item.submitterName = "alice";
-    item.expiredDate = expiry;
-    item.popup = "no";
-    item.text = text;
-    item.link = "http://intranet/" + stem;
-    const std::filesystem::path file = folder / (stem + ".txt");
-    const std::optional<NewsItem> enciphered = EncipheredNewsItem(item);
-    EXPECT_TRUE(enciphered && WriteNewsItem(file, *enciphered));
-    return file;
-}
-
 int ManagerTest::GridRows() const
 {
     return form->sgNewsList->rowCount();

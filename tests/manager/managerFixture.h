@@ -5,6 +5,7 @@
 #include "common/newsItem.h"
 #include "manager/dataModule.h"
 #include "manager/mainForm.h"
+#include "tests/support/newsFixture.h"
 #include "tests/support/scriptedPrompt.h"
 #include "tests/support/testSupport.h"
 
@@ -13,6 +14,10 @@
 
 namespace veltrune::manager::test {
 
+// Item files as the manager saves them.
+using veltrune::test::ItemFile;
+using veltrune::test::WriteItem;
+
 class ManagerTest : public testing::Test
 {
 protected:
@@ -20,9 +25,6 @@ protected:
 
     // Selects the cbWorkDir entry `index` (0 is slot 1, 1 is slot 10) and reloads the list.
     void Choose(int index);
-    // Writes an enciphered item as the manager would save it.
-    std::filesystem::path WriteItem(const std::filesystem::path& folder, const std::string& stem,
-                                    const std::string& expiry, const std::string& text = "news");
     int GridRows() const;
 
     veltrune::test::TempDir dir;

@@ -119,7 +119,8 @@ TEST_F(NewsEditorTest, SavingANewItemWritesItMarksTheFolderAndReloadsTheList)
 
 TEST_F(NewsEditorTest, EditDialogShowsTheRowAndUpdateKeepsTheFileName)
 {
-    const auto file = WriteItem(one, "20260301080000042", "2026-04-01|17:30:15:321", "Old text");
+    const auto file = WriteItem(
+        one, ItemFile("20260301080000042").Expiry("2026-04-01|17:30:15:321").Text("Old text"));
     dir.write("news one/lastupdate.txt", "[info]\r\ndate=20260301080000042\r\n");
     Choose(0);
     TFormEditNews dialog(*form, 1);
@@ -168,7 +169,8 @@ TEST_F(NewsEditorTest, UnreadableStoredValuesLeaveFieldsAtNowOrEmpty)
 
 TEST_F(NewsEditorTest, CancelAndEscapeWriteNothing)
 {
-    const auto file = WriteItem(one, "20260301080000042", "2026-04-01|17:30:15:321");
+    const auto file =
+        WriteItem(one, ItemFile("20260301080000042").Expiry("2026-04-01|17:30:15:321"));
     const auto marker =
         dir.write("news one/lastupdate.txt", "[info]\r\ndate=20260301080000042\r\n");
     const FileState itemBefore(file);
@@ -194,7 +196,8 @@ TEST_F(NewsEditorTest, CancelAndEscapeWriteNothing)
 
 TEST_F(NewsEditorTest, AFolderThatCannotBeWrittenShowsTheErrorAndKeepsTheDialogOpen)
 {
-    const auto file = WriteItem(one, "20260301080000042", "2026-04-01|17:30:15:321");
+    const auto file =
+        WriteItem(one, ItemFile("20260301080000042").Expiry("2026-04-01|17:30:15:321"));
     const auto marker =
         dir.write("news one/lastupdate.txt", "[info]\r\ndate=20260301080000042\r\n");
     Choose(0);

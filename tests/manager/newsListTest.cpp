@@ -3,51 +3,37 @@
 #include "common/newsItem.h"
 #include "common/uEncrypt.h"
 #include "manager/columnFit.h"
+#include "tests/support/newsFixture.h"
 #include "tests/support/testSupport.h"
 
 #include <gtest/gtest.h>
 
 using namespace veltrune;
 using namespace veltrune::manager;
+using veltrune::test::ItemFile;
 using veltrune::test::TempDir;
+using veltrune::test::WriteItem;
 
 namespace {
 
-NewsItem Item(std::string newsDate, std::string text, std::string link = "http://x/")
+// The items of these tests: priority 2, expiring on 2026-04-01, linking "http://x/".
+ItemFile Item(const std::string& stem)
 {
-    NewsItem item;
-    item.newsDate = std::move(newsDate);
-    item.showDate = "20260301080000000";
-    item.priority = "2";
-    item.submitterName = "alice";
-    item.expiredDate = "2026-04-01|08:00:00:000";
-    item.popup = "no";
-    item.text = std::move(text);
-    item.link = std::move(link);
-    return item;
-}
-
-void WriteEnciphered(const TempDir& dir, const std::string& name, NewsItem item)
-{
-    const std::optional<NewsItem> enciphered = EncipheredNewsItem(std::move(item));
-    ASSERT_TRUE(enciphered.has_value());
-    ASSERT_TRUE(WriteNewsItem(dir / name, *enciphered));
+    return ItemFile(stem).Priority("2").Expiry("2026-04-01|08:00:00:000").Link("http://x/");
 }
 
 TEST(NewsList, ListsAcceptedFilesInFileNameOrderAndDeciphers)
 {
     TempDir dir;
-    WriteEnciphered(dir, "20260301080000002.txt", Item("2026-03-01|08:00:00:002", "second"));
-    WriteEnciphered(dir, "20260301080000001.txt", Item("2026-03-01|08:00:00:001", "first"));
+    WriteItem(dir.path(), Item("20260301080000002").Text("second"));
+    WriteItem(dir.path(), Item("20260301080000001").Text("first"));
     // Left out: newsDate of 22 and 24 characters, the change marker, a sub-folder, and an
     // enciphered item whose newsDate gives no key.
-    ASSERT_TRUE(WriteNewsItem(dir / "a.txt", Item("2026-03-01|08:00:00:01", "short")));
-    ASSERT_TRUE(WriteNewsItem(dir / "b.txt", Item("2026-03-01|08:00:00:0011", "long")));
+    WriteItem(dir.path(), Item("a").Date("2026-03-01|08:00:00:01").Text("short").Plain());
+    WriteItem(dir.path(), Item("b").Date("2026-03-01|08:00:00:0011").Text("long").Plain());
     ASSERT_TRUE(WriteLastUpdate(dir.path(), "20260301080000000"));
     std::filesystem::create_directory(dir / "sub.txt");
-    NewsItem noKey = Item("2026-03-01|08:00:00:0x1", "");
-    noKey.encryption = "1";
-    ASSERT_TRUE(WriteNewsItem(dir / "c.txt", noKey));
+    WriteItem(dir.path(), Item("c").Date("2026-03-01|08:00:00:0x1").Text("").Plain("1"));
 
     NewsList list;
     list.putEmptyTittleGrid();

@@ -21,13 +21,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void WriteEnciphered(const fs::path& file, const NewsItem& item)
-{
-    const std::optional<NewsItem> enciphered = EncipheredNewsItem(item);
-    ASSERT_TRUE(enciphered.has_value());
-    ASSERT_TRUE(WriteNewsItem(file, *enciphered));
-}
-
 const std::string kGoodOne = "20260310080000100.txt";
 const std::string kGoodTwo = "20260309080000100.txt";
 const std::string kBadPriority = "20260311080000201.txt";
@@ -48,9 +41,9 @@ protected:
         fs::create_directories(damaged);
         fs::create_directories(next);
 
-        WriteEnciphered(damaged / kGoodOne, GoodItem("20260310080000100", "first good", "1"));
-        WriteEnciphered(damaged / kGoodTwo, GoodItem("20260309080000100", "second good", "3"));
-        WriteEnciphered(next / kNext, GoodItem("20260308080000100", "next folder news", "2"));
+        WriteItem(damaged, ItemFile("20260310080000100").Text("first good").Priority("1"));
+        WriteItem(damaged, ItemFile("20260309080000100").Text("second good"));
+        WriteItem(next, ItemFile("20260308080000100").Text("next folder news").Priority("2"));
 
         // Random bytes, NULs and 0xFF among them.
         std::mt19937 random(7);
@@ -60,32 +53,32 @@ protected:
         std::ofstream(damaged / "binary.txt", std::ios::binary) << noise;
 
         // A 10 MB message in an otherwise sound, unenciphered item.
-        NewsItem huge = GoodItem("20260312080000300", "", "4");
-        huge.submitterName = "bob";
-        huge.text = std::string(10 * 1024 * 1024, 'H');
-        ASSERT_TRUE(WriteNewsItem(damaged / "huge.txt", huge));
+        WriteItem(damaged, ItemFile("20260312080000300")
+                               .Named("huge.txt")
+                               .Priority("4")
+                               .Submitter("bob")
+                               .Text(std::string(10 * 1024 * 1024, 'H'))
+                               .Plain());
 
         std::ofstream(damaged / "nokeys.txt") << "[info]\r\nremark=none\r\n";
-        WriteEnciphered(damaged / kBadPriority, GoodItem("20260311080000201", "prio x", "x"));
-        NewsItem soon = GoodItem("20260311080000202", "show soon", "3");
-        soon.showDate = "soon";
-        WriteEnciphered(damaged / kBadShowDate, soon);
+        WriteItem(damaged, ItemFile("20260311080000201").Text("prio x").Priority("x"));
+        WriteItem(damaged, ItemFile("20260311080000202").Text("show soon").Show("soon"));
         // Enciphered under a newsDate that does not end in digits, so no key deciphers it.
-        NewsItem noKey = *EncipheredNewsItem(GoodItem("20260311080000203", "no key", "3"));
+        NewsItem noKey = ItemFile("20260311080000203").Text("no key").Stored();
         noKey.newsDate = "2026-03-11|08:00:00:2x3";
-        ASSERT_TRUE(WriteNewsItem(damaged / "nokey.txt", noKey));
+        EXPECT_TRUE(WriteNewsItem(damaged / "nokey.txt", noKey));
         std::ofstream(damaged / "empty.txt");
         fs::create_directory(damaged / "folder.txt");
-        WriteEnciphered(damaged / "folder.txt" / "20260311080000204.txt",
-                        GoodItem("20260311080000204", "inside a folder", "3"));
+        WriteItem(damaged / "folder.txt", ItemFile("20260311080000204").Text("inside a folder"));
         fs::create_symlink(damaged / "gone.txt", damaged / "dangling.txt");
         ASSERT_EQ(mkfifo((damaged / "pipe.txt").c_str(), 0644), 0);
         // What a save that was cut off leaves behind: its whole item under a temporary name.
-        WriteEnciphered(damaged / ".20260311080000205.txt.Ab12Cd",
-                        GoodItem("20260311080000205", "save in progress", "3"));
+        WriteItem(damaged, ItemFile("20260311080000205")
+                               .Named(".20260311080000205.txt.Ab12Cd")
+                               .Text("save in progress"));
         if (geteuid() != 0) {
-            WriteEnciphered(damaged / "unreadable.txt",
-                            GoodItem("20260311080000206", "unreadable", "3"));
+            WriteItem(damaged,
+                      ItemFile("20260311080000206").Named("unreadable.txt").Text("unreadable"));
             fs::permissions(damaged / "unreadable.txt", fs::perms::none);
         }
         WriteLastUpdate(damaged, "20260314120000000");

@@ -7,31 +7,6 @@ namespace veltrune::robust {
 
 namespace fs = std::filesystem;
 
-NewsItem GoodItem(const std::string& stem, const std::string& text, const std::string& priority)
-{
-    NewsItem item;
-    item.newsDate = ExpandTimestamp(stem);
-    item.showDate = "20260301080000000";
-    item.priority = priority;
-    item.submitterName = "alice";
-    item.expiredDate = "2026-12-31|00:00:00:000";
-    item.popup = "no";
-    item.text = text;
-    item.link = "http://intranet/" + stem;
-    return item;
-}
-
-fs::path WriteGoodItem(const fs::path& folder, const std::string& stem, const std::string& text,
-                       const std::string& priority)
-{
-    const NewsItem item = GoodItem(stem, text, priority);
-    const fs::path file = folder / (stem + ".txt");
-    const std::optional<NewsItem> enciphered = EncipheredNewsItem(item);
-    if (!enciphered || !WriteNewsItem(file, *enciphered))
-        return {};
-    return file;
-}
-
 TickerNetwork::TickerNetwork()
     : dm(root.path().string()), base(fs::file_time_type::clock::now() - std::chrono::hours(48))
 {

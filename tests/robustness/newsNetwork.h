@@ -4,6 +4,7 @@
 
 #include "common/newsItem.h"
 #include "platform/beeper.h"
+#include "tests/support/newsFixture.h"
 #include "tests/support/testDoubles.h"
 #include "tests/support/testSupport.h"
 #include "ticker/newsCollection.h"
@@ -15,12 +16,9 @@
 
 namespace veltrune::robust {
 
-// A current item named by `stem` (its compact timestamp), in plain text, as the manager fills it.
-NewsItem GoodItem(const std::string& stem, const std::string& text, const std::string& priority);
-
-// A current item of priority 3 saved as the manager saves it, text and link enciphered.
-std::filesystem::path WriteGoodItem(const std::filesystem::path& folder, const std::string& stem,
-                                    const std::string& text, const std::string& priority = "3");
+// Item files as the manager saves them.
+using test::ItemFile;
+using test::WriteItem;
 
 struct TickerNetwork
 {

@@ -83,9 +83,9 @@ TEST_P(UnreachableFolder, KeepsTheCacheTaggedOfflineAndRecoversWhenTheFolderRetu
     TickerNetwork net;
     const fs::path main = net.AddFolder("Main");
     const fs::path other = net.AddFolder("Other");
-    ASSERT_FALSE(WriteGoodItem(main, "20260310080000100", "alpha").empty());
-    ASSERT_FALSE(WriteGoodItem(main, "20260311080000100", "beta").empty());
-    ASSERT_FALSE(WriteGoodItem(other, "20260312080000100", "other news").empty());
+    WriteItem(main, ItemFile("20260310080000100").Text("alpha"));
+    WriteItem(main, ItemFile("20260311080000100").Text("beta"));
+    WriteItem(other, ItemFile("20260312080000100").Text("other news"));
     net.Stamp(main, 0);
     net.Stamp(other, 0);
 
@@ -95,7 +95,7 @@ TEST_P(UnreachableFolder, KeepsTheCacheTaggedOfflineAndRecoversWhenTheFolderRetu
 
     // The server changes, and then the ticker loses sight of it before it collects again.
     fs::remove(main / "20260310080000100.txt");
-    ASSERT_FALSE(WriteGoodItem(main, "20260313080000100", "gamma").empty());
+    WriteItem(main, ItemFile("20260313080000100").Text("gamma"));
     net.Stamp(main, 10);
     fault.apply(main);
 
@@ -129,11 +129,11 @@ TEST(UnreachableFolder, FolderNeverReachedLeavesNoCacheAndShowsNothing)
 {
     TickerNetwork net;
     const fs::path main = net.AddFolder("Main");
-    ASSERT_FALSE(WriteGoodItem(main, "20260310080000100", "alpha").empty());
+    WriteItem(main, ItemFile("20260310080000100").Text("alpha"));
     net.Stamp(main, 0);
     fs::rename(main, Aside(main));
     const fs::path other = net.AddFolder("Other");
-    ASSERT_FALSE(WriteGoodItem(other, "20260312080000100", "other news").empty());
+    WriteItem(other, ItemFile("20260312080000100").Text("other news"));
     net.Stamp(other, 0);
 
     net.Reload();
@@ -151,8 +151,8 @@ TEST(UnreachableFolder, CacheSubfolderTakenByAFileHidesOnlyThatFolder)
     TickerNetwork net;
     const fs::path main = net.AddFolder("Main");
     const fs::path other = net.AddFolder("Other");
-    ASSERT_FALSE(WriteGoodItem(main, "20260310080000100", "alpha").empty());
-    ASSERT_FALSE(WriteGoodItem(other, "20260312080000100", "other news").empty());
+    WriteItem(main, ItemFile("20260310080000100").Text("alpha"));
+    WriteItem(other, ItemFile("20260312080000100").Text("other news"));
     net.Stamp(main, 0);
     net.Stamp(other, 0);
     std::ofstream(net.Cached("Main")) << "in the way";

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <unistd.h>
 
 namespace veltrune::test {
 
@@ -50,6 +51,29 @@ std::string ReadFile(const std::filesystem::path& file)
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+LockedFolder::LockedFolder(std::filesystem::path folder) : folder_(std::move(folder))
+{
+    const QString path = QString::fromStdString(folder_.string());
+    immutable_ = geteuid() == 0 &&
+                 QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path}) == 0;
+    if (!immutable_) {
+        std::filesystem::permissions(folder_, std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::remove);
+    }
+}
+
+LockedFolder::~LockedFolder()
+{
+    if (immutable_) {
+        QProcess::execute(QStringLiteral("chattr"),
+                          {QStringLiteral("-i"), QString::fromStdString(folder_.string())});
+    } else {
+        std::error_code error;
+        std::filesystem::permissions(folder_, std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::add, error);
+    }
 }
 
 VirtualDisplay::VirtualDisplay(const QString& screen, bool windowManager)

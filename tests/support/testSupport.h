@@ -1,4 +1,5 @@
-// Helpers shared by the tests: real temporary folders, a fixed clock and a virtual X display.
+// Helpers shared by the tests: real temporary folders, a locked folder, a fixed clock and a
+// virtual X display.
 #pragma once
 
 #include "common/replaceable.h"
@@ -32,6 +33,23 @@ private:
 };
 
 std::string ReadFile(const std::filesystem::path& file);
+
+// Keeps entries from being added to or removed from a folder for its lifetime: for root, whom
+// access rights do not stop, by making the folder immutable where the file system allows it,
+// for others by taking the owner's write right away. Undone when it goes, so that a failing
+// test leaves no folder behind that cannot be deleted.
+class LockedFolder
+{
+public:
+    explicit LockedFolder(std::filesystem::path folder);
+    ~LockedFolder();
+    LockedFolder(const LockedFolder&) = delete;
+    LockedFolder& operator=(const LockedFolder&) = delete;
+
+private:
+    std::filesystem::path folder_;
+    bool immutable_ = false;
+};
 
 class FixedClock final : public Clock
 {

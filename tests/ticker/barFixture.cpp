@@ -3,6 +3,7 @@
 
 #include "common/iniFile.h"
 #include "common/newsItem.h"
+#include "tests/support/newsFixture.h"
 
 #include <QtGlobal>
 
@@ -36,18 +37,19 @@ void BarNetwork::AddItem(int number, int priority, const std::string& text, bool
 {
     char stem[32];
     std::snprintf(stem, sizeof stem, "20260101%09d", number);
-    NewsItem item;
-    item.newsDate =
-        "2026-01-01|10:00:00:" + std::string(3 - std::to_string(number % 1000).size(), '0') +
-        std::to_string(number % 1000);
-    item.showDate = "20000101000000000";
-    item.expiredDate = "2099-12-31|23:59:59:999";
-    item.priority = std::to_string(priority);
-    item.submitterName = "editor";
-    item.popup = popup ? "yes" : "no";
-    item.text = text;
-    item.encryption = "0";
-    WriteNewsItem(newsFolder() / (std::string(stem) + ".txt"), item);
+    veltrune::test::WriteItem(newsFolder(),
+                              veltrune::test::ItemFile(stem)
+                                  .Date("2026-01-01|10:00:00:" +
+                                        std::string(3 - std::to_string(number % 1000).size(), '0') +
+                                        std::to_string(number % 1000))
+                                  .Show("20000101000000000")
+                                  .Expiry("2099-12-31|23:59:59:999")
+                                  .Priority(std::to_string(priority))
+                                  .Submitter("editor")
+                                  .Popup(popup ? "yes" : "no")
+                                  .Text(text)
+                                  .Link("")
+                                  .Plain("0"));
     MarkChanged();
 }
 

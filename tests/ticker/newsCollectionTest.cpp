@@ -3,6 +3,7 @@
 #include "ticker/newsCollection.h"
 #include "common/newsItem.h"
 #include "platform/beeper.h"
+#include "tests/support/newsFixture.h"
 #include "tests/support/testSupport.h"
 
 #include <algorithm>
@@ -14,57 +15,23 @@
 using namespace veltrune;
 using namespace veltrune::ticker;
 using veltrune::test::FixedClock;
+using veltrune::test::ItemFile;
 using veltrune::test::ReadFile;
 using veltrune::test::TempDir;
+using veltrune::test::WriteItem;
 namespace fs = std::filesystem;
 
 namespace {
 
-// One news item file, built as `Item("stem").Priority("1").Popup("yes")`.
-struct Item
+// The items of these tests share one newsDate, whatever their stem, and have no show date.
+ItemFile Item(std::string stem)
 {
-    explicit Item(std::string name) : stem(std::move(name)) {}
-    Item& Priority(std::string v) { return Set(priority, std::move(v)); }
-    Item& Date(std::string v) { return Set(newsDate, std::move(v)); }
-    Item& Show(std::string v) { return Set(showDate, std::move(v)); }
-    Item& Expiry(std::string v) { return Set(expiredDate, std::move(v)); }
-    Item& Popup(std::string v) { return Set(popup, std::move(v)); }
-    Item& Submitter(std::string v) { return Set(submitter, std::move(v)); }
-    Item& Text(std::string v) { return Set(text, std::move(v)); }
-
-    std::string stem;
-    std::string priority = "3";
-    std::string newsDate = "2026-03-01|08:00:00:100";
-    std::string showDate;
-    std::string expiredDate = "2026-12-31|00:00:00:000";
-    std::string popup = "no";
-    std::string submitter = "Ann";
-    std::string text = "Hello";
-
-private:
-    Item& Set(std::string& field, std::string value)
-    {
-        field = std::move(value);
-        return *this;
-    }
-};
-
-fs::path WriteItem(const fs::path& folder, const Item& i)
-{
-    fs::create_directories(folder);
-    const NewsItem plain{i.newsDate,
-                         i.showDate,
-                         i.priority,
-                         i.submitter,
-                         i.expiredDate,
-                         i.popup,
-                         i.text,
-                         "https://example.org",
-                         ""};
-    const std::optional<NewsItem> enciphered = EncipheredNewsItem(plain);
-    const fs::path file = folder / (i.stem + ".txt");
-    EXPECT_TRUE(WriteNewsItem(file, enciphered.value_or(plain)));
-    return file;
+    return ItemFile(stem)
+        .Date("2026-03-01|08:00:00:100")
+        .Show("")
+        .Submitter("Ann")
+        .Text("Hello")
+        .Link("https://example.org");
 }
 
 class RecordingBeeper final : public Beeper
@@ -130,7 +97,7 @@ struct Network
 
 TEST(NewsCollection, CurrentItemsAreOrderedByPriorityThenNewestWhateverTheFileOrder)
 {
-    const std::vector<Item> items = {
+    const std::vector<ItemFile> items = {
         Item("a").Priority("3").Date("2026-03-01|08:00:00:100"),
         Item("b").Priority("1").Date("2026-03-02|08:00:00:100"),
         Item("c").Priority("3").Date("2026-03-03|08:00:00:100"),
@@ -151,10 +118,10 @@ TEST(NewsCollection, CurrentItemsAreOrderedByPriorityThenNewestWhateverTheFileOr
         SCOPED_TRACE(reversed);
         Network net;
         const fs::path server = net.AddFolder("Main");
-        std::vector<Item> order = items;
+        std::vector<ItemFile> order = items;
         if (reversed)
             std::reverse(order.begin(), order.end());
-        for (const Item& item : order)
+        for (const ItemFile& item : order)
             WriteItem(server, item);
         net.Stamp(server, 0);
 
@@ -201,7 +168,7 @@ TEST(NewsCollection, DamagedItemsAreSkippedAndTheRestIsCollected)
 {
     Network net;
     const fs::path server = net.AddFolder("Main");
-    const std::vector<Item> damaged = {
+    const std::vector<ItemFile> damaged = {
         Item("nokey").Date("2026-03-01|08:00:00:1x0"),
         Item("shortdate").Date("2026-03-01|100"),
         Item("nopriority").Priority(""),
@@ -210,7 +177,7 @@ TEST(NewsCollection, DamagedItemsAreSkippedAndTheRestIsCollected)
         Item("badshow").Show("soon"),
         Item("badexpiry").Expiry("never"),
     };
-    for (const Item& item : damaged)
+    for (const ItemFile& item : damaged)
         WriteItem(server, item);
     WriteItem(server, Item("good").Priority("1"));
     WriteItem(server, Item("low").Priority("200"));

@@ -13,7 +13,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -21,7 +20,6 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 using namespace veltrune;
 using namespace veltrune::ticker;
@@ -510,17 +508,10 @@ TEST_F(SettingsDialog, UseNoImageRemovesThePictureAndUncoversTheText)
 TEST_F(SettingsDialog, UseNoImageReportsAPictureThatCannotBeDeleted)
 {
     const auto picture = Bitmap("iconseparator.bmp");
-    const QString folder = QString::fromStdString(dir.path().string());
-    // An immutable folder refuses the delete even to root; others lose the write right.
-    const bool immutable = geteuid() == 0 && QProcess::execute("chattr", {"+i", folder}) == 0;
-    if (!immutable)
-        std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_write,
-                                     std::filesystem::perm_options::remove);
+    const veltrune::test::LockedFolder locked(dir.path());
     auto d = Open();
     d->btnNoSeparator->click();
     const bool stillThere = std::filesystem::exists(picture);
-    if (immutable)
-        QProcess::execute("chattr", {"-i", folder});
     if (!stillThere)
         GTEST_SKIP() << "this machine lets the picture be deleted anyway";
     EXPECT_EQ(prompt.texts(ScriptedPrompt::Kind::Error),

@@ -1,7 +1,7 @@
 // Strip composition, checked on the pixels of the item images.
 #include "ticker/tickerStrip.h"
-#include "common/iniFile.h"
 #include "common/newsItem.h"
+#include "tests/support/newsFixture.h"
 #include "tests/support/testSupport.h"
 
 #include <QColor>
@@ -14,6 +14,7 @@
 
 using namespace veltrune;
 using namespace veltrune::ticker;
+using veltrune::test::ItemFile;
 using veltrune::test::TempDir;
 
 namespace {
@@ -117,23 +118,6 @@ Item MakeLinkedItem(std::string text, std::string link)
     return item;
 }
 
-// The file as the manager writes it; written without the manager's sync to disk, which would
-// make a folder of thousands of items slow to set up.
-std::string ItemFileText(const NewsItem& item)
-{
-    IniDocument d;
-    d.Set("info", "newsDate", item.newsDate);
-    d.Set("info", "showDate", item.showDate);
-    d.Set("info", "priority", item.priority);
-    d.Set("info", "submitterName", item.submitterName);
-    d.Set("info", "expiredDate", item.expiredDate);
-    d.Set("info", "popup", item.popup);
-    d.Set("message", "text", item.text);
-    d.Set("message", "link", item.link);
-    d.Set("message", "encryption", item.encryption);
-    return d.Text();
-}
-
 class TickerStripTest : public testing::Test
 {
 protected:
@@ -172,19 +156,18 @@ protected:
         std::vector<std::string> files, dates, priorities;
         int number = 0;
         for (const Item& item : items) {
-            NewsItem plain;
-            plain.newsDate = item.newsDate;
-            plain.showDate = "20260314110000000";
-            plain.expiredDate = "2026-12-31|23:59:00:000";
-            plain.priority = item.priority;
-            plain.submitterName = "Editor";
-            plain.popup = "no";
-            plain.text = item.text;
-            plain.link = item.link;
+            const ItemFile itemFile = ItemFile(std::to_string(++number))
+                                          .Date(item.newsDate)
+                                          .Show("20260314110000000")
+                                          .Expiry("2026-12-31|23:59:00:000")
+                                          .Priority(item.priority)
+                                          .Submitter("Editor")
+                                          .Text(item.text)
+                                          .Link(item.link);
+            // Written without the manager's sync to disk, which would make a folder of
+            // thousands of items slow to set up.
             const std::filesystem::path file =
-                dir.path() / "cache" / item.folder / (std::to_string(++number) + ".txt");
-            dir.write(file.lexically_relative(dir.path()).string(),
-                      ItemFileText(EncipheredNewsItem(plain).value()));
+                dir.write("cache/" + item.folder + "/" + itemFile.fileName(), itemFile.Contents());
             files.push_back(file.string());
             dates.push_back(item.newsDate);
             priorities.push_back(item.priority);

@@ -2,19 +2,16 @@
 // parent, siblings do not overlap, and captions fit their controls. With
 // VELTRUNE_SCREENSHOT_DIR set, the windows are also saved there as pictures.
 #include "tests/support/testSupport.h"
+#include "tests/support/windowChecks.h"
 #include "ticker/newsProperties.h"
 #include "ticker/settingsForm.h"
 
-#include <QAbstractButton>
-#include <QDir>
-#include <QGroupBox>
-#include <QLabel>
-#include <QPixmap>
-#include <QPushButton>
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
 using namespace veltrune::ticker;
+using veltrune::test::ExpectLaidOut;
+using veltrune::test::SaveScreenshot;
 
 namespace {
 
@@ -27,53 +24,6 @@ bool MayOverlap(const QWidget* a, const QWidget* b)
         return (x.startsWith(p) && y.startsWith(q)) || (x.startsWith(q) && y.startsWith(p));
     };
     return pair("iSeparator", "lbNoImage") || pair("iPrevGlobal", "iPrev");
-}
-
-void CheckLayout(const QWidget* parent, const std::string& window)
-{
-    const QList<QWidget*> children = parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-    std::vector<const QWidget*> shown;
-    for (const QWidget* child : children) {
-        // Controls wholly below the bottom edge are the tall form's, uncovered by "Advanced >>".
-        if (child->isWindow() || !child->isVisibleTo(parent) || child->y() >= parent->height())
-            continue;
-        shown.push_back(child);
-        const std::string name = window + "/" + child->objectName().toStdString() + " (" +
-                                 child->metaObject()->className() + ")";
-        EXPECT_TRUE(parent->rect().contains(child->geometry())) << name << " is cut off";
-        // Push buttons have a style minimum wider than a "..." caption needs; the text is
-        // what must fit.
-        if (const auto* button = qobject_cast<const QPushButton*>(child)) {
-            EXPECT_GE(child->width(), button->fontMetrics().horizontalAdvance(button->text()) + 8)
-                << name << " caption";
-        } else if (const auto* box = qobject_cast<const QAbstractButton*>(child)) {
-            EXPECT_GE(child->width(), box->sizeHint().width()) << name << " caption";
-        }
-        const auto* label = qobject_cast<const QLabel*>(child);
-        if (label && label->pixmap().isNull()) {
-            EXPECT_GE(child->width(), label->sizeHint().width()) << name << " caption";
-        }
-        // Only containers of our own; the inner parts of Qt's controls are Qt's business.
-        const QString kind = child->metaObject()->className();
-        if (kind == "QGroupBox" || kind == "QFrame")
-            CheckLayout(child, window);
-    }
-    for (std::size_t i = 0; i < shown.size(); ++i) {
-        for (std::size_t j = i + 1; j < shown.size(); ++j) {
-            if (!MayOverlap(shown[i], shown[j])) {
-                EXPECT_FALSE(shown[i]->geometry().intersects(shown[j]->geometry()))
-                    << window << ": " << shown[i]->objectName().toStdString() << " / "
-                    << shown[j]->objectName().toStdString();
-            }
-        }
-    }
-}
-
-void Save(QWidget& w, const QString& name)
-{
-    const QString folder = qEnvironmentVariable("VELTRUNE_SCREENSHOT_DIR");
-    if (!folder.isEmpty())
-        w.grab().save(QDir(folder).filePath(name));
 }
 
 TEST(WindowLayout, SettingsPagesHoldTheirControlsWithoutOverlap)
@@ -93,9 +43,10 @@ TEST(WindowLayout, SettingsPagesHoldTheirControlsWithoutOverlap)
     d.show();
     for (int page = 0; page < d.PageControl->count(); ++page) {
         d.PageControl->setCurrentIndex(page);
-        CheckLayout(&d, "settings page " + std::to_string(page));
-        CheckLayout(d.PageControl->currentWidget(), "settings page " + std::to_string(page));
-        Save(d, QStringLiteral("settings-page%1.png").arg(page));
+        ExpectLaidOut(&d, "settings page " + std::to_string(page), MayOverlap);
+        ExpectLaidOut(d.PageControl->currentWidget(), "settings page " + std::to_string(page),
+                      MayOverlap);
+        SaveScreenshot(d, QStringLiteral("settings-page%1.png").arg(page));
     }
 }
 
@@ -113,11 +64,11 @@ TEST(WindowLayout, PropertiesFormsHoldTheirControlsWithoutOverlap)
     TFormNewsProperties w(s);
     w.FillFromSnapshot(0);
     w.show();
-    CheckLayout(&w, "properties short");
-    Save(w, QStringLiteral("properties-short.png"));
+    ExpectLaidOut(&w, "properties short", MayOverlap);
+    SaveScreenshot(w, QStringLiteral("properties-short.png"));
     w.btnPullClick();
-    CheckLayout(&w, "properties tall");
-    Save(w, QStringLiteral("properties-tall.png"));
+    ExpectLaidOut(&w, "properties tall", MayOverlap);
+    SaveScreenshot(w, QStringLiteral("properties-tall.png"));
 }
 
 } // namespace

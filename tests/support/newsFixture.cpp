@@ -1,0 +1,50 @@
+// News item files for tests and benchmarks.
+#include "tests/support/newsFixture.h"
+
+#include "common/timestamp.h"
+
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace veltrune::test {
+
+ItemFile::ItemFile(std::string stem) : fileName_(stem + ".txt")
+{
+    plain_.newsDate = ExpandTimestamp(stem);
+    plain_.showDate = "20260301080000000";
+    plain_.priority = "3";
+    plain_.submitterName = "alice";
+    plain_.expiredDate = "2026-12-31|00:00:00:000";
+    plain_.popup = "no";
+    plain_.text = "news";
+    plain_.link = "http://intranet/" + stem;
+}
+
+ItemFile& ItemFile::Plain(std::string encryption)
+{
+    encipher_ = false;
+    return Set(plain_.encryption, std::move(encryption));
+}
+
+NewsItem ItemFile::Stored() const
+{
+    if (!encipher_)
+        return plain_;
+    return EncipheredNewsItem(plain_).value_or(plain_);
+}
+
+std::string ItemFile::Contents() const
+{
+    return NewsItemFileText(Stored()).value_or("");
+}
+
+std::filesystem::path WriteItem(const std::filesystem::path& folder, const ItemFile& item)
+{
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    const std::filesystem::path file = folder / item.fileName();
+    EXPECT_TRUE(WriteNewsItem(file, item.Stored())) << "could not write " << file;
+    return file;
+}
+
+} // namespace veltrune::test

@@ -1,0 +1,61 @@
+// News item files for tests and benchmarks, written as the manager writes them.
+#pragma once
+
+#include "common/newsItem.h"
+
+#include <filesystem>
+#include <string>
+#include <utility>
+
+namespace veltrune::test {
+
+// One news item file, built as `ItemFile("20260301080000001").Priority("1").Popup("yes")`.
+// The stem names the file and, as in a save, gives `newsDate` (its long form). Unless told
+// otherwise the item is current for the fixed clock of the tests: priority 3 by "alice", shown
+// from 2026-03-01 08:00, expiring at the end of 2026, text "news", link
+// "http://intranet/<stem>", text and link enciphered under the item key.
+class ItemFile
+{
+public:
+    explicit ItemFile(std::string stem);
+
+    ItemFile& Date(std::string newsDate) { return Set(plain_.newsDate, std::move(newsDate)); }
+    ItemFile& Show(std::string compact) { return Set(plain_.showDate, std::move(compact)); }
+    ItemFile& Expiry(std::string longForm) { return Set(plain_.expiredDate, std::move(longForm)); }
+    ItemFile& Priority(std::string priority) { return Set(plain_.priority, std::move(priority)); }
+    ItemFile& Submitter(std::string name) { return Set(plain_.submitterName, std::move(name)); }
+    ItemFile& Popup(std::string popup) { return Set(plain_.popup, std::move(popup)); }
+    ItemFile& Text(std::string text) { return Set(plain_.text, std::move(text)); }
+    ItemFile& Link(std::string link) { return Set(plain_.link, std::move(link)); }
+    // Stored as typed, under this `encryption` value, as a file written by hand would be.
+    ItemFile& Plain(std::string encryption = "");
+    // Written under this name instead of "<stem>.txt".
+    ItemFile& Named(std::string fileName) { return Set(fileName_, std::move(fileName)); }
+
+    const std::string& fileName() const { return fileName_; }
+    // The values as typed.
+    const NewsItem& plain() const { return plain_; }
+    // The values as the file holds them. An item whose `newsDate` gives no key is stored as
+    // typed, as a damaged file would be.
+    NewsItem Stored() const;
+    // The bytes of the file; empty when a value holds a line break.
+    std::string Contents() const;
+
+private:
+    ItemFile& Set(std::string& field, std::string value)
+    {
+        field = std::move(value);
+        return *this;
+    }
+
+    std::string fileName_;
+    NewsItem plain_;
+    bool encipher_ = true;
+};
+
+// Writes the item into `folder` (created when missing) with the manager's atomic replace and
+// returns the file. A failed write is a non-fatal test failure, so that a writer thread or a
+// loop over rows goes on.
+std::filesystem::path WriteItem(const std::filesystem::path& folder, const ItemFile& item);
+
+} // namespace veltrune::test
