@@ -2,11 +2,13 @@
 #include "criticalNews.h"
 #include "data_module.h"
 #include "main.h"
+#include "platformChoice.h"
 #include "systemPaths.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
 #include <csignal>
+#include <cstdio>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -49,7 +51,17 @@ int main(int argc, char** argv)
     // costs neither, and the copy is small.
     if (qEnvironmentVariableIsEmpty("QT_XCB_NO_MITSHM"))
         qputenv("QT_XCB_NO_MITSHM", "1");
+    const auto session = veltrune::ticker::SessionEnvironment::FromProcess(argc, argv);
+    const QByteArray platform = veltrune::ticker::ChoosePlatform(session);
+    if (!platform.isEmpty())
+        qputenv("QT_QPA_PLATFORM", platform);
     QApplication app(argc, argv);
+    // Programs the ticker opens (links, the guide) keep the session's own choice.
+    if (!platform.isEmpty())
+        qunsetenv("QT_QPA_PLATFORM");
+    const QString notice = veltrune::ticker::DockingNotice(session, QApplication::platformName());
+    if (!notice.isEmpty())
+        std::fprintf(stderr, "%s\n", qPrintable(notice));
     // The name only: a display name would be appended to every window caption on X11.
     QApplication::setApplicationName(QStringLiteral("Veltrune Ticker"));
     // The bar lives on while hidden in stand-by; only closing it ends the program.

@@ -4,6 +4,7 @@ add_library(veltrune_ticker_bar STATIC
     About.cpp About.h
     barMenu.cpp barMenu.h
     main.cpp main.h
+    platformChoice.cpp platformChoice.h
     scrollEngine.cpp scrollEngine.h
     tickerThreads.cpp tickerThreads.h
     updateCycle.cpp updateCycle.h
