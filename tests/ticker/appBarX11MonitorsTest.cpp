@@ -5,10 +5,10 @@
 #include "testSupport.h"
 
 #include <QApplication>
+#include <QDebug>
 #include <QScreen>
 #include <QThread>
 #include <cstdio>
-#include <QDebug>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -47,17 +47,7 @@ protected:
         window->setWindowTitle(QStringLiteral("Maximise me"));
         window->setGeometry(QRect(at, QSize(300, 200)));
         window->show();
-        const WId id = window->winId();
-        WaitUntil([id] { return ReadCardinals(id, "_NET_FRAME_EXTENTS").size() == 4; });
-        Maximise(id);
-        QRect outer;
-        WaitUntil([&] {
-            const QRect now = OuterGeometry(id);
-            const bool same = now == outer;
-            outer = now;
-            return same && now.width() > 1000;
-        });
-        return outer;
+        return MaximisedGeometry(window->winId());
     }
 
     std::unique_ptr<TAppBar> bar;
@@ -74,9 +64,9 @@ TEST_F(AppBarMonitorsTest, BottomOfTheSecondMonitorReservesFromTheRootEdge)
     // The shorter monitor ends 56 pixels above the root's bottom edge.
     EXPECT_EQ(ReadCardinals(bar->winId(), "_NET_WM_STRUT_PARTIAL"),
               (Cardinals{0, 0, 0, 80, 0, 0, 0, 0, 0, 0, 1920, 3199}));
-    EXPECT_TRUE(
-        WaitUntil([&] { return OuterGeometry(bar->winId()) == QRect(1920, 1000, 1280, 24); }))
-        << QDebug::toString(OuterGeometry(bar->winId())).toStdString();
+    EXPECT_TRUE(WaitUntil([&] {
+        return OuterGeometry(bar->winId()) == QRect(1920, 1000, 1280, 24);
+    })) << QDebug::toString(OuterGeometry(bar->winId())).toStdString();
 
     const QRect onRight = MaximisedWindowAt(QPoint(2100, 100));
     EXPECT_EQ(onRight.left(), 1920);
