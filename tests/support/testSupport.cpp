@@ -65,9 +65,10 @@ VirtualDisplay::VirtualDisplay(const QString& screen, bool windowManager)
     // -displayfd lets the server pick a free display number and tell us which.
     auto server = std::make_unique<QProcess>();
     server->setProgram(QStringLiteral("Xvfb"));
-    server->setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                          QStringLiteral("0"), screen, QStringLiteral("-noreset"),
-                          QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    server->setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"),
+                          QStringLiteral("-screen"), QStringLiteral("0"), screen,
+                          QStringLiteral("-noreset"), QStringLiteral("-nolisten"),
+                          QStringLiteral("tcp")});
     server->start();
     if (!server->waitForStarted(5000))
         return;
@@ -94,9 +95,10 @@ bool VirtualDisplay::startWindowManager()
     // openbox sets the first early in its start-up, and a dock mapped before the second
     // may have its strut overlooked.
     for (int i = 0; i < 200; ++i) {
-        const QString root = run(QStringLiteral("xprop"),
-                                 {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK"),
-                                  QStringLiteral("_NET_WORKAREA")});
+        const QString root =
+            run(QStringLiteral("xprop"),
+                {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK"),
+                 QStringLiteral("_NET_WORKAREA")});
         if (root.contains(QStringLiteral("window id")) &&
             root.contains(QStringLiteral("_NET_WORKAREA(CARDINAL)")))
             return true;
@@ -105,22 +107,39 @@ bool VirtualDisplay::startWindowManager()
     return false;
 }
 
+std::unique_ptr<QProcess> StartProgram(const QString& program, const QStringList& arguments,
+                                       const QProcessEnvironment& env)
+{
+    auto process = std::make_unique<QProcess>();
+    process->setProcessEnvironment(env);
+    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process->start(program, arguments);
+    if (!process->waitForStarted(5000))
+        return nullptr;
+    return process;
+}
+
+void EndProgram(QProcess& process)
+{
+    process.terminate();
+    if (!process.waitForFinished(2000)) {
+        process.kill();
+        process.waitForFinished(2000);
+    }
+}
+
 VirtualDisplay::~VirtualDisplay()
 {
-    for (auto it = processes_.rbegin(); it != processes_.rend(); ++it) {
-        (*it)->terminate();
-        if (!(*it)->waitForFinished(2000)) {
-            (*it)->kill();
-            (*it)->waitForFinished(2000);
-        }
-    }
+    for (auto it = processes_.rbegin(); it != processes_.rend(); ++it)
+        EndProgram(**it);
     if (previousDisplay_.isEmpty())
         qunsetenv("DISPLAY");
     else
         qputenv("DISPLAY", previousDisplay_);
 }
 
-QString VirtualDisplay::run(const QString& program, const QStringList& arguments, int* exitCode) const
+QString VirtualDisplay::run(const QString& program, const QStringList& arguments,
+                            int* exitCode) const
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -135,13 +154,10 @@ QString VirtualDisplay::run(const QString& program, const QStringList& arguments
 
 QProcess* VirtualDisplay::start(const QString& program, const QStringList& arguments)
 {
-    auto process = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), display_);
-    process->setProcessEnvironment(env);
-    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process->start(program, arguments);
-    if (!process->waitForStarted(5000))
+    std::unique_ptr<QProcess> process = StartProgram(program, arguments, env);
+    if (!process)
         return nullptr;
     processes_.push_back(std::move(process));
     return processes_.back().get();

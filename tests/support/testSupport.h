@@ -51,6 +51,12 @@ public:
     ~ClockOverride() { SetCurrentClock(nullptr); }
 };
 
+// Starts a program with `env`, its standard error joined to ours; nullptr when it did not start.
+std::unique_ptr<QProcess> StartProgram(const QString& program, const QStringList& arguments,
+                                       const QProcessEnvironment& env);
+// Asks a program to end, and kills it when it has not within two seconds.
+void EndProgram(QProcess& process);
+
 // An Xvfb server with openbox on it, on a display number of its own; DISPLAY points at it for
 // the lifetime of the object. `available()` is false when Xvfb is not installed.
 class VirtualDisplay
@@ -65,7 +71,8 @@ public:
     bool available() const { return ok_; }
     QString display() const { return display_; }
     // Runs a program against this display and returns its standard output.
-    QString run(const QString& program, const QStringList& arguments, int* exitCode = nullptr) const;
+    QString run(const QString& program, const QStringList& arguments,
+                int* exitCode = nullptr) const;
     // Starts openbox and waits until it manages the display; false when it did not come up.
     bool startWindowManager();
     // Starts a program against this display; it is killed when the display goes.

@@ -142,13 +142,8 @@ QString WaylandSession::logTail() const
 
 WaylandSession::~WaylandSession()
 {
-    for (auto it = clients_.rbegin(); it != clients_.rend(); ++it) {
-        (*it)->terminate();
-        if (!(*it)->waitForFinished(2000)) {
-            (*it)->kill();
-            (*it)->waitForFinished(2000);
-        }
-    }
+    for (auto it = clients_.rbegin(); it != clients_.rend(); ++it)
+        EndProgram(**it);
     // The compositor ends with the program it started, and dbus-run-session with it.
     if (reporterPid_ > 0)
         ::kill(static_cast<pid_t>(reporterPid_), SIGTERM);
@@ -189,11 +184,8 @@ void WaylandSession::enter() const
 
 QProcess* WaylandSession::start(const QString& program, const QStringList& arguments)
 {
-    auto process = std::make_unique<QProcess>();
-    process->setProcessEnvironment(clientEnvironment());
-    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process->start(program, arguments);
-    if (!process->waitForStarted(5000))
+    std::unique_ptr<QProcess> process = StartProgram(program, arguments, clientEnvironment());
+    if (!process)
         return nullptr;
     clients_.push_back(std::move(process));
     return clients_.back().get();
