@@ -78,6 +78,14 @@ bool WaylandSession::launch(Compositor compositor, QSize screen)
     for (const char* inherited : {"DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "QT_QPA_PLATFORM"})
         env.remove(QString::fromLatin1(inherited));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromStdString(dir_.path().string()));
+    // A home of its own: KWin writes its settings and caches there, and must neither read nor
+    // change those of the desktop the tests may be run on.
+    const std::filesystem::path home = dir_ / "home";
+    std::filesystem::create_directories(home);
+    env.insert(QStringLiteral("HOME"), QString::fromStdString(home.string()));
+    for (const char* folder :
+         {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"})
+        env.remove(QString::fromLatin1(folder));
     compositor_.setProcessEnvironment(env);
     compositor_.setProcessChannelMode(QProcess::MergedChannels);
     compositor_.setStandardOutputFile(QString::fromStdString((dir_ / "compositor.log").string()));
