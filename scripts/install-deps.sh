@@ -9,6 +9,7 @@ packages=(
     libasound2-dev libxcb1-dev libfuse3-dev fuse3
     fonts-dejavu-core
     xvfb xauth openbox trayer xdotool x11-utils x11-xserver-utils wmctrl imagemagick sox
+    mutter kwin-wayland xwayland qt6-wayland dbus-daemon
 )
 
 missing=()

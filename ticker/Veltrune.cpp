@@ -4,8 +4,10 @@
 #include "ticker/criticalNews.h"
 #include "ticker/dataModule.h"
 #include "ticker/mainForm.h"
+#include "ticker/platformChoice.h"
 
 #include <QApplication>
+#include <cstdio>
 
 int main(int argc, char** argv)
 {
@@ -14,7 +16,17 @@ int main(int argc, char** argv)
     // costs neither, and the copy is small.
     if (qEnvironmentVariableIsEmpty("QT_XCB_NO_MITSHM"))
         qputenv("QT_XCB_NO_MITSHM", "1");
+    const auto session = veltrune::ticker::SessionEnvironment::FromProcess(argc, argv);
+    const QByteArray platform = veltrune::ticker::ChoosePlatform(session);
+    if (!platform.isEmpty())
+        qputenv("QT_QPA_PLATFORM", platform);
     QApplication app(argc, argv);
+    // Programs the ticker opens (links, the guide) keep the session's own choice.
+    if (!platform.isEmpty())
+        qunsetenv("QT_QPA_PLATFORM");
+    const QString notice = veltrune::ticker::DockingNotice(session, QApplication::platformName());
+    if (!notice.isEmpty())
+        std::fprintf(stderr, "%s\n", qPrintable(notice));
     // The name only: a display name would be appended to every window caption on X11.
     QApplication::setApplicationName(QStringLiteral("Veltrune Ticker"));
     // The bar lives on while hidden in stand-by; only closing it ends the program.

@@ -1,6 +1,6 @@
 // configServer.ini, links.ini and backcolor.ini.
-#include "common/serverConfig.h"
 #include "common/iniFile.h"
+#include "common/serverConfig.h"
 #include "tests/support/testSupport.h"
 
 #include <gtest/gtest.h>

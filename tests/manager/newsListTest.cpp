@@ -1,8 +1,8 @@
 // Listing a news folder into the manager's lists, and fitting the grid's columns.
-#include "manager/newsList.h"
 #include "common/newsItem.h"
 #include "common/uEncrypt.h"
 #include "manager/columnFit.h"
+#include "manager/newsList.h"
 #include "tests/support/newsFixture.h"
 #include "tests/support/testSupport.h"
 

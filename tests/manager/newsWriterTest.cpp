@@ -1,7 +1,7 @@
 // Saving news items: file names, keys, the item key, failures and validation.
-#include "manager/newsWriter.h"
 #include "common/newsItem.h"
 #include "common/uEncrypt.h"
+#include "manager/newsWriter.h"
 #include "tests/support/testSupport.h"
 
 #include <gtest/gtest.h>

@@ -14,8 +14,6 @@
 // of the caller reaches the file system, as on a network share without leases.
 #define FUSE_USE_VERSION 31
 
-#include <fuse3/fuse.h>
-
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -26,6 +24,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <fuse3/fuse.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/statvfs.h>

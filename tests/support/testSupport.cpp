@@ -131,15 +131,31 @@ bool VirtualDisplay::startWindowManager()
     return false;
 }
 
+std::unique_ptr<QProcess> StartProgram(const QString& program, const QStringList& arguments,
+                                       const QProcessEnvironment& env)
+{
+    auto process = std::make_unique<QProcess>();
+    process->setProcessEnvironment(env);
+    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process->start(program, arguments);
+    if (!process->waitForStarted(5000))
+        return nullptr;
+    return process;
+}
+
+void EndProgram(QProcess& process)
+{
+    process.terminate();
+    if (!process.waitForFinished(2000)) {
+        process.kill();
+        process.waitForFinished(2000);
+    }
+}
+
 VirtualDisplay::~VirtualDisplay()
 {
-    for (auto it = processes_.rbegin(); it != processes_.rend(); ++it) {
-        (*it)->terminate();
-        if (!(*it)->waitForFinished(2000)) {
-            (*it)->kill();
-            (*it)->waitForFinished(2000);
-        }
-    }
+    for (auto it = processes_.rbegin(); it != processes_.rend(); ++it)
+        EndProgram(**it);
     if (previousDisplay_.isEmpty())
         qunsetenv("DISPLAY");
     else
@@ -162,13 +178,10 @@ QString VirtualDisplay::run(const QString& program, const QStringList& arguments
 
 QProcess* VirtualDisplay::start(const QString& program, const QStringList& arguments)
 {
-    auto process = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), display_);
-    process->setProcessEnvironment(env);
-    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process->start(program, arguments);
-    if (!process->waitForStarted(5000))
+    std::unique_ptr<QProcess> process = StartProgram(program, arguments, env);
+    if (!process)
         return nullptr;
     processes_.push_back(std::move(process));
     return processes_.back().get();

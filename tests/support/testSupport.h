@@ -65,6 +65,12 @@ private:
 // Installs a clock as the current clock for its lifetime.
 using ClockOverride = ScopedReplacement<const Clock>;
 
+// Starts a program with `env`, its standard error joined to ours; nullptr when it did not start.
+std::unique_ptr<QProcess> StartProgram(const QString& program, const QStringList& arguments,
+                                       const QProcessEnvironment& env);
+// Asks a program to end, and kills it when it has not within two seconds.
+void EndProgram(QProcess& process);
+
 // An Xvfb server with openbox on it, on a display number of its own; DISPLAY points at it for
 // the lifetime of the object. `available()` is false when Xvfb is not installed.
 class VirtualDisplay

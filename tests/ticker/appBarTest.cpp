@@ -1,8 +1,8 @@
 // The desktop bar against a recording shell, on two offscreen monitors.
-#include "ticker/appBar.h"
 #include "tests/support/fakeAppBarShell.h"
 #include "tests/support/testDoubles.h"
 #include "tests/support/testSupport.h"
+#include "ticker/appBar.h"
 #include "ticker/appBarPlacement.h"
 
 #include <QApplication>

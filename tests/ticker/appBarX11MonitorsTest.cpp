@@ -47,17 +47,7 @@ protected:
         window->setWindowTitle(QStringLiteral("Maximise me"));
         window->setGeometry(QRect(at, QSize(300, 200)));
         window->show();
-        const WId id = window->winId();
-        WaitUntil([id] { return ReadCardinals(id, "_NET_FRAME_EXTENTS").size() == 4; });
-        Maximise(id);
-        QRect outer;
-        WaitUntil([&] {
-            const QRect now = OuterGeometry(id);
-            const bool same = now == outer;
-            outer = now;
-            return same && now.width() > 1000;
-        });
-        return outer;
+        return MaximisedGeometry(window->winId());
     }
 
     std::unique_ptr<TAppBar> bar;

@@ -47,19 +47,7 @@ protected:
         other->setWindowTitle(QStringLiteral("Maximise me"));
         other->setGeometry(200, 200, 300, 200);
         other->show();
-        WaitUntil(
-            [this] { return ReadCardinals(other->winId(), "_NET_FRAME_EXTENTS").size() == 4; });
-        Maximise(other->winId());
-        WaitUntil([this] { return OuterGeometry(other->winId()).width() > 1000; });
-        QRect outer;
-        // Settled when two readings agree.
-        WaitUntil([&] {
-            const QRect now = OuterGeometry(other->winId());
-            const bool same = now == outer;
-            outer = now;
-            return same && now.height() > 500;
-        });
-        return outer;
+        return MaximisedGeometry(other->winId());
     }
 
     std::unique_ptr<TAppBar> bar;

@@ -101,6 +101,16 @@ void DeleteProperty(WId window, const char* property)
     xcb_flush(Connection());
 }
 
+bool PopupOnRoot(WId id)
+{
+    const auto window = static_cast<xcb_window_t>(id);
+    Reply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
+        Connection(), xcb_get_window_attributes(Connection(), window), nullptr));
+    Reply<xcb_query_tree_reply_t> tree(
+        xcb_query_tree_reply(Connection(), xcb_query_tree(Connection(), window), nullptr));
+    return attributes && tree && attributes->override_redirect && tree->parent == Root();
+}
+
 QRect WorkArea()
 {
     const std::vector<std::uint32_t> area = ReadRootCardinals("_NET_WORKAREA");
@@ -144,6 +154,20 @@ void Maximise(WId id)
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&event));
     xcb_flush(Connection());
+}
+
+QRect MaximisedGeometry(WId id)
+{
+    WaitUntil([id] { return ReadCardinals(id, "_NET_FRAME_EXTENTS").size() == 4; });
+    Maximise(id);
+    QRect outer;
+    WaitUntil([&] {
+        const QRect now = OuterGeometry(id);
+        const bool same = now == outer;
+        outer = now;
+        return same && now.width() > 1000 && now.height() > 500;
+    });
+    return outer;
 }
 
 WId CreatePanel(const QRect& geometry, const std::vector<std::uint32_t>& strut)

@@ -22,6 +22,9 @@ std::vector<std::uint32_t> ReadRootCardinals(const char* property);
 QStringList ReadAtomNames(WId window, const char* property);
 
 void DeleteProperty(WId window, const char* property);
+// True for a window straight on the root that the window manager leaves alone: a pop-up menu,
+// not a tray icon (its host has taken it in).
+bool PopupOnRoot(WId window);
 
 // The first rectangle of _NET_WORKAREA.
 QRect WorkArea();
@@ -29,6 +32,9 @@ QRect WorkArea();
 QRect OuterGeometry(WId window);
 // Asks the window manager to maximise the window both ways.
 void Maximise(WId window);
+// Maximises a window that the window manager has taken on, and returns its outer rectangle
+// once two readings agree.
+QRect MaximisedGeometry(WId window);
 
 // A dock window of another program, reserving `strut` (partial, twelve values).
 WId CreatePanel(const QRect& geometry, const std::vector<std::uint32_t>& strut);

@@ -68,4 +68,13 @@ void BarNetwork::SetBackColor(int mode)
     dir_.write("config/backcolor.ini", "[settings]\r\nbackcolor=" + std::to_string(mode) + "\r\n");
 }
 
+QString BarNetwork::DeployProgram() const
+{
+    const std::filesystem::path built =
+        std::filesystem::path(qEnvironmentVariable("VELTRUNE_BIN_DIR").toStdString()) / "Veltrune";
+    const std::filesystem::path copy = programFolder() / "Veltrune";
+    std::filesystem::copy_file(built, copy, std::filesystem::copy_options::overwrite_existing);
+    return QString::fromStdString(copy.string());
+}
+
 } // namespace veltrune::ticker::test

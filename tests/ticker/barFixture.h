@@ -23,6 +23,9 @@ public:
     void MarkChanged();
     // Sets the colour mode every ticker reads from backcolor.ini.
     void SetBackColor(int mode);
+    // Copies the built Veltrune program into the program folder, as an administrator deploys
+    // it, and returns the copy.
+    QString DeployProgram() const;
 
     std::filesystem::path programFolder() const { return dir_ / "program"; }
     std::filesystem::path newsFolder() const { return dir_ / "news"; }

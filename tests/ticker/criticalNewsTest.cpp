@@ -1,6 +1,6 @@
 // The breaking news window on the offscreen platform.
-#include "ticker/criticalNews.h"
 #include "tests/support/scriptedPrompt.h"
+#include "ticker/criticalNews.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>

@@ -13,16 +13,6 @@ namespace {
 
 using test::BarNetwork;
 
-// Copies the built program into the network's program folder, as an administrator deploys it.
-QString DeployProgram(const BarNetwork& network)
-{
-    const std::filesystem::path built =
-        std::filesystem::path(qEnvironmentVariable("VELTRUNE_BIN_DIR").toStdString()) / "Veltrune";
-    const std::filesystem::path copy = network.programFolder() / "Veltrune";
-    std::filesystem::copy_file(built, copy, std::filesystem::copy_options::overwrite_existing);
-    return QString::fromStdString(copy.string());
-}
-
 // The latest "milliseconds frames pixels reloads" line of the statistics file.
 QList<qint64> LatestStatistics(const QString& file)
 {
@@ -45,7 +35,7 @@ protected:
     {
         for (int i = 1; i <= 300; ++i)
             network.AddItem(i, 2 + i % 4, "Item number " + std::to_string(i));
-        program = DeployProgram(network);
+        program = network.DeployProgram();
         statistics = QString::fromStdString((network.dataHome() / "frames.txt").string());
     }
 

@@ -1,8 +1,8 @@
 // Strip composition, checked on the pixels of the item images.
-#include "ticker/tickerStrip.h"
 #include "common/newsItem.h"
 #include "tests/support/newsFixture.h"
 #include "tests/support/testSupport.h"
+#include "ticker/tickerStrip.h"
 
 #include <QColor>
 #include <QImage>
