@@ -13,6 +13,7 @@
 #include "numbers.h"
 #include "prompt.h"
 #include "serverConfig.h"
+#include "textCodec.h"
 #include "timestamp.h"
 
 #include <QComboBox>
@@ -42,7 +43,7 @@ constexpr int kButtonSize = 58;
 
 QString Text(const std::string& bytes)
 {
-    return QString::fromStdString(bytes);
+    return DecodeText(bytes);
 }
 
 } // namespace
@@ -345,7 +346,7 @@ void TFormMain::OpenEditor()
 {
     const int row = currentRow();
     if (row == 0) {
-        CurrentPrompt().information(QStringLiteral("Nothing to edit"));
+        CurrentPrompt().confirmOk(QStringLiteral("Nothing to edit"));
         return;
     }
     TFormEditNews dialog(*this, row);
@@ -358,7 +359,7 @@ void TFormMain::btnDeleteNewsClick()
         CurrentPrompt().information(QStringLiteral("Nothing to delete"));
         return;
     }
-    if (!CurrentPrompt().confirm(QStringLiteral("Are you sure to delete selected news ?")))
+    if (!CurrentPrompt().warningYesNo(QStringLiteral("Are you sure to delete selected news ?")))
         return;
     const QList<QTableWidgetSelectionRange> ranges = sgNewsList->selectedRanges();
     int first = currentRow();

@@ -2,6 +2,7 @@
 #include "criticalNews.h"
 
 #include "prompt.h"
+#include "textCodec.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -18,7 +19,7 @@ namespace {
 
 QString Text(const std::string& bytes)
 {
-    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    return DecodeText(bytes);
 }
 
 } // namespace

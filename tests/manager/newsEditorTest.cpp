@@ -84,9 +84,9 @@ TEST_F(NewsEditorTest, ValidationStopsAtTheFirstMissingFieldAndWritesNothing)
     dialog.btnSave->click();
     dialog.cbPriority->setCurrentIndex(4);
     dialog.btnSave->click();
-    EXPECT_EQ(prompt.texts(ScriptedPrompt::Kind::Information),
-              (QStringList{"Please submitter name...", "Please choose news Priority...",
-                           "Please enter news message..."}));
+    EXPECT_EQ(Boxes(prompt), (QStringList{"confirmation [OK] Please submitter name...",
+                                          "confirmation [OK] Please choose news Priority...",
+                                          "confirmation [OK] Please enter news message..."}));
     EXPECT_NE(dialog.result(), QDialog::Accepted);
     EXPECT_TRUE(FileNames(one).empty());
 }

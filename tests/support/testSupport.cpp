@@ -52,6 +52,12 @@ std::string ReadFile(const std::filesystem::path& file)
     return text.str();
 }
 
+std::filesystem::path FixtureFolder(const std::string& name)
+{
+    return std::filesystem::path(qEnvironmentVariable("VELTRUNE_SOURCE_DIR").toStdString()) /
+           "tests" / "fixtures" / name;
+}
+
 VirtualDisplay::VirtualDisplay(const QString& screen, bool windowManager)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())

@@ -1,6 +1,7 @@
 // Helpers shared by the tests: real temporary folders, a fixed clock and a virtual X display.
 #pragma once
 
+#include "textCodec.h"
 #include "timestamp.h"
 
 #include <QProcess>
@@ -50,6 +51,20 @@ public:
     explicit ClockOverride(const Clock& clock) { SetCurrentClock(&clock); }
     ~ClockOverride() { SetCurrentClock(nullptr); }
 };
+
+// Puts the text settings back as they were when the object goes.
+class TextSettingsOverride
+{
+public:
+    TextSettingsOverride() : saved_(CurrentTextSettings()) {}
+    ~TextSettingsOverride() { SetTextSettings(saved_); }
+
+private:
+    TextSettings saved_;
+};
+
+// The folder of a fixture under tests/fixtures in the source tree.
+std::filesystem::path FixtureFolder(const std::string& name);
 
 // An Xvfb server with openbox on it, on a display number of its own; DISPLAY points at it for
 // the lifetime of the object. `available()` is false when Xvfb is not installed.

@@ -4,7 +4,7 @@ veltrune_add_test(ticker_scroll_test
     LIBS veltrune_ticker_bar veltrune_qttestmain
     LABELS ticker)
 veltrune_add_test(ticker_bar_test
-    SOURCES barFixture.cpp barFixture.h barMenuTest.cpp barFormTest.cpp
+    SOURCES barFixture.cpp barFixture.h barMenuTest.cpp barFormTest.cpp legacyFilesTest.cpp
     LIBS veltrune_ticker_bar veltrune_testsupport veltrune_qttestmain
     LABELS ticker)
 veltrune_add_test(ticker_program_test
