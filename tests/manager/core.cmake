@@ -7,6 +7,6 @@ veltrune_add_test(manager_core_logic_test
 
 veltrune_add_test(manager_core_window_test
     SOURCES managerFixture.cpp managerFixture.h mainWindowTest.cpp newsEditorTest.cpp
-            deleteNewsTest.cpp
+            deleteNewsTest.cpp legacyFilesTest.cpp
     LIBS veltrune_manager_core veltrune_qttestmain Qt6::Test
     LABELS manager gui)

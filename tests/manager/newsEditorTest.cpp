@@ -117,6 +117,52 @@ TEST_F(NewsEditorTest, SavingANewItemWritesItMarksTheFolderAndReloadsTheList)
     EXPECT_EQ(form->newsList().links[1], "http://intranet/lunch");
 }
 
+TEST_F(NewsEditorTest, SavingAnItemThatHasAlreadyExpiredAsksFirst)
+{
+    const QString question = QStringLiteral(
+        "warning [Yes/No] This item has already expired and will not be shown. Save anyway?");
+    Choose(0);
+    {
+        // The expiry starts at "now", and a new item takes the milliseconds of the save.
+        TFormAddNews dialog(*form);
+        Fill(dialog);
+        dialog.dtpExpiredDate->setDate(QDate(2026, 3, 14));
+        dialog.dtpExpiredTime->setTime(QTime(12, 0, 0));
+        prompt.answers = {false};
+        dialog.btnSave->click();
+        EXPECT_EQ(Boxes(prompt), QStringList{question});
+        EXPECT_NE(dialog.result(), QDialog::Accepted);
+        EXPECT_TRUE(FileNames(one).empty());
+
+        dialog.btnSave->click();
+        EXPECT_EQ(Boxes(prompt), (QStringList{question, question}));
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(LoadNewsItem(one / "20260314120000500.txt").value().expiredDate,
+                  "2026-03-14|12:00:00:500");
+    }
+    prompt.clear();
+    {
+        TFormAddNews dialog(*form);
+        Fill(dialog);
+        dialog.dtpExpiredDate->setDate(QDate(2026, 3, 14));
+        dialog.dtpExpiredTime->setTime(QTime(12, 0, 1));
+        dialog.btnSave->click();
+        EXPECT_TRUE(prompt.messages.isEmpty()) << "one second ahead is not expired";
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    }
+    prompt.clear();
+    {
+        // An edit keeps the milliseconds of its picker: 12:00:00.499 is gone at 12:00:00.500.
+        WriteItem(one, "20260301080000042", "2026-03-14|12:00:00:499");
+        Choose(0);
+        TFormEditNews dialog(*form, 1);
+        prompt.answers = {false};
+        dialog.btnSave->click();
+        EXPECT_EQ(Boxes(prompt), QStringList{question});
+        EXPECT_NE(dialog.result(), QDialog::Accepted);
+    }
+}
+
 TEST_F(NewsEditorTest, EditDialogShowsTheRowAndUpdateKeepsTheFileName)
 {
     const auto file = WriteItem(one, "20260301080000042", "2026-04-01|17:30:15:321", "Old text");
