@@ -81,22 +81,34 @@ std::optional<CodePage> CodePage::Find(int number)
         return CodePage();
     for (const QString& name :
          {QStringLiteral("windows-%1").arg(number), QStringLiteral("CP%1").arg(number)}) {
-        if (!QStringDecoder(name.toLatin1().constData()).isValid())
+        const QByteArray codec = name.toLatin1();
+        if (!QStringDecoder(codec.constData()).isValid())
             continue;
-        // Byte by byte: a double-byte page fails on its lead bytes, and a page that is not
-        // ASCII below 128 (EBCDIC) is no code page the original programs wrote in.
+        const auto decode = [&codec](const QByteArray& bytes) -> std::optional<QString> {
+            QStringDecoder decoder(codec.constData(), QStringConverter::Flag::Stateless);
+            QString text = decoder(bytes);
+            return decoder.hasError() ? std::nullopt : std::optional<QString>(std::move(text));
+        };
         CodePage page(number);
-        bool singleByte = true;
-        for (int b = 0; b < 256 && singleByte; ++b) {
-            QStringDecoder decoder(name.toLatin1().constData(), QStringConverter::Flag::Stateless);
-            const QString one = decoder(QByteArray(1, static_cast<char>(b)));
-            singleByte =
-                !decoder.hasError() && one.size() == 1 && (b >= 0x80 || one.front().unicode() == b);
-            if (singleByte)
-                page.characters_[static_cast<std::size_t>(b)] = one.front().unicode();
+        for (int b = 0; b < 256; ++b) {
+            const char byte = static_cast<char>(b);
+            const std::optional<QString> one = decode(QByteArray(1, byte));
+            if (one && one->size() == 1) {
+                // A page that is not ASCII below 128 (EBCDIC) is none the original programs
+                // wrote in.
+                if (b < 0x80 && one->front().unicode() != b)
+                    return std::nullopt;
+                page.characters_[static_cast<std::size_t>(b)] = one->front().unicode();
+                continue;
+            }
+            // A byte that is nothing alone but one character with the next: a double-byte page.
+            const std::optional<QString> pair = decode(QByteArray(1, byte) + 'A');
+            if (b < 0x80 || (pair && pair->size() == 1))
+                return std::nullopt;
+            // A byte the page leaves undefined reads as the code point of its own value, as
+            // Windows-1252's undefined bytes do, so it survives a round trip.
+            page.characters_[static_cast<std::size_t>(b)] = static_cast<char16_t>(b);
         }
-        if (!singleByte)
-            return std::nullopt;
         for (std::size_t b = 0x80; b < page.characters_.size(); ++b)
             page.bytes_.emplace_back(page.characters_[b], static_cast<unsigned char>(b));
         // Two bytes for one character: the lower byte wins, as sorting puts it first.

@@ -80,6 +80,14 @@ TEST(TextCodec, OtherSingleByteCodePagesComeFromQt)
     EXPECT_EQ(centralEurope->Encode(QStringLiteral("Ťť č")), std::string("\x8D\x9D \xE8"));
     EXPECT_FALSE(centralEurope->Encode(QStringLiteral("ÿ")).has_value());
 
+    // The single-byte Windows code pages the README names.
+    for (const int number : {874, 1250, 1251, 1253, 1254, 1255, 1256, 1257, 1258})
+        EXPECT_TRUE(CodePage::Find(number).has_value()) << number;
+    // A byte Greek leaves undefined still reads as something, and back as the same byte.
+    const std::optional<CodePage> greek = CodePage::Find(1253);
+    ASSERT_TRUE(greek.has_value());
+    EXPECT_EQ(Utf8(greek->Decode("\xE1\xAA")), "α\xC2\xAA");
+    EXPECT_EQ(greek->Encode(greek->Decode("\xE1\xAA")), std::string("\xE1\xAA"));
     EXPECT_FALSE(CodePage::Find(932).has_value()) << "double-byte";
     EXPECT_FALSE(CodePage::Find(12345).has_value()) << "no such code page";
 }
