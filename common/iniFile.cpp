@@ -75,6 +75,7 @@ void IniDocument::Parse(std::string_view text)
             text = {};
         } else {
             const bool crlf = text.substr(end, 2) == "\r\n";
+            line.end = std::string(text.substr(end, crlf ? 2 : 1));
             text.remove_prefix(end + (crlf ? 2 : 1));
         }
         const std::string_view trimmed = Trim(line.raw);
@@ -160,14 +161,15 @@ bool IniDocument::Set(std::string_view section, std::string_view key, std::strin
         key.find('=') != std::string_view::npos) {
         return false;
     }
-    Line entry{std::string(key) + "=" + std::string(value), Line::Kind::Entry, std::string(key)};
+    Line entry{std::string(key) + "=" + std::string(value), Line::Kind::Entry, std::string(key),
+               lineEnd_};
 
     const std::size_t start = FindSection(section);
     if (start == std::string::npos) {
         if (!lines_.empty() && !Trim(lines_.back().raw).empty())
-            lines_.push_back(Line{});
-        lines_.push_back(
-            Line{"[" + std::string(section) + "]", Line::Kind::Section, std::string(section)});
+            lines_.push_back(Line{{}, Line::Kind::Other, {}, lineEnd_});
+        lines_.push_back(Line{"[" + std::string(section) + "]", Line::Kind::Section,
+                              std::string(section), lineEnd_});
         lines_.push_back(std::move(entry));
         return true;
     }
@@ -190,9 +192,12 @@ bool IniDocument::Set(std::string_view section, std::string_view key, std::strin
 std::string IniDocument::Text() const
 {
     std::string text = byteOrderMark_ ? "\xEF\xBB\xBF" : "";
-    for (const Line& line : lines_) {
-        text += line.raw;
-        text += lineEnd_;
+    // Each line keeps the end it was read with, so an edit changes only the lines it sets; a
+    // last line without one gets one only when a line now follows it.
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        text += lines_[i].raw;
+        const bool last = i + 1 == lines_.size();
+        text += lines_[i].end.empty() && !last ? lineEnd_ : lines_[i].end;
     }
     return text;
 }

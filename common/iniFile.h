@@ -48,8 +48,14 @@ private:
     struct Line
     {
         std::string raw;
-        enum class Kind { Other, Section, Entry } kind = Kind::Other;
+        enum class Kind
+        {
+            Other,
+            Section,
+            Entry
+        } kind = Kind::Other;
         std::string name; // section name or key, trimmed
+        std::string end;  // the line end it was read with; empty after a last line without one
     };
 
     void Parse(std::string_view text);

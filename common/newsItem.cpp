@@ -53,6 +53,27 @@ bool WriteNewsItem(const std::filesystem::path& file, const NewsItem& item)
     return text && ReplaceFileAtomically(file, *text);
 }
 
+bool UpdateNewsItem(const std::filesystem::path& file, const NewsItem& item)
+{
+    std::error_code error;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(file, error)))
+        return WriteNewsItem(file, item);
+    std::optional<IniDocument> d = IniDocument::Load(file);
+    if (!d)
+        return false;
+    const auto set = [&d](std::string_view section, std::string_view key,
+                          const std::string& value) {
+        return d->Find(section, key) == value || d->Set(section, key, value);
+    };
+    const bool ok =
+        set(kInfo, "newsDate", item.newsDate) && set(kInfo, "showDate", item.showDate) &&
+        set(kInfo, "priority", item.priority) && set(kInfo, "submitterName", item.submitterName) &&
+        set(kInfo, "expiredDate", item.expiredDate) && set(kInfo, "popup", item.popup) &&
+        set(kMessage, "encryption", item.encryption) && set(kMessage, "text", item.text) &&
+        set(kMessage, "link", item.link);
+    return ok && d->Save(file);
+}
+
 std::optional<NewsItem> EncipheredNewsItem(NewsItem item)
 {
     const std::optional<std::uint16_t> key = ItemKey(item.newsDate, item.submitterName);

@@ -41,6 +41,12 @@ std::optional<std::string> NewsItemFileText(const NewsItem& item);
 // half-written item. False when the write failed or a value holds a line break.
 bool WriteNewsItem(const std::filesystem::path& file, const NewsItem& item);
 
+// Sets the nine keys of an existing item file in one atomic replace and keeps everything else:
+// other lines, sections, comments and the key order stay byte for byte, and so does the line
+// of a key whose stored value already reads as the new one. A missing file is written whole.
+// False when the write failed or a value holds a line break.
+bool UpdateNewsItem(const std::filesystem::path& file, const NewsItem& item);
+
 // The item with text and link enciphered under its own key and encryption "1"; empty when
 // `newsDate` gives no key.
 std::optional<NewsItem> EncipheredNewsItem(NewsItem plain);

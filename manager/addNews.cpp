@@ -23,7 +23,7 @@ TFormAddNews::TFormAddNews(TFormMain& main)
 
 void TFormAddNews::btnSaveClick()
 {
-    if (!ValidateFields())
+    if (!ValidateFields() || !ConfirmExpiry(CurrentClock().now(), true))
         return;
     const NewsWriter writer(main_.getWorkingDir());
     const NewsWriter::Saved saved = writer.SaveNew(draft(), CurrentClock().now());

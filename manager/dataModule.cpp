@@ -5,6 +5,7 @@
 #include "common/serverConfig.h"
 #include "platform/prompt.h"
 #include "platform/systemPaths.h"
+#include "platform/textCodec.h"
 
 #include <fstream>
 
@@ -20,6 +21,10 @@ bool Tdm::Load()
         return false;
     }
     configFolder_ = ReadConfigurationFolder(serverIniFile());
+    const TextSettingsRead text = ReadTextSettings(serverIniFile());
+    SetTextSettings(text.settings);
+    if (!text.problem.isEmpty())
+        CurrentPrompt().warning(text.problem);
     return true;
 }
 

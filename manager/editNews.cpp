@@ -27,17 +27,15 @@ TFormEditNews::TFormEditNews(TFormMain& main, int row)
     SetShow(ParseCompactTimestamp(list.showDates[r]).value_or(now));
     SetExpiry(ParseLongTimestamp(list.expiredDates[r]).value_or(now));
 
-    edSubmitter->setText(QString::fromStdString(list.submitters[r]));
+    ShowStored(list.submitters[r], list.messages[r], list.links[r]);
     const std::optional<std::int32_t> priority = ParseWholeNumber(list.priorities[r]);
     cbPriority->setCurrentIndex(priority && *priority >= 1 && *priority <= 5 ? *priority - 1 : -1);
     cbPopup->setChecked(list.popups[r] == "yes");
-    edMessage->setPlainText(QString::fromStdString(list.messages[r]));
-    edLink->setText(QString::fromStdString(list.links[r]));
 }
 
 void TFormEditNews::btnSaveClick()
 {
-    if (!ValidateFields())
+    if (!ValidateFields() || !ConfirmExpiry(CurrentClock().now(), false))
         return;
     const NewsWriter writer(main_.getWorkingDir());
     const NewsWriter::Saved saved = writer.Update(fileName_, draft(), CurrentClock().now());

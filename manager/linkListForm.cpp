@@ -2,6 +2,7 @@
 #include "manager/linkListForm.h"
 
 #include "platform/prompt.h"
+#include "platform/textCodec.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -14,14 +15,33 @@ namespace veltrune::manager {
 
 namespace {
 
-QString FromBytes(const std::string& text)
+// A cell keeps the bytes it was loaded from and the text they showed, so that a cell nobody
+// edited is saved as the same bytes.
+constexpr int kStoredBytesRole = Qt::UserRole;
+constexpr int kShownTextRole = Qt::UserRole + 1;
+
+QTableWidgetItem* Cell(const std::string& bytes)
 {
-    return QString::fromStdString(text);
+    const StoredText stored = StoredText::From(bytes);
+    auto* item = new QTableWidgetItem(stored.shown);
+    item->setData(kStoredBytesRole, QByteArray::fromStdString(stored.bytes));
+    item->setData(kShownTextRole, stored.shown);
+    return item;
 }
 
+std::optional<std::string> CellBytes(const QTableWidgetItem* item)
+{
+    if (!item)
+        return std::string();
+    const StoredText stored{item->data(kStoredBytesRole).toByteArray().toStdString(),
+                            item->data(kShownTextRole).toString()};
+    return BytesToStore(item->text(), stored);
+}
+
+// Text the code page cannot hold is refused before saving; until then it counts as UTF-8.
 std::string ToBytes(const QTableWidgetItem* item)
 {
-    return item ? item->text().toStdString() : std::string();
+    return CellBytes(item).value_or(item ? item->text().toStdString() : std::string());
 }
 
 QPushButton* MakeButton(const QString& caption, const char* name, const QString& hint,
@@ -131,6 +151,12 @@ void TFormLinkList::FormActivate()
 
 void TFormLinkList::btnAddLinkClick()
 {
+    if (sgLinkList->rowCount() >= kMaxLinkNumber) {
+        CurrentPrompt().warning(QStringLiteral("Tickers show at most %1 links, and the list "
+                                               "already holds %1.")
+                                    .arg(kMaxLinkNumber));
+        return;
+    }
     AppendRow({});
     UpdateGridState();
     sgLinkList->setCurrentCell(sgLinkList->rowCount() - 1, 0);
@@ -149,6 +175,8 @@ void TFormLinkList::btnDeleteLinkClick()
 
 void TFormLinkList::btnOKClick()
 {
+    if (!CellsCanBeStored())
+        return;
     if (!CurrentPrompt().confirm(QStringLiteral("Save Link List ?"))) {
         reject();
         return;
@@ -162,6 +190,22 @@ void TFormLinkList::btnOKClick()
     accept();
 }
 
+bool TFormLinkList::CellsCanBeStored() const
+{
+    for (int r = 0; r < sgLinkList->rowCount(); ++r) {
+        for (int column = 0; column < sgLinkList->columnCount(); ++column) {
+            const QTableWidgetItem* cell = sgLinkList->item(r, column);
+            if (CellBytes(cell))
+                continue;
+            const QString field = sgLinkList->horizontalHeaderItem(column)->text() +
+                                  QStringLiteral(" of row ") + QString::number(r + 1);
+            CurrentPrompt().warning(CannotStoreMessage(field, cell->text()));
+            return false;
+        }
+    }
+    return true;
+}
+
 void TFormLinkList::btnCancelClick()
 {
     reject();
@@ -171,8 +215,8 @@ void TFormLinkList::AppendRow(const LinkEntry& link)
 {
     const int row = sgLinkList->rowCount();
     sgLinkList->insertRow(row);
-    sgLinkList->setItem(row, 0, new QTableWidgetItem(FromBytes(link.name)));
-    sgLinkList->setItem(row, 1, new QTableWidgetItem(FromBytes(link.url)));
+    sgLinkList->setItem(row, 0, Cell(link.name));
+    sgLinkList->setItem(row, 1, Cell(link.url));
 }
 
 void TFormLinkList::UpdateGridState()

@@ -42,6 +42,8 @@ private:
     void btnOKClick();
     void btnCancelClick();
 
+    // False, after telling the user, when a cell holds text the code page cannot store.
+    bool CellsCanBeStored() const;
     void AppendRow(const LinkEntry& link);
     void UpdateGridState();
 

@@ -1,6 +1,7 @@
 // The manager's main window.
 #include "manager/mainForm.h"
 
+#include "common/numbers.h"
 #include "common/serverConfig.h"
 #include "common/timestamp.h"
 #include "manager/aboutBox.h"
@@ -13,6 +14,7 @@
 #include "manager/managerHelp.h"
 #include "manager/newsRemover.h"
 #include "platform/prompt.h"
+#include "platform/textCodec.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -41,7 +43,7 @@ constexpr int kButtonSize = 58;
 
 QString Text(const std::string& bytes)
 {
-    return QString::fromStdString(bytes);
+    return DecodeText(bytes);
 }
 
 } // namespace
@@ -331,7 +333,7 @@ void TFormMain::OpenEditor()
 {
     const int row = currentRow();
     if (row == 0) {
-        CurrentPrompt().information(QStringLiteral("Nothing to edit"));
+        CurrentPrompt().confirmOk(QStringLiteral("Nothing to edit"));
         return;
     }
     TFormEditNews dialog(*this, row);
@@ -344,7 +346,7 @@ void TFormMain::btnDeleteNewsClick()
         CurrentPrompt().information(QStringLiteral("Nothing to delete"));
         return;
     }
-    if (!CurrentPrompt().confirm(QStringLiteral("Are you sure to delete selected news ?")))
+    if (!CurrentPrompt().warningYesNo(QStringLiteral("Are you sure to delete selected news ?")))
         return;
     const QList<QTableWidgetSelectionRange> ranges = sgNewsList->selectedRanges();
     int first = currentRow();

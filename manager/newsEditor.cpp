@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTimeEdit>
+#include <array>
+#include <tuple>
 
 namespace veltrune::manager {
 
@@ -33,6 +35,12 @@ LocalDateTime FromPickers(const QDateEdit* date, const QTimeEdit* time)
     const QDate d = date->date();
     const QTime t = time->time();
     return {d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), t.msec()};
+}
+
+// Text the code page cannot hold is refused before saving; until then it counts as UTF-8.
+std::string Bytes(const QString& text, const StoredText& stored)
+{
+    return BytesToStore(text, stored).value_or(text.toStdString());
 }
 
 QString WithoutLineBreaks(QString text)
@@ -141,12 +149,12 @@ NewsEditor::NewsEditor(TFormMain& main, const QString& caption, const QStringLis
 NewsDraft NewsEditor::draft() const
 {
     NewsDraft d;
-    d.submitter = edSubmitter->text().toStdString();
+    d.submitter = Bytes(edSubmitter->text(), storedSubmitter_);
     d.priorityIndex = cbPriority->currentIndex();
     d.show = FromPickers(dtpShowDate, dtpShowTime);
     d.expiry = FromPickers(dtpExpiredDate, dtpExpiredTime);
-    d.message = edMessage->toPlainText().toStdString();
-    d.link = edLink->text().toStdString();
+    d.message = Bytes(edMessage->toPlainText(), storedMessage_);
+    d.link = Bytes(edLink->text(), storedLink_);
     d.popup = cbPopup->isChecked();
     return d;
 }
@@ -154,10 +162,42 @@ NewsDraft NewsEditor::draft() const
 bool NewsEditor::ValidateFields() const
 {
     const std::string message = ValidationMessage(draft());
-    if (message.empty())
-        return true;
-    CurrentPrompt().information(QString::fromStdString(message));
-    return false;
+    if (!message.empty()) {
+        CurrentPrompt().confirmOk(QString::fromStdString(message));
+        return false;
+    }
+    const std::array<std::tuple<QString, QString, const StoredText*>, 3> fields = {{
+        {QStringLiteral("Submitter"), edSubmitter->text(), &storedSubmitter_},
+        {QStringLiteral("Message"), edMessage->toPlainText(), &storedMessage_},
+        {QStringLiteral("Link address"), edLink->text(), &storedLink_},
+    }};
+    for (const auto& [field, text, stored] : fields) {
+        if (!BytesToStore(text, *stored)) {
+            CurrentPrompt().confirmOk(CannotStoreMessage(field, text));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool NewsEditor::ConfirmExpiry(const LocalDateTime& now, bool newItem) const
+{
+    return !ExpiredOnSave(draft(), now, newItem) ||
+           CurrentPrompt().warningYesNo(
+               QStringLiteral("This item has already expired and will not be shown. Save anyway?"));
+}
+
+void NewsEditor::ShowStored(const std::string& submitter, const std::string& message,
+                            const std::string& link)
+{
+    edSubmitter->setText(DecodeText(submitter));
+    edMessage->setPlainText(DecodeText(message));
+    edLink->setText(DecodeText(link));
+    // What the widgets give back, not what was put in: a plain text box hands a no-break space
+    // back as a space, and a field must not count as changed for that.
+    storedSubmitter_ = {submitter, edSubmitter->text()};
+    storedMessage_ = {message, edMessage->toPlainText()};
+    storedLink_ = {link, edLink->text()};
 }
 
 void NewsEditor::ShowWriteError() const

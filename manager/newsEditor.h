@@ -3,6 +3,7 @@
 #pragma once
 
 #include "manager/newsWriter.h"
+#include "platform/textCodec.h"
 
 #include <QDialog>
 
@@ -46,8 +47,16 @@ protected:
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-    // Shows the first validation message the fields fail; true when they pass.
+    // Shows the first validation message the fields fail; true when they pass. Text the
+    // configured code page cannot hold fails too.
     bool ValidateFields() const;
+    // Asks before saving an item whose stored expiry would not be after `now`: no ticker would
+    // ever show it. True when it is to be saved.
+    bool ConfirmExpiry(const LocalDateTime& now, bool newItem) const;
+    // Fills submitter, message and link from stored bytes; an untouched field is saved as
+    // those same bytes.
+    void ShowStored(const std::string& submitter, const std::string& message,
+                    const std::string& link);
     void ShowWriteError() const;
     void SetShow(const LocalDateTime& t);
     void SetExpiry(const LocalDateTime& t);
@@ -58,6 +67,10 @@ private:
     virtual void btnSaveClick() = 0;
     // Keeps the message on one line and counts its characters.
     void edMessageChange();
+
+    StoredText storedSubmitter_;
+    StoredText storedMessage_;
+    StoredText storedLink_;
 };
 
 } // namespace veltrune::manager

@@ -31,6 +31,15 @@ std::string ValidationMessage(const NewsDraft& draft)
     return {};
 }
 
+bool ExpiredOnSave(const NewsDraft& draft, const LocalDateTime& now, bool newItem)
+{
+    LocalDateTime expiry = draft.expiry;
+    if (newItem)
+        expiry.millisecond = now.millisecond;
+    // Both are 17 digits, so text order is time order.
+    return CompactTimestamp(expiry) <= CompactTimestamp(now);
+}
+
 std::string JoinLines(std::string_view text)
 {
     std::string joined;
@@ -83,7 +92,7 @@ NewsWriter::Saved NewsWriter::SaveNew(const NewsDraft& draft, LocalDateTime now)
         const std::string fileName = CompactTimestamp(now) + ".txt";
         std::error_code error;
         if (!std::filesystem::exists(std::filesystem::symlink_status(folder_ / fileName, error)))
-            return Write(fileName, draft, now, expiryMillisecond);
+            return Write(fileName, draft, now, expiryMillisecond, std::nullopt);
         now = NextMillisecond(now);
     }
     return {};
@@ -92,11 +101,12 @@ NewsWriter::Saved NewsWriter::SaveNew(const NewsDraft& draft, LocalDateTime now)
 NewsWriter::Saved NewsWriter::Update(const std::string& fileName, const NewsDraft& draft,
                                      LocalDateTime now) const
 {
-    return Write(fileName, draft, now, draft.expiry.millisecond);
+    return Write(fileName, draft, now, draft.expiry.millisecond, LoadNewsItem(folder_ / fileName));
 }
 
 NewsWriter::Saved NewsWriter::Write(const std::string& fileName, const NewsDraft& draft,
-                                    LocalDateTime now, int expiryMillisecond) const
+                                    LocalDateTime now, int expiryMillisecond,
+                                    const std::optional<NewsItem>& stored) const
 {
     LocalDateTime expiry = draft.expiry;
     expiry.millisecond = expiryMillisecond;
@@ -110,10 +120,17 @@ NewsWriter::Saved NewsWriter::Write(const std::string& fileName, const NewsDraft
     item.popup = draft.popup ? "yes" : "no";
     item.text = JoinLines(draft.message);
     item.link = JoinLines(draft.link);
+    // A date the user left as it was keeps its stored text: the original programs wrote the
+    // time with the separator of their locale, which reads as the same moment.
+    if (stored && ParseCompactTimestamp(stored->showDate) == ParseCompactTimestamp(item.showDate))
+        item.showDate = stored->showDate;
+    if (stored && ParseLongTimestamp(stored->expiredDate) == ParseLongTimestamp(item.expiredDate))
+        item.expiredDate = stored->expiredDate;
 
     Saved saved{false, fileName, item.newsDate, CompactTimestamp(now)};
     const std::optional<NewsItem> enciphered = EncipheredNewsItem(std::move(item));
-    saved.written = enciphered && WriteNewsItem(folder_ / fileName, *enciphered);
+    saved.written = enciphered && (stored ? UpdateNewsItem(folder_ / fileName, *enciphered)
+                                          : WriteNewsItem(folder_ / fileName, *enciphered));
     return saved;
 }
 

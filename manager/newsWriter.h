@@ -1,9 +1,11 @@
 // Saving news items from the editor: a new item, or a changed item under its old file name.
 #pragma once
 
+#include "common/newsItem.h"
 #include "common/timestamp.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,6 +25,10 @@ struct NewsDraft
 
 // The message for the first check the draft fails, in the editor's order; empty when it passes.
 std::string ValidationMessage(const NewsDraft& draft);
+
+// True when the item saved at `now` would be stored with an expiry not after `now`, so that no
+// ticker ever shows it. A new item takes its expiry's milliseconds from `now`.
+bool ExpiredOnSave(const NewsDraft& draft, const LocalDateTime& now, bool newItem);
 
 // The text with every line break removed, the lines joined with nothing between them.
 std::string JoinLines(std::string_view text);
@@ -48,7 +54,8 @@ public:
     // Writes a new item named by the compact timestamp of `now`; when a file of that name
     // exists already, the next free millisecond names it (and dates it) instead.
     Saved SaveNew(const NewsDraft& draft, LocalDateTime now) const;
-    // Rewrites the item `fileName` as a new submission made at `now`, keeping its name.
+    // Rewrites the item `fileName` as a new submission made at `now`, keeping its name and
+    // everything in the file besides the item's own keys.
     Saved Update(const std::string& fileName, const NewsDraft& draft, LocalDateTime now) const;
 
     // Marks the folder changed, so that tickers collect it again.
@@ -59,8 +66,9 @@ public:
     const std::filesystem::path& folder() const { return folder_; }
 
 private:
+    // `stored` is the item as the file holds it before an update; empty for a new item.
     Saved Write(const std::string& fileName, const NewsDraft& draft, LocalDateTime now,
-                int expiryMillisecond) const;
+                int expiryMillisecond, const std::optional<NewsItem>& stored) const;
 
     std::filesystem::path folder_;
 };

@@ -42,6 +42,17 @@ void MessageBoxPrompt::error(const QString& text, const QString& title)
     Show(QMessageBox::Critical, title, text, QMessageBox::Ok);
 }
 
+void MessageBoxPrompt::confirmOk(const QString& text, const QString& title)
+{
+    Show(QMessageBox::Question, title, text, QMessageBox::Ok);
+}
+
+bool MessageBoxPrompt::warningYesNo(const QString& text, const QString& title)
+{
+    return Show(QMessageBox::Warning, title, text, QMessageBox::Yes | QMessageBox::No) ==
+           QMessageBox::Yes;
+}
+
 Prompt& CurrentPrompt()
 {
     static MessageBoxPrompt messageBoxes;

@@ -2,6 +2,7 @@
 #include "ticker/criticalNews.h"
 
 #include "platform/prompt.h"
+#include "platform/textCodec.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -18,7 +19,7 @@ namespace {
 
 QString Text(const std::string& bytes)
 {
-    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    return DecodeText(bytes);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "common/serverConfig.h"
 #include "platform/prompt.h"
 #include "platform/systemPaths.h"
+#include "platform/textCodec.h"
 
 #include <QString>
 #include <QStringList>
@@ -150,6 +151,11 @@ bool Tdm::LoadConfiguration()
             "ERROR - Cannot find \"configTicker.ini and configServer.ini\" , application exit"));
         return false;
     }
+
+    const TextSettingsRead text = ReadTextSettings(c.serverIniFile);
+    SetTextSettings(text.settings);
+    if (!text.problem.isEmpty())
+        CurrentPrompt().warning(text.problem);
 
     c.connectionName = ReadConnectionName(c.serverIniFile);
     c.configFolder = ReadConfigurationFolder(c.serverIniFile);

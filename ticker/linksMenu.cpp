@@ -4,6 +4,7 @@
 #include "common/serverConfig.h"
 #include "platform/linkOpener.h"
 #include "platform/prompt.h"
+#include "platform/textCodec.h"
 
 #include <QAction>
 #include <QByteArray>
@@ -51,7 +52,7 @@ std::vector<LinkPart> SplitLinkName(const std::string& name)
 // Captions are plain text: a single "&" would mark a mnemonic and vanish.
 QString MenuCaption(const std::string& caption)
 {
-    QString text = QString::fromStdString(caption);
+    QString text = DecodeText(caption);
     text.replace(QLatin1Char('&'), QStringLiteral("&&"));
     return text;
 }
@@ -104,7 +105,7 @@ void LinksMenu::FetchLinks(const std::filesystem::path& linksFile)
     entries_.clear();
 
     for (const LinkEntry& link : ReadLinkList(linksFile)) {
-        const QString url = QString::fromStdString(link.url);
+        const QString url = DecodeText(link.url);
         QMenu* menu = popLinks_;
         const std::vector<LinkPart> parts = SplitLinkName(link.name);
         for (std::size_t level = 0; level < parts.size(); ++level) {

@@ -2,6 +2,7 @@
 #include "ticker/newsProperties.h"
 
 #include "common/timestamp.h"
+#include "platform/textCodec.h"
 #include "ticker/linksMenu.h"
 
 #include <QEvent>
@@ -50,7 +51,7 @@ const std::string& Entry(const std::vector<std::string>& column, int row)
 
 QString Text(const std::string& bytes)
 {
-    return QString::fromStdString(bytes);
+    return DecodeText(bytes);
 }
 
 QLabel* Caption(const QString& text, QWidget* parent, QPoint at)

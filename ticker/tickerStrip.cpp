@@ -4,6 +4,7 @@
 #include "common/newsItem.h"
 #include "common/numbers.h"
 #include "common/serverConfig.h"
+#include "platform/textCodec.h"
 
 #include <QColor>
 #include <QFontMetrics>
@@ -120,16 +121,20 @@ std::string ApplyLetterCase(std::string text, const std::string& letterCase)
     return text;
 }
 
-std::string DisplayText(const tConfigSet& config, const std::string& text,
-                        const std::string& newsDate, bool offline)
+// Each piece is decoded on its own: the message may be in the original code page while the
+// offline text of configTicker.ini is UTF-8, or the other way round.
+QString DisplayText(const tConfigSet& config, const std::string& text, const std::string& newsDate,
+                    bool offline)
 {
-    const std::string cased = ApplyLetterCase(text, config.letterCase);
+    const QString cased = DecodeText(ApplyLetterCase(text, config.letterCase));
     const bool tagged = offline && config.showOfflineNews == 1;
+    const QString offlineText = DecodeText(config.showOfflineNewsText);
     if (config.showNewsDate == 1) {
-        const std::string dated = newsDate.substr(0, kDatePartLength) + " - " + cased;
-        return tagged ? config.showOfflineNewsText + "   " + dated : dated;
+        const QString dated =
+            DecodeText(newsDate.substr(0, kDatePartLength)) + QStringLiteral(" - ") + cased;
+        return tagged ? offlineText + QStringLiteral("   ") + dated : dated;
     }
-    return tagged ? config.showOfflineNewsText + cased : cased;
+    return tagged ? offlineText + cased : cased;
 }
 
 // The cached lastupdate.txt of each folder is read once per composition, not once per item.
@@ -303,8 +308,7 @@ int TickerStrip::Compose(tConfigSet& config, const std::vector<std::string>& new
 
         const std::string& newsDate =
             i < static_cast<int>(newsDateList.size()) ? newsDateList[i] : std::string();
-        const QString text = QString::fromStdString(
-            DisplayText(config, message.text, newsDate, status.IsOffline(file)));
+        const QString text = DisplayText(config, message.text, newsDate, status.IsOffline(file));
         displayTextList_.push_back(text);
 
         const int width = metrics.horizontalAdvance(text) + separatorWidth + padding;

@@ -146,6 +146,17 @@ TEST(IniWriting, UpdatesInPlaceAndKeepsEveryOtherLine)
                               "[color]\nlbc_p1=255\nstray line\n");
 }
 
+TEST(IniWriting, EveryLineKeepsItsOwnLineEnd)
+{
+    TempDir dir;
+    // Mixed ends and no end after the last line: only the line that is set changes.
+    const auto file = dir.write("c.ini", "[s]\r\nA=1\nB=2\rC=3");
+    ASSERT_TRUE(WriteIniValue(file, "s", "20", "B"));
+    EXPECT_EQ(ReadFile(file), "[s]\r\nA=1\nB=20\rC=3");
+    ASSERT_TRUE(WriteIniValue(file, "s", "4", "D"));
+    EXPECT_EQ(ReadFile(file), "[s]\r\nA=1\nB=20\rC=3\r\nD=4\r\n");
+}
+
 TEST(IniWriting, AppendsMissingKeyToItsSectionAndMissingSectionAtEnd)
 {
     TempDir dir;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 using namespace veltrune;
+using veltrune::test::ReadFile;
 using veltrune::test::TempDir;
 
 namespace {
@@ -138,6 +139,29 @@ TEST(NewsItemFile, KeysInTheirUsualOrder)
         ASSERT_NE(found, std::string::npos) << key;
         at = found;
     }
+}
+
+TEST(NewsItemFile, UpdateSetsTheItemsKeysAndKeepsEveryOtherByte)
+{
+    TempDir dir;
+    const std::string before = "[message]\r\nencryption=1\r\ntext=old\r\n\r\n[info]\r\n"
+                               "popup = \"no\"\r\npriority=3\r\ncategory=Canteen\r\n"
+                               "; a note\r\n\r\n[audit]\r\nby=Fran\xE7ois\r\n";
+    const auto file = dir.write("1.txt", before);
+    NewsItem item = ReadNewsItem(IniDocument(before));
+    item.priority = "1";
+    item.text = "new";
+    item.newsDate = "2026-03-14|12:00:00:500";
+    ASSERT_TRUE(UpdateNewsItem(file, item));
+    // Keys that read as before stay as written; missing ones join the end of their section.
+    EXPECT_EQ(ReadFile(file), "[message]\r\nencryption=1\r\ntext=new\r\nlink=\r\n\r\n[info]\r\n"
+                              "popup = \"no\"\r\npriority=1\r\ncategory=Canteen\r\n; a note\r\n"
+                              "newsDate=2026-03-14|12:00:00:500\r\nshowDate=\r\nsubmitterName=\r\n"
+                              "expiredDate=\r\n\r\n[audit]\r\nby=Fran\xE7ois\r\n");
+
+    const auto missing = dir / "2.txt";
+    ASSERT_TRUE(UpdateNewsItem(missing, item));
+    EXPECT_EQ(LoadNewsItem(missing), item);
 }
 
 TEST(NewsItemFile, LongMessageReadsBackAsItsFirst1535Bytes)

@@ -336,7 +336,7 @@ TEST_F(NewsRoadTest, ItemAddedInTheManagerReachesTheBarAndLeavesItWhenDeleted)
                       grid->visualItemRect(grid->item(0, 0)).center());
     prompt.answers = {true};
     form.btnDeleteNews->click();
-    EXPECT_EQ(prompt.texts(ScriptedPrompt::Kind::Confirmation),
+    EXPECT_EQ(prompt.texts(ScriptedPrompt::Kind::Warning),
               QStringList{"Are you sure to delete selected news ?"});
     EXPECT_EQ(form.newsList().itemCount(), 0);
     lap("item deleted");

@@ -43,9 +43,9 @@ TEST_F(DeleteNewsTest, DeletesTheSelectedRowsAfterOneConfirmation)
     EXPECT_EQ(GridRows(), 4);
 
     form->btnDeleteNews->click();
-    EXPECT_EQ(prompt.texts(ScriptedPrompt::Kind::Confirmation),
-              (QStringList{"Are you sure to delete selected news ?",
-                           "Are you sure to delete selected news ?"}));
+    EXPECT_EQ(Boxes(prompt),
+              (QStringList{"warning [Yes/No] Are you sure to delete selected news ?",
+                           "warning [Yes/No] Are you sure to delete selected news ?"}));
     ASSERT_EQ(GridRows(), 1);
     EXPECT_EQ(form->newsList().fileNames[1], "20260301080000004.txt");
     EXPECT_FALSE(std::filesystem::exists(one / "20260301080000001.txt"));

@@ -1,7 +1,7 @@
 // The link list editor and the "Links" button.
+#include "manager/linkListForm.h"
 #include "common/iniFile.h"
 #include "common/serverConfig.h"
-#include "manager/linkListForm.h"
 #include "tests/support/scriptedPrompt.h"
 #include "tests/support/testSupport.h"
 
@@ -203,6 +203,77 @@ TEST(LinkListEditor, LoadsOnlyOnceSoItsOwnMessageBoxesKeepWhatWasTyped)
     editor.hide();
     editor.show();
     EXPECT_EQ(editor.Rows(), (std::vector<LinkEntry>{{"Typed", "a"}}));
+}
+
+TEST(LinkListEditor, RefusesARowPastTheTickersLimitWhenItIsAdded)
+{
+    TempDir dir;
+    std::vector<LinkEntry> links;
+    for (int n = 1; n < kMaxLinkNumber; ++n)
+        links.push_back({"Link " + std::to_string(n), "https://example.com/"});
+    const auto file = dir.write("links.ini", LinksText(links));
+    ScriptedPrompt prompt;
+    TFormLinkList editor(file);
+    editor.show();
+    editor.btnAddLink->click();
+    EXPECT_EQ(editor.sgLinkList->rowCount(), 255);
+    EXPECT_TRUE(prompt.messages.isEmpty());
+
+    editor.btnAddLink->click();
+    EXPECT_EQ(editor.sgLinkList->rowCount(), 255);
+    EXPECT_EQ(prompt.texts(Kind::Warning),
+              QStringList{"Tickers show at most 255 links, and the list already holds 255."});
+
+    SetCell(editor.sgLinkList, 254, 0, "Last");
+    editor.btnOK->click();
+    EXPECT_EQ(editor.result(), QDialog::Accepted);
+    EXPECT_EQ(ReadLinkList(file).size(), 255u);
+    EXPECT_EQ(ReadIniValue(file, "links", "linkName255", ""), "Last");
+}
+
+TEST(LinkListEditor, CellsNobodyEditedKeepTheirBytesAndEditedOnesFollowTheSettings)
+{
+    veltrune::test::TextSettingsOverride restore;
+    TempDir dir;
+    const std::string original =
+        ReadFile(veltrune::test::FixtureFolder("legacyOffice") / "config" / "links.ini");
+    const auto file = dir.write("links.ini", original);
+    const std::vector<LinkEntry> stored = ReadLinkList(file);
+    const struct
+    {
+        bool writeCodePage;
+        std::string edited;
+    } cases[] = {{false, "Caf\xC3\xA9t\xC3\xA9ria \xE2\x82\xAC"}, {true, "Caf\xE9t\xE9ria \x80"}};
+    for (const auto& c : cases) {
+        SetTextSettings({CodePage(), c.writeCodePage});
+        dir.write("links.ini", original);
+        ScriptedPrompt prompt;
+        TFormLinkList editor(file);
+        editor.show();
+        EXPECT_EQ(editor.sgLinkList->item(0, 0)->text().toStdString(), "Procédures/Congés");
+        SetCell(editor.sgLinkList, 1, 0, QStringLiteral("Cafétéria €"));
+        editor.btnOK->click();
+        EXPECT_EQ(editor.result(), QDialog::Accepted);
+        const std::vector<LinkEntry> saved = ReadLinkList(file);
+        ASSERT_EQ(saved.size(), 2u);
+        EXPECT_EQ(saved[0], stored[0]);
+        EXPECT_EQ(saved[1].name, c.edited);
+        EXPECT_EQ(saved[1].url, stored[1].url);
+    }
+
+    // Text the code page cannot hold is refused, naming the cell, and nothing is written.
+    ScriptedPrompt prompt;
+    TFormLinkList editor(file);
+    editor.show();
+    SetCell(editor.sgLinkList, 1, 1, QStringLiteral("https://example.com/☃"));
+    const std::string before = ReadFile(file);
+    editor.btnOK->click();
+    EXPECT_EQ(prompt.texts(Kind::Warning),
+              QStringList{"The field \"Link of row 2\" holds characters that code page 1252 "
+                          "cannot store: ☃\nThe shared files are written in code page 1252 for "
+                          "the original tickers."});
+    EXPECT_TRUE(editor.isVisible());
+    EXPECT_EQ(ReadFile(file), before);
 }
 
 TEST(LinksButton, CreatesTheSampleFileWhenMissingAndOpensTheEditor)

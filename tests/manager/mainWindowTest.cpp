@@ -109,9 +109,11 @@ TEST_F(MainWindow, WithoutAnItemTheButtonsSayThereIsNothingToDo)
     form->btnEditNews->click();
     form->btnDeleteNews->click();
     form->btnDelOld->click();
-    EXPECT_EQ(prompt.texts(),
-              (QStringList{"Select working directory first !", "Nothing to edit", "Nothing to edit",
-                           "Nothing to delete", "Nothing to delete"}));
+    EXPECT_EQ(
+        Boxes(prompt),
+        (QStringList{"information [OK] Select working directory first !",
+                     "confirmation [OK] Nothing to edit", "confirmation [OK] Nothing to edit",
+                     "information [OK] Nothing to delete", "information [OK] Nothing to delete"}));
 }
 
 TEST_F(MainWindow, StatusBarHintsNameEachButton)

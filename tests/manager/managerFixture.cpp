@@ -30,6 +30,23 @@ int ManagerTest::GridRows() const
     return form->sgNewsList->rowCount();
 }
 
+QStringList Boxes(const ScriptedPrompt& prompt)
+{
+    using Kind = ScriptedPrompt::Kind;
+    QStringList boxes;
+    for (const ScriptedPrompt::Message& m : prompt.messages) {
+        const QString kind = m.kind == Kind::Information    ? QStringLiteral("information")
+                             : m.kind == Kind::Warning      ? QStringLiteral("warning")
+                             : m.kind == Kind::Confirmation ? QStringLiteral("confirmation")
+                                                            : QStringLiteral("error");
+        const QString buttons = m.buttons == ScriptedPrompt::Buttons::Ok
+                                    ? QStringLiteral("[OK]")
+                                    : QStringLiteral("[Yes/No]");
+        boxes << kind + ' ' + buttons + ' ' + m.text;
+    }
+    return boxes;
+}
+
 FileState::FileState(const std::filesystem::path& file)
     : text(veltrune::test::ReadFile(file)), time(std::filesystem::last_write_time(file))
 {

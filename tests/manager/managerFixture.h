@@ -37,6 +37,9 @@ protected:
     std::unique_ptr<TFormMain> form;
 };
 
+// Each message as "kind [buttons] text", e.g. "warning [Yes/No] Delete it ?".
+QStringList Boxes(const ScriptedPrompt& prompt);
+
 // File contents and last-write time, to show that a file was left alone.
 struct FileState
 {

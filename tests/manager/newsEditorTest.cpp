@@ -84,9 +84,9 @@ TEST_F(NewsEditorTest, ValidationStopsAtTheFirstMissingFieldAndWritesNothing)
     dialog.btnSave->click();
     dialog.cbPriority->setCurrentIndex(4);
     dialog.btnSave->click();
-    EXPECT_EQ(prompt.texts(ScriptedPrompt::Kind::Information),
-              (QStringList{"Please submitter name...", "Please choose news Priority...",
-                           "Please enter news message..."}));
+    EXPECT_EQ(Boxes(prompt), (QStringList{"confirmation [OK] Please submitter name...",
+                                          "confirmation [OK] Please choose news Priority...",
+                                          "confirmation [OK] Please enter news message..."}));
     EXPECT_NE(dialog.result(), QDialog::Accepted);
     EXPECT_TRUE(FileNames(one).empty());
 }
@@ -115,6 +115,52 @@ TEST_F(NewsEditorTest, SavingANewItemWritesItMarksTheFolderAndReloadsTheList)
     ASSERT_EQ(GridRows(), 1);
     EXPECT_EQ(form->newsList().messages[1], "Lunch is served");
     EXPECT_EQ(form->newsList().links[1], "http://intranet/lunch");
+}
+
+TEST_F(NewsEditorTest, SavingAnItemThatHasAlreadyExpiredAsksFirst)
+{
+    const QString question = QStringLiteral(
+        "warning [Yes/No] This item has already expired and will not be shown. Save anyway?");
+    Choose(0);
+    {
+        // The expiry starts at "now", and a new item takes the milliseconds of the save.
+        TFormAddNews dialog(*form);
+        Fill(dialog);
+        dialog.dtpExpiredDate->setDate(QDate(2026, 3, 14));
+        dialog.dtpExpiredTime->setTime(QTime(12, 0, 0));
+        prompt.answers = {false};
+        dialog.btnSave->click();
+        EXPECT_EQ(Boxes(prompt), QStringList{question});
+        EXPECT_NE(dialog.result(), QDialog::Accepted);
+        EXPECT_TRUE(FileNames(one).empty());
+
+        dialog.btnSave->click();
+        EXPECT_EQ(Boxes(prompt), (QStringList{question, question}));
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(LoadNewsItem(one / "20260314120000500.txt").value().expiredDate,
+                  "2026-03-14|12:00:00:500");
+    }
+    prompt.clear();
+    {
+        TFormAddNews dialog(*form);
+        Fill(dialog);
+        dialog.dtpExpiredDate->setDate(QDate(2026, 3, 14));
+        dialog.dtpExpiredTime->setTime(QTime(12, 0, 1));
+        dialog.btnSave->click();
+        EXPECT_TRUE(prompt.messages.isEmpty()) << "one second ahead is not expired";
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    }
+    prompt.clear();
+    {
+        // An edit keeps the milliseconds of its picker: 12:00:00.499 is gone at 12:00:00.500.
+        WriteItem(one, ItemFile("20260301080000042").Expiry("2026-03-14|12:00:00:499"));
+        Choose(0);
+        TFormEditNews dialog(*form, 1);
+        prompt.answers = {false};
+        dialog.btnSave->click();
+        EXPECT_EQ(Boxes(prompt), QStringList{question});
+        EXPECT_NE(dialog.result(), QDialog::Accepted);
+    }
 }
 
 TEST_F(NewsEditorTest, EditDialogShowsTheRowAndUpdateKeepsTheFileName)

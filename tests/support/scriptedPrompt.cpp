@@ -19,13 +19,24 @@ void ScriptedPrompt::warning(const QString& text, const QString& title)
 
 bool ScriptedPrompt::confirm(const QString& text, const QString& title)
 {
-    messages.append({Kind::Confirmation, text, title});
+    messages.append({Kind::Confirmation, text, title, Buttons::YesNo});
     return answers.isEmpty() ? defaultAnswer : answers.takeFirst();
 }
 
 void ScriptedPrompt::error(const QString& text, const QString& title)
 {
     messages.append({Kind::Error, text, title});
+}
+
+void ScriptedPrompt::confirmOk(const QString& text, const QString& title)
+{
+    messages.append({Kind::Confirmation, text, title, Buttons::Ok});
+}
+
+bool ScriptedPrompt::warningYesNo(const QString& text, const QString& title)
+{
+    messages.append({Kind::Warning, text, title, Buttons::YesNo});
+    return answers.isEmpty() ? defaultAnswer : answers.takeFirst();
 }
 
 QStringList ScriptedPrompt::texts() const

@@ -19,11 +19,17 @@ public:
         Confirmation,
         Error
     };
+    enum class Buttons
+    {
+        Ok,
+        YesNo
+    };
     struct Message
     {
         Kind kind;
         QString text;
         QString title;
+        Buttons buttons = Buttons::Ok;
     };
 
     // Installs itself as the current prompt for its lifetime.
@@ -34,6 +40,8 @@ public:
     void warning(const QString& text, const QString& title = {}) override;
     bool confirm(const QString& text, const QString& title = {}) override;
     void error(const QString& text, const QString& title = {}) override;
+    void confirmOk(const QString& text, const QString& title = {}) override;
+    bool warningYesNo(const QString& text, const QString& title = {}) override;
 
     // Answers for the next questions, in order; once used up, questions get `defaultAnswer`.
     QList<bool> answers;

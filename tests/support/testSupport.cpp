@@ -76,6 +76,12 @@ LockedFolder::~LockedFolder()
     }
 }
 
+std::filesystem::path FixtureFolder(const std::string& name)
+{
+    return std::filesystem::path(qEnvironmentVariable("VELTRUNE_SOURCE_DIR").toStdString()) /
+           "tests" / "fixtures" / name;
+}
+
 VirtualDisplay::VirtualDisplay(const QString& screen, bool windowManager)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())

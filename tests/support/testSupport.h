@@ -4,6 +4,7 @@
 
 #include "common/replaceable.h"
 #include "common/timestamp.h"
+#include "platform/textCodec.h"
 
 #include <QProcess>
 #include <filesystem>
@@ -70,6 +71,20 @@ std::unique_ptr<QProcess> StartProgram(const QString& program, const QStringList
                                        const QProcessEnvironment& env);
 // Asks a program to end, and kills it when it has not within two seconds.
 void EndProgram(QProcess& process);
+
+// Puts the text settings back as they were when the object goes.
+class TextSettingsOverride
+{
+public:
+    TextSettingsOverride() : saved_(CurrentTextSettings()) {}
+    ~TextSettingsOverride() { SetTextSettings(saved_); }
+
+private:
+    TextSettings saved_;
+};
+
+// The folder of a fixture under tests/fixtures in the source tree.
+std::filesystem::path FixtureFolder(const std::string& name);
 
 // An Xvfb server with openbox on it, on a display number of its own; DISPLAY points at it for
 // the lifetime of the object. `available()` is false when Xvfb is not installed.

@@ -31,6 +31,7 @@ public:
     std::filesystem::path newsFolder() const { return dir_ / "news"; }
     std::filesystem::path tickerIni() const { return programFolder() / "configTicker.ini"; }
     std::filesystem::path dataHome() const { return dir_ / "data"; }
+    std::filesystem::path configFolder() const { return dir_ / "config"; }
     // The program folder as Tdm expects it, with a trailing slash.
     std::string programFolderText() const { return programFolder().string() + "/"; }
 

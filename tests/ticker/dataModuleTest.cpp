@@ -1,7 +1,7 @@
 // Loading the ticker's configuration: defaults, folder slots, damaged numbers, missing files.
+#include "ticker/dataModule.h"
 #include "tests/support/scriptedPrompt.h"
 #include "tests/support/testSupport.h"
-#include "ticker/dataModule.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -166,6 +166,29 @@ TEST_F(DataModuleTest, DamagedNumbersAreReportedOnceAndKeepTheirDefaults)
     EXPECT_EQ(c.speed, "slow");
     EXPECT_EQ(c.location, "top");
     EXPECT_EQ(c.fontName, "Mono");
+}
+
+TEST_F(DataModuleTest, TheCodePageOfConfigServerIsUsedOrAnUnusableOneReported)
+{
+    test::TextSettingsOverride restore;
+    program.write("configTicker.ini", "[settings]\r\nspeed=slow\r\n");
+    const struct
+    {
+        const char* codePage;
+        int used;
+        bool reported;
+    } cases[] = {{"1251", 1251, false}, {"932", 1252, true}};
+    for (const auto& c : cases) {
+        prompt.clear();
+        program.write("configServer.ini", std::string("[directories]\r\ndir1Path=/news/one\r\n"
+                                                      "[text]\r\ncodepage=") +
+                                              c.codePage + "\r\n");
+        Tdm dm(programFolder());
+        ASSERT_TRUE(dm.LoadConfiguration());
+        EXPECT_EQ(CurrentTextSettings().codePage.number(), c.used) << c.codePage;
+        EXPECT_EQ(prompt.texts(ScriptedPrompt::Kind::Warning).size(), c.reported ? 1 : 0)
+            << c.codePage;
+    }
 }
 
 } // namespace
