@@ -11,6 +11,11 @@ namespace {
 constexpr std::string_view kInfo = "info";
 constexpr std::string_view kMessage = "message";
 
+std::string_view StatusText(bool online)
+{
+    return online ? "ONLINE" : "OFFLINE";
+}
+
 } // namespace
 
 NewsItem ReadNewsItem(const IniDocument& d)
@@ -26,7 +31,7 @@ NewsItem ReadNewsItem(const IniDocument& d)
 
 std::optional<NewsItem> LoadNewsItem(const std::filesystem::path& file)
 {
-    const std::optional<IniDocument> document = IniDocument::Load(file);
+    const std::optional<IniDocument> document = IniDocument::Load(file, kMaxNewsItemFileSize);
     if (!document)
         return std::nullopt;
     return ReadNewsItem(*document);
@@ -108,8 +113,14 @@ std::string ReadFolderStatus(const std::filesystem::path& cachedFolder)
 
 bool WriteFolderStatus(const std::filesystem::path& cachedFolder, bool online)
 {
-    return WriteIniValue(cachedFolder / kLastUpdateFileName, kInfo, online ? "ONLINE" : "OFFLINE",
-                         "status");
+    return WriteIniValue(cachedFolder / kLastUpdateFileName, kInfo, StatusText(online), "status");
+}
+
+std::string WithFolderStatus(std::string_view lastUpdateText, bool online)
+{
+    IniDocument document(lastUpdateText);
+    document.Set(kInfo, "status", StatusText(online));
+    return document.Text();
 }
 
 } // namespace veltrune

@@ -36,7 +36,7 @@ const std::string kNext = "20260308080000100.txt";
 const std::string kHugeText(kMaxIniValueLength, 'H');
 
 // Two news folders on one server: "Damaged", holding two good items among damaged files,
-// then "Next", holding one good item. Built once, since one of the files is 10 MB.
+// then "Next", holding one good item. Built once, since two of the files are large.
 class DamagedItems : public testing::Test
 {
 protected:
@@ -59,11 +59,14 @@ protected:
             c = static_cast<char>(random() & 0xFF);
         std::ofstream(damaged / "binary.txt", std::ios::binary) << noise;
 
-        // A 10 MB message in an otherwise sound, unenciphered item.
+        // A message near the largest item file read, in an otherwise sound, unenciphered item,
+        // and the same beyond it, which is taken for damaged and not read at all.
         NewsItem huge = GoodItem("20260312080000300", "", "4");
         huge.submitterName = "bob";
-        huge.text = std::string(10 * 1024 * 1024, 'H');
+        huge.text = std::string(kMaxNewsItemFileSize - 1024, 'H');
         ASSERT_TRUE(WriteNewsItem(damaged / "huge.txt", huge));
+        huge.text = std::string(10 * 1024 * 1024, 'H');
+        ASSERT_TRUE(WriteNewsItem(damaged / "oversized.txt", huge));
 
         std::ofstream(damaged / "nokeys.txt") << "[info]\r\nremark=none\r\n";
         WriteEnciphered(damaged / kBadPriority, GoodItem("20260311080000201", "prio x", "x"));
