@@ -98,8 +98,8 @@ std::optional<std::string> ReadOpenFile(int fd, std::size_t maxBytes, std::error
         error = Error(std::errc::file_too_large);
         return std::nullopt;
     }
-    std::string text;
-    text.resize(static_cast<std::size_t>(status.st_size));
+    // One byte more than the file holds, so that a file that grew since fstat shows.
+    std::string text(static_cast<std::size_t>(status.st_size) + 1, '\0');
     std::size_t used = 0;
     for (;;) {
         if (used == text.size()) {
@@ -107,9 +107,7 @@ std::optional<std::string> ReadOpenFile(int fd, std::size_t maxBytes, std::error
                 error = Error(std::errc::file_too_large);
                 return std::nullopt;
             }
-            // Room for at most one byte past the bound, which tells a file that grew since
-            // fstat.
-            text.resize(used + std::min(maxBytes - used, kCopyChunk - 1) + 1);
+            text.resize(used + std::min(maxBytes - used, std::max(used, kCopyChunk)) + 1);
         }
         const ssize_t got = ::read(fd, text.data() + used, text.size() - used);
         if (got < 0 && errno == EINTR)
@@ -293,8 +291,9 @@ std::error_code Folder::CopyFileTo(const std::string& name, const Folder& target
     else if (static_cast<std::uintmax_t>(status.st_size) > maxBytes)
         error = Error(std::errc::file_too_large);
     if (!error) {
-        const auto copy = [source, maxBytes](int fd) -> std::error_code {
-            std::string chunk(kCopyChunk, '\0');
+        const auto copy = [source, maxBytes, &status](int fd) -> std::error_code {
+            std::string chunk(std::min(static_cast<std::size_t>(status.st_size) + 1, kCopyChunk),
+                              '\0');
             std::size_t total = 0;
             for (;;) {
                 const ssize_t got = ::read(source, chunk.data(), chunk.size());
