@@ -237,7 +237,6 @@ Folder::Entry Folder::Status(const std::string& name) const
     entry.kind = KindOf(status.st_mode);
     entry.size = static_cast<std::uintmax_t>(status.st_size);
     entry.modified = status.st_mtim;
-    entry.mode = status.st_mode & 07777;
     return entry;
 }
 

@@ -80,7 +80,6 @@ public:
         Kind kind = Kind::Missing;
         std::uintmax_t size = 0;
         timespec modified{};
-        mode_t mode = 0;
     };
     // Every entry but "." and "..", with what it is itself (a link is a link).
     std::vector<Entry> List(std::error_code& error) const;

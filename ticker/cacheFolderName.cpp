@@ -1,6 +1,7 @@
 // Cache subfolder names.
 #include "ticker/cacheFolderName.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace veltrune::ticker {
@@ -32,7 +33,7 @@ std::uint64_t NameHash(std::string_view text)
 // Where to cut `encoded` near `length` so that neither an escape nor a UTF-8 character is split.
 std::size_t CutPoint(std::string_view encoded, std::size_t length)
 {
-    std::size_t cut = length;
+    std::size_t cut = std::min(length, encoded.size());
     const std::size_t escape = encoded.substr(0, cut).rfind('%');
     if (escape != std::string_view::npos && escape + 3 > cut)
         cut = escape;
