@@ -2,12 +2,6 @@
 #include "common/iniFile.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
-#include <fstream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace veltrune {
 
@@ -92,18 +86,36 @@ void IniDocument::Parse(std::string_view text)
     }
 }
 
-std::optional<IniDocument> IniDocument::Load(const std::filesystem::path& file)
+std::optional<IniDocument> IniDocument::Load(const std::filesystem::path& file,
+                                             std::size_t maxBytes)
 {
     std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error))
+    const std::optional<std::string> text = ReadFileBounded(file, maxBytes, error);
+    if (!text)
         return std::nullopt;
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        return std::nullopt;
-    return IniDocument(text);
+    return IniDocument(*text);
+}
+
+std::optional<IniDocument> IniDocument::LoadForUpdate(const std::filesystem::path& file,
+                                                      LinkPolicy links)
+{
+    std::error_code error;
+    std::optional<std::string> text;
+    if (links == LinkPolicy::Follow) {
+        text = ReadFileBounded(file, kAnyFileSize, error);
+    } else {
+        const Folder folder =
+            Folder::Open(file.has_parent_path() ? file.parent_path() : ".", error);
+        if (!error)
+            text = folder.Read(file.filename().string(), kAnyFileSize, error);
+    }
+    if (text)
+        return IniDocument(*text);
+    if (error == std::errc::no_such_file_or_directory ||
+        (links == LinkPolicy::Replace && error == std::errc::too_many_symbolic_link_levels)) {
+        return IniDocument();
+    }
+    return std::nullopt;
 }
 
 std::size_t IniDocument::FindSection(std::string_view section) const
@@ -202,53 +214,10 @@ std::string IniDocument::Text() const
     return text;
 }
 
-bool IniDocument::Save(const std::filesystem::path& file) const
+bool IniDocument::Save(const std::filesystem::path& file, LinkPolicy links,
+                       std::error_code* failure) const
 {
-    return ReplaceFileAtomically(file, Text());
-}
-
-bool ReplaceFileAtomically(const std::filesystem::path& link, std::string_view contents)
-{
-    std::error_code error;
-    // Replace what a symbolic link points at, not the link: an installed program folder links
-    // its settings files to where the administrator keeps them.
-    std::filesystem::path file = link;
-    if (std::filesystem::is_symlink(link, error)) {
-        file = std::filesystem::weakly_canonical(link, error);
-        if (error)
-            return false;
-    }
-    if (std::filesystem::is_directory(file, error))
-        return false;
-    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
-    std::string temp = (folder / ("." + file.filename().string() + ".XXXXXX")).string();
-    const int fd = mkstemp(temp.data());
-    if (fd < 0)
-        return false;
-    // mkstemp creates the file for the owner only; a shared INI file keeps the usual mode.
-    const mode_t mask = umask(0);
-    umask(mask);
-    struct stat existing
-    {
-    };
-    fchmod(fd, ::stat(file.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : (0666 & ~mask));
-
-    bool ok = true;
-    std::string_view rest = contents;
-    while (ok && !rest.empty()) {
-        const ssize_t written = ::write(fd, rest.data(), rest.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        ok = written > 0;
-        if (ok)
-            rest.remove_prefix(static_cast<std::size_t>(written));
-    }
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && std::rename(temp.c_str(), file.c_str()) == 0;
-    if (!ok)
-        ::unlink(temp.c_str());
-    return ok;
+    return ReplaceFileAtomically(file, Text(), links, failure);
 }
 
 std::string ReadIniValue(const std::filesystem::path& file, std::string_view section,
@@ -259,17 +228,10 @@ std::string ReadIniValue(const std::filesystem::path& file, std::string_view sec
 }
 
 bool WriteIniValue(const std::filesystem::path& file, std::string_view section,
-                   std::string_view value, std::string_view key)
+                   std::string_view value, std::string_view key, LinkPolicy links)
 {
-    std::error_code error;
-    IniDocument document;
-    if (std::filesystem::exists(file, error)) {
-        std::optional<IniDocument> existing = IniDocument::Load(file);
-        if (!existing)
-            return false;
-        document = std::move(*existing);
-    }
-    return document.Set(section, key, value) && document.Save(file);
+    std::optional<IniDocument> document = IniDocument::LoadForUpdate(file, links);
+    return document && document->Set(section, key, value) && document->Save(file, links);
 }
 
 } // namespace veltrune

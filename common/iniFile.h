@@ -2,6 +2,9 @@
 // edits one key in place or replaces a whole file, always atomically.
 #pragma once
 
+#include "common/fileAccess.h"
+
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -12,6 +15,9 @@ namespace veltrune {
 
 // Profile readers hand out at most this many bytes of a value.
 inline constexpr std::size_t kMaxIniValueLength = 2047;
+// No bound on the size of a file read: the settings files, which only administrators and the
+// programs themselves write.
+inline constexpr std::size_t kAnyFileSize = SIZE_MAX;
 
 // One parsed INI text. Lookups follow profile-reader rules: names match without regard to
 // ASCII case, the first of two equal keys (or sections) wins, values are trimmed, a pair of
@@ -22,8 +28,15 @@ public:
     IniDocument() = default;
     explicit IniDocument(std::string_view text);
 
-    // Parses a file; empty when it is missing, not a regular file or unreadable.
-    static std::optional<IniDocument> Load(const std::filesystem::path& file);
+    // Parses a file; empty when it is missing, not a regular file, unreadable or larger than
+    // `maxBytes`.
+    static std::optional<IniDocument> Load(const std::filesystem::path& file,
+                                           std::size_t maxBytes = kAnyFileSize);
+    // The file as a write that keeps its other lines starts from: an empty document when the
+    // file is missing, or when it is a link that LinkPolicy::Replace is going to replace (what
+    // the link points at is not to be copied into the new file); empty when it cannot be read.
+    static std::optional<IniDocument> LoadForUpdate(const std::filesystem::path& file,
+                                                    LinkPolicy links);
 
     // The value, or nullopt when the section or key is missing.
     std::optional<std::string> Find(std::string_view section, std::string_view key) const;
@@ -41,8 +54,9 @@ public:
     // The text as it would be written: untouched lines kept byte for byte.
     std::string Text() const;
 
-    // Writes Text() to the file with an atomic replace.
-    bool Save(const std::filesystem::path& file) const;
+    // Writes Text() to the file with an atomic replace (ReplaceFileAtomically).
+    bool Save(const std::filesystem::path& file, LinkPolicy links = LinkPolicy::Replace,
+              std::error_code* failure = nullptr) const;
 
 private:
     struct Line
@@ -69,16 +83,14 @@ private:
     bool byteOrderMark_ = false; // kept on rewrite: a second mark after it would otherwise count
 };
 
-// Replaces `file` with `contents`: a temporary file in the same folder, then a rename, so a
-// reader sees the old or the new file and never a torn one. False when any step fails.
-bool ReplaceFileAtomically(const std::filesystem::path& file, std::string_view contents);
-
 // Reads one value; a missing file, section or key, or an empty value, gives the default.
 std::string ReadIniValue(const std::filesystem::path& file, std::string_view section,
                          std::string_view key, std::string_view fallback);
 
-// Writes one value, creating the file when it is missing; false when the write failed.
+// Writes one value, keeping every other line and creating the file when it is missing; false
+// when the write failed. A link at the file's name is replaced unless `links` says to follow it.
 bool WriteIniValue(const std::filesystem::path& file, std::string_view section,
-                   std::string_view value, std::string_view key);
+                   std::string_view value, std::string_view key,
+                   LinkPolicy links = LinkPolicy::Replace);
 
 } // namespace veltrune

@@ -11,6 +11,11 @@ namespace {
 constexpr std::string_view kInfo = "info";
 constexpr std::string_view kMessage = "message";
 
+std::string_view StatusText(bool online)
+{
+    return online ? "ONLINE" : "OFFLINE";
+}
+
 } // namespace
 
 NewsItem ReadNewsItem(const IniDocument& d)
@@ -26,7 +31,7 @@ NewsItem ReadNewsItem(const IniDocument& d)
 
 std::optional<NewsItem> LoadNewsItem(const std::filesystem::path& file)
 {
-    const std::optional<IniDocument> document = IniDocument::Load(file);
+    const std::optional<IniDocument> document = IniDocument::Load(file, kMaxNewsItemFileSize);
     if (!document)
         return std::nullopt;
     return ReadNewsItem(*document);
@@ -55,10 +60,13 @@ bool WriteNewsItem(const std::filesystem::path& file, const NewsItem& item)
 
 bool UpdateNewsItem(const std::filesystem::path& file, const NewsItem& item)
 {
+    // A link in the item's place is replaced by a fresh item: what it points at (another
+    // editor's own file, say) must not be copied onto the share.
     std::error_code error;
-    if (!std::filesystem::exists(std::filesystem::symlink_status(file, error)))
+    const auto status = std::filesystem::symlink_status(file, error);
+    if (!std::filesystem::exists(status) || std::filesystem::is_symlink(status))
         return WriteNewsItem(file, item);
-    std::optional<IniDocument> d = IniDocument::Load(file);
+    std::optional<IniDocument> d = IniDocument::Load(file, kMaxNewsItemFileSize);
     if (!d)
         return false;
     const auto set = [&d](std::string_view section, std::string_view key,
@@ -137,8 +145,14 @@ std::string ReadFolderStatus(const std::filesystem::path& cachedFolder)
 
 bool WriteFolderStatus(const std::filesystem::path& cachedFolder, bool online)
 {
-    return WriteIniValue(cachedFolder / kLastUpdateFileName, kInfo, online ? "ONLINE" : "OFFLINE",
-                         "status");
+    return WriteIniValue(cachedFolder / kLastUpdateFileName, kInfo, StatusText(online), "status");
+}
+
+std::string WithFolderStatus(std::string_view lastUpdateText, bool online)
+{
+    IniDocument document(lastUpdateText);
+    document.Set(kInfo, "status", StatusText(online));
+    return document.Text();
 }
 
 } // namespace veltrune

@@ -14,6 +14,11 @@ namespace veltrune {
 inline constexpr std::string_view kLastUpdateFileName = "lastupdate.txt";
 // What a long timestamp in `newsDate` must measure for the manager to list the file.
 inline constexpr std::size_t kLongTimestampLength = 23;
+// No item file that the manager writes comes near this size: it holds nine keys, and readers
+// keep at most 2047 bytes of each value. A larger file is damaged and is skipped unread, since
+// reading it whole would cost its size in time and several times that in memory at every
+// reload.
+inline constexpr std::size_t kMaxNewsItemFileSize = 1024 * 1024;
 
 // The values of one news item file as stored (empty where a key is missing).
 struct NewsItem
@@ -32,6 +37,7 @@ struct NewsItem
 };
 
 NewsItem ReadNewsItem(const IniDocument& document);
+// Empty when the file cannot be read or is larger than kMaxNewsItemFileSize.
 std::optional<NewsItem> LoadNewsItem(const std::filesystem::path& file);
 
 // The whole file, keys in their usual order; empty when a value holds a line break.
@@ -84,5 +90,7 @@ bool WriteLastUpdate(const std::filesystem::path& newsFolder, std::string_view n
 // The status a ticker wrote into its cached copy; "OFFLINE" when there is none.
 std::string ReadFolderStatus(const std::filesystem::path& cachedFolder);
 bool WriteFolderStatus(const std::filesystem::path& cachedFolder, bool online);
+// The text of a lastupdate.txt with the status set, every other line kept.
+std::string WithFolderStatus(std::string_view lastUpdateText, bool online);
 
 } // namespace veltrune

@@ -7,8 +7,6 @@
 #include "platform/systemPaths.h"
 #include "platform/textCodec.h"
 
-#include <fstream>
-
 namespace veltrune::manager {
 
 Tdm::Tdm(std::string programFolder) : programFolder_(std::move(programFolder)) {}
@@ -43,15 +41,17 @@ bool Tdm::WriteIniValue(const std::filesystem::path& file, std::string_view sect
                         std::string_view value, std::string_view key)
 {
     std::error_code error;
-    if (!std::filesystem::exists(file, error) && !CreateEmptyFile(file))
+    if (!std::filesystem::exists(std::filesystem::symlink_status(file, error)) &&
+        !CreateEmptyFile(file))
         return false;
     return veltrune::WriteIniValue(file, section, value, key);
 }
 
 bool Tdm::CreateEmptyFile(const std::filesystem::path& file)
 {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    return out.is_open() && out.good();
+    // An empty file put in place of whatever stood there: a link on the share is replaced, and
+    // what it points at is not truncated.
+    return ReplaceFileAtomically(file, "");
 }
 
 std::string Tdm::GetLoginName()

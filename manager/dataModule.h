@@ -29,7 +29,7 @@ public:
     // Creates a missing file empty first; false when the value was not written.
     static bool WriteIniValue(const std::filesystem::path& file, std::string_view section,
                               std::string_view value, std::string_view key);
-    // Creates the file or truncates it to zero length; false on any error.
+    // Replaces the file (or a link at its name) with an empty one; false on any error.
     static bool CreateEmptyFile(const std::filesystem::path& file);
     // The logged-on user, "UNKNOWN" when the system cannot tell.
     static std::string GetLoginName();

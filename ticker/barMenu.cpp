@@ -136,7 +136,7 @@ void BarMenu::CreateItems(QWidget* menuParent)
 void BarMenu::WriteSetting(const char* key, const std::string& value)
 {
     // A failed write only loses the remembered value; the running bar has changed anyway.
-    WriteIniValue(dm_.config.tickerIniFile, "settings", value, key);
+    WriteTickerSetting(dm_.config, "settings", value, key);
 }
 
 void BarMenu::ApplySpeed(const std::string& value, bool save)

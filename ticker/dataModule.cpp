@@ -10,6 +10,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -86,6 +87,22 @@ private:
 };
 
 } // namespace
+
+int BoundedFontSize(int points)
+{
+    return std::clamp(points, kMinFontSize, kMaxFontSize);
+}
+
+int BoundedBarHeight(int barHeight, int monitorHeight)
+{
+    return monitorHeight > 0 ? std::min(barHeight, monitorHeight / 4) : barHeight;
+}
+
+bool WriteTickerSetting(const tConfigSet& config, std::string_view section, std::string_view value,
+                        std::string_view key)
+{
+    return WriteIniValue(config.tickerIniFile, section, value, key, LinkPolicy::Follow);
+}
 
 int tConfigSet::PriorityBackColor(int priority) const
 {
@@ -198,7 +215,7 @@ bool Tdm::LoadConfiguration()
                            ? ScrollingModel::Horizontal
                            : ScrollingModel::Vertical;
     c.fontName = r.Text(kTickerLabel, "font", "Verdana");
-    c.fontSize = r.Number(kTickerLabel, "size", 14);
+    c.fontSize = BoundedFontSize(r.Number(kTickerLabel, "size", 14));
     r.ReportRejected();
     return true;
 }

@@ -4,9 +4,22 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace veltrune::ticker {
+
+// Font sizes in points that the Settings dialog accepts and configTicker.ini is held to: from
+// the smallest size still legible on a bar to the largest that font pickers offer. The bar and
+// every item image are as tall as the font; a size of 1000 made a bar of half the screen and
+// gigabytes of images.
+inline constexpr int kMinFontSize = 6;
+inline constexpr int kMaxFontSize = 72;
+int BoundedFontSize(int points);
+
+// The bar may take at most a quarter of its monitor's height, so that a font that draws tall
+// still leaves the desktop usable. No bound while the monitor is unknown (height 0).
+int BoundedBarHeight(int barHeight, int monitorHeight);
 
 // One pop-up item, as the breaking news window lists it.
 struct tCriticalNews
@@ -64,6 +77,11 @@ struct tConfigSet
     int PriorityBackColor(int priority) const;
     int PriorityTextColor(int priority) const;
 };
+
+// Writes one key of configTicker.ini in the program folder: the one file written through a
+// symbolic link, since an administrator may keep the program's settings elsewhere and link them.
+bool WriteTickerSetting(const tConfigSet& config, std::string_view section, std::string_view value,
+                        std::string_view key);
 
 class Tdm
 {

@@ -223,7 +223,7 @@ void TFormMain::FetchLinks()
 
 void TFormMain::RepaintBitmap()
 {
-    const int barHeight = strip_.PrepareFont(dm_.config);
+    const int barHeight = BoundedBarHeight(strip_.PrepareFont(dm_.config), MonitorRect().height());
     if (barHeight > 0 && height() != barHeight) {
         WMEnterSizeMove();
         resize(width(), barHeight);

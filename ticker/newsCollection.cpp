@@ -6,16 +6,18 @@
 #include "common/timestamp.h"
 #include "common/uEncrypt.h"
 #include "platform/beeper.h"
+#include "ticker/cacheFolderName.h"
+#include "ticker/cacheMirror.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <numeric>
 #include <system_error>
 #include <thread>
-#include <unordered_map>
+#include <unordered_set>
 
 namespace veltrune::ticker {
 
@@ -25,34 +27,6 @@ namespace {
 
 constexpr std::string_view kItemPattern = "*.txt";
 constexpr std::uint64_t kSeventeenDigits = 100'000'000'000'000'000ULL;
-
-// File name patterns with "*" and "?", matched without regard to ASCII case as the news
-// folders' file names are.
-bool MatchesPattern(std::string_view pattern, std::string_view name)
-{
-    std::size_t p = 0, n = 0, star = std::string_view::npos, resume = 0;
-    const auto same = [](char a, char b) {
-        return std::tolower(static_cast<unsigned char>(a)) ==
-               std::tolower(static_cast<unsigned char>(b));
-    };
-    while (n < name.size()) {
-        if (p < pattern.size() && (pattern[p] == '?' || same(pattern[p], name[n]))) {
-            ++p;
-            ++n;
-        } else if (p < pattern.size() && pattern[p] == '*') {
-            star = p++;
-            resume = n;
-        } else if (star != std::string_view::npos) {
-            p = star + 1;
-            n = ++resume;
-        } else {
-            return false;
-        }
-    }
-    while (p < pattern.size() && pattern[p] == '*')
-        ++p;
-    return p == pattern.size();
-}
 
 bool IsRegularFile(const fs::directory_entry& entry)
 {
@@ -87,12 +61,6 @@ double StemValue(const std::string& fileName)
     return value;
 }
 
-struct ServerFile
-{
-    std::uintmax_t size = 0;
-    fs::file_time_type time;
-};
-
 } // namespace
 
 NewsCollection::NewsCollection(Tdm& dm, const Clock* clock, Beeper* beeper)
@@ -112,12 +80,15 @@ Beeper& NewsCollection::beeper() const
 
 fs::path NewsCollection::CacheSubfolder(const std::string& displayName) const
 {
-    if (dm_.config.cacheFolder.empty() || displayName.empty() || displayName == "." ||
-        displayName == ".." ||
-        displayName.find_first_of(std::string_view("/\\\0", 3)) != std::string::npos) {
+    const std::string name = CacheFolderName(displayName);
+    if (dm_.config.cacheFolder.empty() || name.empty())
         return {};
-    }
-    return fs::path(dm_.config.cacheFolder) / displayName;
+    const fs::path folder = fs::path(dm_.config.cacheFolder) / name;
+    // A link in its place would lead the collection into whatever it points at.
+    std::error_code error;
+    if (fs::is_symlink(fs::symlink_status(folder, error)))
+        return {};
+    return folder;
 }
 
 std::optional<std::uint64_t> NewsCollection::OrderingKey(std::string_view priority,
@@ -160,6 +131,11 @@ void NewsCollection::FetchNews()
 
     priorityOneSum = 0;
     dm_.criticalNews.clear();
+    // Looked up once per pop-up item: a scan of every announced item each time grew with the
+    // square of the items.
+    std::unordered_set<std::string> announcedDates;
+    for (const tCriticalNews& shown : dm_.shownCriticalNews)
+        announcedDates.insert(shown.newsDate);
     for (std::size_t k = 0; k < items_.size(); ++k) {
         const NewsItem& item = items_[k];
         newsDateList.push_back(item.newsDate);
@@ -169,10 +145,7 @@ void NewsCollection::FetchNews()
 
         if (!IsPopupForTicker(item))
             continue;
-        const bool announced = std::any_of(
-            dm_.shownCriticalNews.begin(), dm_.shownCriticalNews.end(),
-            [&](const tCriticalNews& shown) { return shown.newsDate == item.newsDate; });
-        if (announced)
+        if (!announcedDates.insert(item.newsDate).second)
             continue;
         // Collection kept only items with a key; the stored text is deciphered whatever its
         // encryption flag says.
@@ -195,24 +168,54 @@ void NewsCollection::FetchNews()
 void NewsCollection::SynchroniseFolder(const std::string& displayName,
                                        const std::string& serverPath)
 {
-    const fs::path folder = CacheSubfolder(displayName);
-    if (folder.empty())
+    const std::string name = CacheFolderName(displayName);
+    if (dm_.config.cacheFolder.empty() || name.empty())
         return;
+    folderFailure_.clear();
+    folderFailedFile_.clear();
     const fs::path serverStamp = fs::path(serverPath) / kLastUpdateFileName;
-    const fs::path cacheStamp = folder / kLastUpdateFileName;
     std::error_code error;
+    const bool online = fs::is_regular_file(serverStamp, error);
 
-    if (!fs::is_regular_file(serverStamp, error)) {
-        if (fs::is_regular_file(cacheStamp, error))
-            WriteFolderStatus(folder, false);
+    if (online) {
+        CacheMirror cache(dm_.config.cacheFolder, name);
+        const std::optional<std::int64_t> cacheAge =
+            cache.Open(false) && cache.HasStamp() ? FileAge(cache.path() / kLastUpdateFileName)
+                                                  : std::nullopt;
+        TakeOutcome(cache);
+        if (!cacheAge || cacheAge != FileAge(serverStamp))
+            CopyFolderToCache(displayName, serverPath, kItemPattern);
+    }
+    CacheMirror cache(dm_.config.cacheFolder, name);
+    if (cache.Open(false) && cache.HasStamp())
+        cache.WriteStatus(online);
+    TakeOutcome(cache);
+    ReportCacheFailure(displayName);
+}
+
+void NewsCollection::TakeOutcome(const CacheMirror& cache)
+{
+    syncStatistics_.itemFilesCopied += cache.itemFilesCopied();
+    syncStatistics_.stampFilesCopied += cache.stampFilesCopied();
+    syncStatistics_.filesDeleted += cache.filesDeleted();
+    if (cache.failure() && !folderFailure_) {
+        folderFailure_ = cache.failure();
+        folderFailedFile_ = cache.failedFile();
+    }
+}
+
+void NewsCollection::ReportCacheFailure(const std::string& displayName)
+{
+    if (!folderFailure_) {
+        failingFolders_.erase(displayName);
         return;
     }
-
-    const std::optional<std::int64_t> cacheAge = FileAge(cacheStamp);
-    if (!cacheAge || cacheAge != FileAge(serverStamp))
-        CopyFolderToCache(displayName, serverPath, kItemPattern);
-    if (fs::is_regular_file(cacheStamp, error))
-        WriteFolderStatus(folder, true);
+    // Once until the folder is updated again: the reload repeats every minute or so.
+    if (!failingFolders_.insert(displayName).second)
+        return;
+    std::fprintf(stderr,
+                 "Veltrune: news folder \"%s\" could not be updated in the local cache (%s): %s\n",
+                 displayName.c_str(), folderFailedFile_.c_str(), folderFailure_.message().c_str());
 }
 
 void NewsCollection::CollectCurrentItems(const fs::path& cachedFolder, std::string_view pattern,
@@ -226,10 +229,10 @@ void NewsCollection::CollectCurrentItems(const fs::path& cachedFolder, std::stri
         if (!MatchesPattern(pattern, fileName) || !IsRegularFile(entry))
             continue;
         const std::string now = CompactTimestamp(clock().now());
-        const std::optional<IniDocument> document = IniDocument::Load(entry.path());
-        if (!document)
+        std::optional<NewsItem> loaded = LoadNewsItem(entry.path());
+        if (!loaded)
             continue;
-        NewsItem item = ReadNewsItem(*document);
+        NewsItem item = std::move(*loaded);
         // Damaged dates, keys or priorities skip this one item instead of ending the scan.
         if (TickerTimeWindow(item, now) != TimeWindow::Current ||
             !ItemKey(item.newsDate, item.submitterName) ||
@@ -244,87 +247,21 @@ void NewsCollection::CollectCurrentItems(const fs::path& cachedFolder, std::stri
 
 void NewsCollection::DeleteCachedItems(const fs::path& folder, std::string_view pattern)
 {
-    std::error_code error;
-    fs::directory_iterator it(folder, error);
-    std::vector<fs::path> doomed;
-    for (; !error && it != fs::directory_iterator(); it.increment(error)) {
-        std::error_code kindError;
-        if (MatchesPattern(pattern, it->path().filename().string()) &&
-            !it->is_directory(kindError)) {
-            doomed.push_back(it->path());
-        }
-    }
-    for (const fs::path& file : doomed) {
-        std::error_code removeError;
-        if (fs::remove(file, removeError))
-            ++syncStatistics_.filesDeleted;
-    }
+    CacheMirror cache(folder.parent_path(), folder.filename().string());
+    if (cache.Open(false))
+        cache.DeleteMatching(pattern);
+    TakeOutcome(cache);
 }
 
 void NewsCollection::CopyFolderToCache(const std::string& displayName, const fs::path& serverPath,
                                        std::string_view pattern)
 {
-    const fs::path folder = CacheSubfolder(displayName);
-    if (folder.empty())
+    const std::string name = CacheFolderName(displayName);
+    if (dm_.config.cacheFolder.empty() || name.empty())
         return;
-
-    // The listing comes first: a folder that cannot be listed leaves the cache as it is.
-    std::unordered_map<std::string, ServerFile> serverFiles;
-    std::vector<std::string> serverOrder;
-    std::error_code error;
-    fs::directory_iterator it(serverPath, error);
-    if (error)
-        return;
-    for (; !error && it != fs::directory_iterator(); it.increment(error)) {
-        const std::string fileName = it->path().filename().string();
-        if (!MatchesPattern(pattern, fileName) || !IsRegularFile(*it))
-            continue;
-        std::error_code statError;
-        ServerFile file{it->file_size(statError), it->last_write_time(statError)};
-        if (statError)
-            continue;
-        serverFiles.emplace(fileName, file);
-        serverOrder.push_back(fileName);
-    }
-    if (error)
-        return;
-
-    fs::create_directory(folder, error);
-
-    std::vector<fs::path> gone;
-    fs::directory_iterator cached(folder, error);
-    for (; !error && cached != fs::directory_iterator(); cached.increment(error)) {
-        const std::string fileName = cached->path().filename().string();
-        std::error_code kindError;
-        if (MatchesPattern(pattern, fileName) && !cached->is_directory(kindError) &&
-            !serverFiles.contains(fileName)) {
-            gone.push_back(cached->path());
-        }
-    }
-    for (const fs::path& file : gone) {
-        std::error_code removeError;
-        if (fs::remove(file, removeError))
-            ++syncStatistics_.filesDeleted;
-    }
-
-    for (const std::string& fileName : serverOrder) {
-        const ServerFile& source = serverFiles.at(fileName);
-        const fs::path target = folder / fileName;
-        const bool stamp = fileName == kLastUpdateFileName;
-        std::error_code statError;
-        if (!stamp && fs::is_regular_file(target, statError) &&
-            fs::file_size(target, statError) == source.size && !statError &&
-            fs::last_write_time(target, statError) == source.time && !statError) {
-            continue;
-        }
-        std::error_code copyError;
-        fs::copy_file(fs::path(serverPath) / fileName, target, fs::copy_options::overwrite_existing,
-                      copyError);
-        if (copyError)
-            continue;
-        fs::last_write_time(target, source.time, copyError);
-        ++(stamp ? syncStatistics_.stampFilesCopied : syncStatistics_.itemFilesCopied);
-    }
+    CacheMirror cache(dm_.config.cacheFolder, name);
+    cache.CopyFrom(serverPath, pattern);
+    TakeOutcome(cache);
 }
 
 void NewsCollection::AnnouncePriorityOne()

@@ -9,8 +9,10 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace veltrune {
@@ -19,6 +21,8 @@ class Clock;
 } // namespace veltrune
 
 namespace veltrune::ticker {
+
+class CacheMirror;
 
 // What the synchronisation of the latest FetchNews did to the cache.
 struct CacheSyncStatistics
@@ -48,17 +52,19 @@ public:
     // file that cannot be read, keyed or ordered is skipped; the rest of the folder goes on.
     void CollectCurrentItems(const std::filesystem::path& cachedFolder, std::string_view pattern,
                              const std::string& displayName);
-    // Deletes every file matching the pattern in one folder; failures are ignored.
+    // Deletes every file matching the pattern in one cache subfolder (links themselves, never
+    // what they point at); failures are ignored. A subfolder that is a link is left alone.
     void DeleteCachedItems(const std::filesystem::path& folder, std::string_view pattern);
     // Brings the cache subfolder of one news folder to the state that deleting its matching
-    // files and copying every matching server file would leave, copying only the files whose
-    // size or last-write time differ (lastupdate.txt always). Copies keep the server's
-    // last-write time. Does nothing for a display name that is not a plain folder name.
+    // files and copying every matching server file would leave (CacheMirror::CopyFrom): only
+    // files whose size or last-write time differ are copied, each complete before it replaces
+    // the old copy, and nothing is written through a link.
     void CopyFolderToCache(const std::string& displayName, const std::filesystem::path& serverPath,
                            std::string_view pattern);
 
-    // The cache subfolder of a display name; empty when the name is empty, "." or "..", or
-    // holds a path separator, since such a name would reach outside the cache.
+    // The cache subfolder of a display name, named by CacheFolderName so that any name stays
+    // inside the cache; empty when the name is empty or a link stands in the subfolder's place
+    // (such a news folder has no cache subfolder).
     std::filesystem::path CacheSubfolder(const std::string& displayName) const;
 
     // Parallel, one entry per current item, in strip order.
@@ -95,6 +101,10 @@ private:
     const Clock& clock() const;
     Beeper& beeper() const;
     void SynchroniseFolder(const std::string& displayName, const std::string& serverPath);
+    // Adds one cache subfolder's counts to the statistics and keeps the folder's first failure.
+    void TakeOutcome(const CacheMirror& cache);
+    // Says on standard error which folder could not be updated and why, once until it can be.
+    void ReportCacheFailure(const std::string& displayName);
     void AnnouncePriorityOne();
     void OrderItems();
 
@@ -103,6 +113,11 @@ private:
     Beeper* beeper_;
     bool priorityOneAnnounced_ = false;
     CacheSyncStatistics syncStatistics_;
+    // The first failure while the current folder is synchronised.
+    std::error_code folderFailure_;
+    std::filesystem::path folderFailedFile_;
+    // Display names whose cache could not be updated at their latest synchronisation.
+    std::set<std::string> failingFolders_;
     // The parsed values of each collected item, parallel to newsFileList.
     std::vector<NewsItem> items_;
 };

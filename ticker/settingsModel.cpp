@@ -112,7 +112,8 @@ SettingsValues FactorySettings(int runningUpdateInterval)
 
 std::optional<std::string> CheckSettings(const SettingsValues& values)
 {
-    if (!ParseWholeNumber(values.fontSize))
+    const std::optional<std::int32_t> fontSize = ParseWholeNumber(values.fontSize);
+    if (!fontSize || *fontSize != BoundedFontSize(*fontSize))
         return "Error Font Size, check your input !";
     if (!ParseWholeNumber(values.updateInterval))
         return "Error Update Interval, check your input !";
@@ -134,21 +135,25 @@ std::optional<std::string> CheckSettings(const SettingsValues& values)
 void SaveSettings(tConfigSet& config, const SettingsValues& values)
 {
     const std::filesystem::path file = config.tickerIniFile;
+    const auto write = [&config](std::string_view section, std::string_view value,
+                                 std::string_view key) {
+        WriteTickerSetting(config, section, value, key);
+    };
 
-    WriteIniValue(file, "settings", values.updateInterval, "update_interval");
+    write("settings", values.updateInterval, "update_interval");
     if (!values.letterCase.empty())
-        WriteIniValue(file, "settings", values.letterCase, "case");
-    WriteIniValue(file, "ticker_label", values.fontName, "font");
-    WriteIniValue(file, "ticker_label", values.fontSize, "size");
-    WriteIniValue(file, "settings", values.pauseOnOver ? "1" : "0", "pauseOnOver");
-    WriteIniValue(file, "settings", values.showNewsDate ? "1" : "0", "showNewsDate");
-    WriteIniValue(file, "settings", values.showOfflineNews ? "1" : "0", "showOfflineNews");
-    WriteIniValue(file, "settings", values.showOfflineNewsText, "showOfflineNewsText");
+        write("settings", values.letterCase, "case");
+    write("ticker_label", values.fontName, "font");
+    write("ticker_label", values.fontSize, "size");
+    write("settings", values.pauseOnOver ? "1" : "0", "pauseOnOver");
+    write("settings", values.showNewsDate ? "1" : "0", "showNewsDate");
+    write("settings", values.showOfflineNews ? "1" : "0", "showOfflineNews");
+    write("settings", values.showOfflineNewsText, "showOfflineNewsText");
 
     for (std::size_t i = 0; i < 6; ++i)
-        WriteIniValue(file, "color", values.backColors[i], kBackColorKeys[i]);
+        write("color", values.backColors[i], kBackColorKeys[i]);
     for (std::size_t i = 0; i < 6; ++i)
-        WriteIniValue(file, "color", values.fontColors[i], kFontColorKeys[i]);
+        write("color", values.fontColors[i], kFontColorKeys[i]);
 
     // The running configuration takes what the file now holds, read in one pass.
     const IniDocument saved = IniDocument::Load(file).value_or(IniDocument());
@@ -166,6 +171,7 @@ void SaveSettings(tConfigSet& config, const SettingsValues& values)
     }
     config.fontName = saved.Value("ticker_label", "font", "Verdana");
     ReadBackInt(saved, "ticker_label", "size", "14", config.fontSize);
+    config.fontSize = BoundedFontSize(config.fontSize);
 
     ReadBackFlag(saved, "pauseOnOver", config.pauseOnOver);
     ReadBackFlag(saved, "showNewsDate", config.showNewsDate);

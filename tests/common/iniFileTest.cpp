@@ -187,17 +187,6 @@ TEST(IniWriting, RefusesLineBreaksInsteadOfInjectingLines)
     EXPECT_EQ(ReadFile(file), "[s]\r\nK=old\r\n");
 }
 
-TEST(IniWriting, WritesThroughASymbolicLink)
-{
-    TempDir dir;
-    const auto target = dir.write("etc/configTicker.ini", "[settings]\r\nspeed=slow\r\n");
-    std::filesystem::create_directory(dir / "program");
-    std::filesystem::create_symlink(target, dir / "program" / "configTicker.ini");
-    ASSERT_TRUE(WriteIniValue(dir / "program" / "configTicker.ini", "settings", "fast", "speed"));
-    EXPECT_TRUE(std::filesystem::is_symlink(dir / "program" / "configTicker.ini"));
-    EXPECT_EQ(ReadFile(target), "[settings]\r\nspeed=fast\r\n");
-}
-
 TEST(IniWriting, WriteIntoMissingFolderFails)
 {
     TempDir dir;

@@ -1,7 +1,7 @@
 // The link list editor and the "Links" button.
-#include "manager/linkListForm.h"
 #include "common/iniFile.h"
 #include "common/serverConfig.h"
+#include "manager/linkListForm.h"
 #include "tests/support/scriptedPrompt.h"
 #include "tests/support/testSupport.h"
 

@@ -29,7 +29,7 @@ const std::string kNext = "20260308080000100.txt";
 const std::string kHugeText(kMaxIniValueLength, 'H');
 
 // Two news folders on one server: "Damaged", holding two good items among damaged files,
-// then "Next", holding one good item. Built once, since one of the files is 10 MB.
+// then "Next", holding one good item. Built once, since two of the files are large.
 class DamagedItems : public testing::Test
 {
 protected:
@@ -52,13 +52,14 @@ protected:
             c = static_cast<char>(random() & 0xFF);
         std::ofstream(damaged / "binary.txt", std::ios::binary) << noise;
 
-        // A 10 MB message in an otherwise sound, unenciphered item.
-        WriteItem(damaged, ItemFile("20260312080000300")
-                               .Named("huge.txt")
-                               .Priority("4")
-                               .Submitter("bob")
-                               .Text(std::string(10 * 1024 * 1024, 'H'))
-                               .Plain());
+        // A message near the largest item file read, in an otherwise sound, unenciphered item,
+        // and the same beyond it, which is taken for damaged and not read at all.
+        const auto huge = ItemFile("20260312080000300").Priority("4").Submitter("bob").Plain();
+        WriteItem(
+            damaged,
+            ItemFile(huge).Named("huge.txt").Text(std::string(kMaxNewsItemFileSize - 1024, 'H')));
+        WriteItem(damaged,
+                  ItemFile(huge).Named("oversized.txt").Text(std::string(10 * 1024 * 1024, 'H')));
 
         std::ofstream(damaged / "nokeys.txt") << "[info]\r\nremark=none\r\n";
         WriteItem(damaged, ItemFile("20260311080000201").Text("prio x").Priority("x"));

@@ -1,7 +1,7 @@
 // Loading the ticker's configuration: defaults, folder slots, damaged numbers, missing files.
-#include "ticker/dataModule.h"
 #include "tests/support/scriptedPrompt.h"
 #include "tests/support/testSupport.h"
+#include "ticker/dataModule.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -189,6 +189,34 @@ TEST_F(DataModuleTest, TheCodePageOfConfigServerIsUsedOrAnUnusableOneReported)
         EXPECT_EQ(prompt.texts(ScriptedPrompt::Kind::Warning).size(), c.reported ? 1 : 0)
             << c.codePage;
     }
+}
+
+// A size no real bar uses made a bar of half the screen and gigabytes of item images.
+TEST_F(DataModuleTest, FontSizeIsHeldToTheRangeTheSettingsDialogAccepts)
+{
+    program.write("configServer.ini", "[directories]\r\n");
+    for (const auto& [stored, loaded] :
+         std::vector<std::pair<std::string, int>>{{"1000", kMaxFontSize},
+                                                  {"73", kMaxFontSize},
+                                                  {"72", 72},
+                                                  {"6", 6},
+                                                  {"0", kMinFontSize},
+                                                  {"-3", kMinFontSize}}) {
+        program.write("configTicker.ini", "[ticker_label]\r\nsize=" + stored + "\r\n");
+        Tdm dm(programFolder());
+        ASSERT_TRUE(dm.LoadConfiguration());
+        EXPECT_EQ(dm.config.fontSize, loaded) << stored;
+    }
+    EXPECT_TRUE(prompt.messages.isEmpty());
+}
+
+TEST(BarHeight, IsAtMostAQuarterOfTheMonitor)
+{
+    EXPECT_EQ(BoundedBarHeight(540, 1080), 270);
+    EXPECT_EQ(BoundedBarHeight(270, 1080), 270);
+    EXPECT_EQ(BoundedBarHeight(23, 1080), 23);
+    EXPECT_EQ(BoundedBarHeight(120, 401), 100);
+    EXPECT_EQ(BoundedBarHeight(540, 0), 540) << "no monitor known: nothing to hold it to";
 }
 
 } // namespace

@@ -271,9 +271,12 @@ TEST(NewsCollection, UnreachableFolderKeepsItsCacheMarkedOffline)
     EXPECT_FALSE(fs::exists(net.Cached("Never seen")));
 }
 
-TEST(NewsCollection, DisplayNamesThatLeaveTheCacheTouchNothing)
+// Names that are no folder name of their own get a safe one inside the cache and show their
+// items; nothing outside the cache or in a neighbour's folder is touched. An empty name has no
+// cache subfolder.
+TEST(NewsCollection, DisplayNamesThatAreNoFolderNameStayInsideTheCache)
 {
-    for (const std::string name : {"..", "a/b", ".", "", "..\\x"}) {
+    for (const std::string name : {"..", "a/b", ".", "..\\x", ""}) {
         SCOPED_TRACE(name);
         Network net;
         const fs::path server = net.AddFolder(name);
@@ -286,12 +289,15 @@ TEST(NewsCollection, DisplayNamesThatLeaveTheCacheTouchNothing)
         net.news.FetchNews();
         EXPECT_EQ(ReadFile(outside), "outside");
         EXPECT_EQ(ReadFile(inside), "cache root");
-        EXPECT_EQ(net.FileNames(net.root / "cache"), (std::set<std::string>{"a", "victim.txt"}));
         EXPECT_EQ(net.FileNames(net.root / "cache/a"), std::set<std::string>{"victim.txt"});
         EXPECT_EQ(net.FileNames(net.root.path()),
                   (std::set<std::string>{"cache", "server", "victim.txt"}));
         EXPECT_EQ(net.FileNames(server), (std::set<std::string>{"item.txt", "lastupdate.txt"}));
-        EXPECT_TRUE(net.news.newsFileList.empty());
+        std::set<std::string> cache = {"a", "victim.txt"};
+        if (!name.empty())
+            cache.insert(net.news.CacheSubfolder(name).filename().string());
+        EXPECT_EQ(net.FileNames(net.root / "cache"), cache);
+        EXPECT_EQ(net.news.newsFileList.size(), name.empty() ? 0u : 1u);
     }
 }
 

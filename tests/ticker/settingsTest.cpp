@@ -202,7 +202,7 @@ TEST_F(SettingsDialog, SelectsTheCaseButtonOfTheCaseWordOnly)
     }
 }
 
-TEST_F(SettingsDialog, OkRefusesTextThatIsNoNumberBeforeWritingAnything)
+TEST_F(SettingsDialog, OkRefusesTextThatIsNoNumberOrOutOfRangeBeforeWritingAnything)
 {
     struct Case
     {
@@ -212,6 +212,8 @@ TEST_F(SettingsDialog, OkRefusesTextThatIsNoNumberBeforeWritingAnything)
     };
     const Case cases[] = {
         {"edFontSize", "12a", "Error Font Size, check your input !"},
+        {"edFontSize", "1000", "Error Font Size, check your input !"},
+        {"edFontSize", "0", "Error Font Size, check your input !"},
         {"edUpdateInterval", "", "Error Update Interval, check your input !"},
         {"edUpdateInterval", "1.5", "Error Update Interval, check your input !"},
         {"edBC2", "orange",
@@ -266,7 +268,7 @@ TEST_F(SettingsDialog, OkWritesEveryKeyInOrderReadsThemBackAndReloads)
     d->edUpdateInterval->setText("-5");
     d->rbLC->setChecked(true);
     d->cbFontName->setEditText("No Such Font Pro");
-    d->edFontSize->setText("0");
+    d->edFontSize->setText("6");
     d->cbPauseTicker->setChecked(false);
     d->cbShowNewsDate->setChecked(false);
     d->edOfflineNewsText->setText("[away]");
@@ -290,7 +292,7 @@ TEST_F(SettingsDialog, OkWritesEveryKeyInOrderReadsThemBackAndReloads)
                                   "showOfflineNewsText=[away]",
                                   "[ticker_label]",
                                   "font=No Such Font Pro",
-                                  "size=0",
+                                  "size=6",
                                   "[color]",
                                   "lbc_global=1",
                                   "lbc_p1=255",
@@ -316,7 +318,7 @@ TEST_F(SettingsDialog, OkWritesEveryKeyInOrderReadsThemBackAndReloads)
     EXPECT_EQ(c.lfc_p3, 1193046);
     EXPECT_EQ(c.lfc_p5, 16777215);
     EXPECT_EQ(c.fontName, "No Such Font Pro");
-    EXPECT_EQ(c.fontSize, 0);
+    EXPECT_EQ(c.fontSize, 6);
     EXPECT_EQ(c.pauseOnOver, 0);
     EXPECT_EQ(c.showNewsDate, 0);
     EXPECT_EQ(c.showOfflineNews, 0);

@@ -1,0 +1,131 @@
+// Files in folders that others can write: replaced without following a symbolic link at their
+// name, and read with a bound on their size.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+#include <system_error>
+#include <vector>
+
+namespace veltrune {
+
+// What a write does with a symbolic link that stands at the name of the file it writes.
+enum class LinkPolicy
+{
+    // The link is replaced by the new file and what it points at is never touched. Files on a
+    // share and in the cache are written so: anyone who can write there can plant a link to
+    // the files of whoever writes next.
+    Replace,
+    // The file the link points at is replaced: only for the program folder's own settings,
+    // which an administrator may keep elsewhere and link.
+    Follow,
+};
+
+// How the bytes of a file being written reach it, as write(2) does. Tests replace it
+// (ScopedReplacement<FileWriter>) to run out of space on any file system.
+class FileWriter
+{
+public:
+    virtual ~FileWriter() = default;
+    // Bytes written, or -1 with errno set.
+    virtual ssize_t write(int fd, const char* data, std::size_t size) = 0;
+};
+FileWriter& CurrentFileWriter();
+
+// An open folder. Every name given to it is one entry of that folder: it is looked at, read,
+// replaced and removed without following a symbolic link at that name, so no operation
+// reaches outside the folder. Folders are opened once, so a link swapped in for the folder
+// afterwards changes nothing.
+class Folder
+{
+public:
+    Folder() = default;
+    ~Folder();
+    Folder(Folder&& other) noexcept;
+    Folder& operator=(Folder&& other) noexcept;
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+
+    // Opens a folder named by configuration; links on the way to it are followed.
+    static Folder Open(const std::filesystem::path& path, std::error_code& error);
+    // One entry of this folder, opened as a folder; created first when `create` is set and it
+    // is missing. A link there fails (ELOOP), as does a file (ENOTDIR).
+    Folder Subfolder(const std::string& name, bool create, std::error_code& error) const;
+
+    bool isOpen() const { return fd_ >= 0; }
+
+    // For a cache that is refilled from its source: replacements skip the syncs that make them
+    // last through a power failure. A copy cut short then shows by its size and is copied
+    // again, while a sync per file would make a first copy of many items take minutes.
+    void SkipSyncs() { synced_ = false; }
+
+    enum class Kind
+    {
+        Missing,
+        File,
+        Link,
+        Folder,
+        Other
+    };
+    struct Entry
+    {
+        std::string name;
+        Kind kind = Kind::Missing;
+        std::uintmax_t size = 0;
+        timespec modified{};
+    };
+    // Every entry but "." and "..", with what it is itself (a link is a link).
+    std::vector<Entry> List(std::error_code& error) const;
+    Entry Status(const std::string& name) const;
+
+    // Removes one entry that is not a folder; a link goes, never what it points at.
+    std::error_code Remove(const std::string& name) const;
+    // The contents of a regular file; a link fails (ELOOP), a file larger than `maxBytes`
+    // fails (EFBIG) without being read.
+    std::optional<std::string> Read(const std::string& name, std::size_t maxBytes,
+                                    std::error_code& error) const;
+
+    // Writes the file under a temporary name beside it and renames that over `name` once it is
+    // complete and synced: readers see the old file or the new one, a failed write leaves the
+    // old one, and a link at `name` is replaced, never written through. A regular file that is
+    // replaced keeps its permissions; `modified`, when given, becomes the last-write time.
+    std::error_code Replace(const std::string& name, std::string_view contents,
+                            const timespec* modified = nullptr) const;
+    // Copies the regular file `name` of this folder (a link is refused, as is a file larger than
+    // `maxBytes`) into `target` with Replace, keeping its permissions and last-write time.
+    std::error_code CopyFileTo(const std::string& name, const Folder& target,
+                               std::size_t maxBytes) const;
+    // Rewrites an existing regular file where it stands, for a disk too full for a temporary
+    // copy: only contents that are not longer than the file, so no new space is needed.
+    std::error_code Overwrite(const std::string& name, std::string_view contents) const;
+
+private:
+    explicit Folder(int fd) : fd_(fd) {}
+    using Fill = std::function<std::error_code(int fd)>;
+    std::error_code ReplaceWith(const std::string& name, const Fill& fill,
+                                std::optional<mode_t> mode, const timespec* modified) const;
+
+    int fd_ = -1;
+    bool synced_ = true;
+};
+
+// Reads a whole regular file (links followed: reading through one harms nobody); a larger
+// file than `maxBytes` fails with EFBIG without being read.
+std::optional<std::string> ReadFileBounded(const std::filesystem::path& file, std::size_t maxBytes,
+                                           std::error_code& error);
+
+// Replaces `file` with `contents` through Folder::Replace in the file's folder; with
+// LinkPolicy::Follow, a link at the name is resolved first and its target is replaced.
+// False when any step fails; `failure`, when given, then tells why.
+bool ReplaceFileAtomically(const std::filesystem::path& file, std::string_view contents,
+                           LinkPolicy links = LinkPolicy::Replace,
+                           std::error_code* failure = nullptr);
+
+} // namespace veltrune

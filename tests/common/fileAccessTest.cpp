@@ -1,0 +1,190 @@
+// Writing into folders that others can write: links at a file's name, full disks, and reads
+// with a bound.
+#include "common/fileAccess.h"
+#include "common/iniFile.h"
+#include "tests/support/hostileFiles.h"
+#include "tests/support/testSupport.h"
+
+#include <gtest/gtest.h>
+#include <set>
+#include <sys/stat.h>
+
+using namespace veltrune;
+using veltrune::test::FullDiskWriter;
+using veltrune::test::ReadFile;
+using veltrune::test::SmallTmpfs;
+using veltrune::test::TempDir;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::set<std::string> Names(const fs::path& folder)
+{
+    std::set<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+// A share holding a link planted by another editor: to a file of the writer's own, to a file
+// that does not exist yet, and to a folder.
+TEST(LinkAtTheName, IsReplacedAndWhatItPointsAtStaysUntouched)
+{
+    struct Case
+    {
+        const char* what;
+        bool targetExists;
+        bool targetIsFolder;
+    };
+    for (const Case& c :
+         {Case{"a file of the writer's", true, false}, Case{"a file not there yet", false, false},
+          Case{"a folder", true, true}}) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const fs::path home = dir / "home";
+        fs::create_directories(home);
+        const fs::path target = home / "bashrc";
+        if (c.targetIsFolder)
+            fs::create_directory(target);
+        else if (c.targetExists)
+            dir.write("home/bashrc", "alias ll='ls -l'\n");
+        fs::create_directories(dir / "share");
+        const fs::path file = dir / "share" / "lastupdate.txt";
+        fs::create_symlink(target, file);
+
+        ASSERT_TRUE(WriteIniValue(file, "info", "20260314120000000", "date"));
+        EXPECT_FALSE(fs::is_symlink(file));
+        // The new file holds the one key: nothing of what the link pointed at was read into it.
+        EXPECT_EQ(ReadFile(file), "[info]\r\ndate=20260314120000000\r\n");
+        if (c.targetIsFolder)
+            EXPECT_TRUE(Names(target).empty());
+        else if (c.targetExists)
+            EXPECT_EQ(ReadFile(target), "alias ll='ls -l'\n");
+        else
+            EXPECT_FALSE(fs::exists(target));
+        EXPECT_EQ(Names(dir / "share"), std::set<std::string>{"lastupdate.txt"});
+    }
+}
+
+TEST(LinkAtTheName, IsFollowedOnlyWhenTheWriterSaysSo)
+{
+    TempDir dir;
+    const auto target = dir.write("etc/configTicker.ini", "[settings]\r\nspeed=slow\r\n");
+    fs::create_directory(dir / "program");
+    const fs::path link = dir / "program" / "configTicker.ini";
+    fs::create_symlink(target, link);
+
+    ASSERT_TRUE(WriteIniValue(link, "settings", "fast", "speed", LinkPolicy::Follow));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(ReadFile(target), "[settings]\r\nspeed=fast\r\n");
+
+    ASSERT_TRUE(WriteIniValue(link, "settings", "ultra", "speed"));
+    EXPECT_FALSE(fs::is_symlink(link));
+    EXPECT_EQ(ReadFile(link), "[settings]\r\nspeed=ultra\r\n");
+    EXPECT_EQ(ReadFile(target), "[settings]\r\nspeed=fast\r\n");
+}
+
+TEST(Replace, KeepsThePermissionsOfTheFileItReplaces)
+{
+    TempDir dir;
+    const auto file = dir.write("links.ini", "[links]\r\n");
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    ASSERT_TRUE(ReplaceFileAtomically(file, "[links]\r\nlinkName1=x\r\n"));
+    EXPECT_EQ(fs::status(file).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+// The disk fills up while a file is replaced: the old file stays whole and no temporary is
+// left behind, whether the disk is simulated or a real small file system.
+void ExpectFailedWriteKeepsTheOldFile(const fs::path& folder)
+{
+    const fs::path file = folder / "item.txt";
+    std::error_code failure;
+    EXPECT_FALSE(ReplaceFileAtomically(file, "[info]\r\nnewsDate=new and longer\r\n",
+                                       LinkPolicy::Replace, &failure));
+    EXPECT_EQ(failure, std::errc::no_space_on_device);
+    EXPECT_EQ(ReadFile(file), "[info]\r\nnewsDate=old\r\n");
+    std::set<std::string> names = Names(folder);
+    names.erase("filler");
+    EXPECT_EQ(names, std::set<std::string>{"item.txt"});
+}
+
+TEST(FullDisk, FailedWriteKeepsTheOldFile)
+{
+    TempDir dir;
+    ASSERT_TRUE(ReplaceFileAtomically(dir / "item.txt", "[info]\r\nnewsDate=old\r\n"));
+    FullDiskWriter full;
+    ExpectFailedWriteKeepsTheOldFile(dir.path());
+    EXPECT_GT(full.refused, 0);
+}
+
+TEST(FullDisk, FailedWriteKeepsTheOldFileOnARealFullFileSystem)
+{
+    SmallTmpfs disk(64 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << "no small tmpfs: " << disk.reason();
+    ASSERT_TRUE(ReplaceFileAtomically(disk.path() / "item.txt", "[info]\r\nnewsDate=old\r\n"));
+    disk.Fill();
+    ExpectFailedWriteKeepsTheOldFile(disk.path());
+}
+
+TEST(FullDisk, OverwriteInPlaceTakesNoNewSpaceAndRefusesLongerText)
+{
+    TempDir dir;
+    std::error_code error;
+    const Folder folder = Folder::Open(dir.path(), error);
+    ASSERT_FALSE(error);
+    ASSERT_FALSE(folder.Replace("lastupdate.txt", "status=OFFLINE\r\n"));
+    FullDiskWriter full;
+    EXPECT_EQ(folder.Overwrite("lastupdate.txt", "status=ONLINE\r\n"), std::error_code());
+    EXPECT_EQ(ReadFile(dir / "lastupdate.txt"), "status=ONLINE\r\n");
+    EXPECT_EQ(folder.Overwrite("lastupdate.txt", "status=OFFLINE\r\n"),
+              std::errc::no_space_on_device);
+    EXPECT_EQ(ReadFile(dir / "lastupdate.txt"), "status=ONLINE\r\n");
+
+    fs::create_symlink(dir / "lastupdate.txt", dir / "link.txt");
+    EXPECT_EQ(folder.Overwrite("link.txt", "x"), std::errc::too_many_symbolic_link_levels);
+}
+
+TEST(Folder, SubfolderThatIsALinkOrAFileIsNotOpened)
+{
+    TempDir dir;
+    fs::create_directories(dir / "cache");
+    fs::create_directories(dir / "Documents");
+    fs::create_directory_symlink(dir / "Documents", dir / "cache" / "Linked");
+    dir.write("cache/File", "x");
+    std::error_code error;
+    const Folder cache = Folder::Open(dir / "cache", error);
+    ASSERT_FALSE(error);
+
+    EXPECT_FALSE(cache.Subfolder("Linked", true, error).isOpen());
+    EXPECT_EQ(error, std::errc::too_many_symbolic_link_levels);
+    EXPECT_FALSE(cache.Subfolder("File", true, error).isOpen());
+    EXPECT_EQ(error, std::errc::not_a_directory);
+    for (const char* name : {"..", ".", "a/b", ""}) {
+        EXPECT_FALSE(cache.Subfolder(name, true, error).isOpen()) << name;
+        EXPECT_EQ(error, std::errc::invalid_argument);
+    }
+    EXPECT_TRUE(cache.Subfolder("New", true, error).isOpen());
+    EXPECT_TRUE(fs::is_directory(dir / "cache" / "New"));
+    EXPECT_TRUE(Names(dir / "Documents").empty());
+}
+
+TEST(BoundedRead, RefusesLargerFilesUnreadAndNeverBlocksOnAPipe)
+{
+    TempDir dir;
+    const auto exact = dir.write("exact.txt", std::string(100, 'x'));
+    const auto larger = dir.write("larger.txt", std::string(101, 'x'));
+    std::error_code error;
+    EXPECT_EQ(ReadFileBounded(exact, 100, error), std::string(100, 'x'));
+    EXPECT_FALSE(ReadFileBounded(larger, 100, error));
+    EXPECT_EQ(error, std::errc::file_too_large);
+    EXPECT_FALSE(IniDocument::Load(larger, 100));
+    EXPECT_TRUE(IniDocument::Load(larger));
+
+    ASSERT_EQ(mkfifo((dir / "pipe.txt").c_str(), 0644), 0);
+    EXPECT_FALSE(ReadFileBounded(dir / "pipe.txt", 100, error));
+    EXPECT_EQ(error, std::errc::invalid_argument);
+}
+
+} // namespace
