@@ -20,7 +20,6 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
-#include <span>
 
 namespace veltrune::ticker {
 
@@ -229,22 +228,14 @@ void TFormMain::RepaintBitmap()
         resize(width(), barHeight);
         WMExitSizeMove();
     }
-    strip_.Compose(dm_.config, collection_.newsFileList, collection_.newsDateList,
-                   collection_.newsPriorityList, collection_.newsItemList(), width());
+    strip_.Compose(collection_.TakeRows(), dm_.config, width());
     noNewsMode_ = -1;
 }
 
 void TFormMain::PublishStrip()
 {
-    const int n = strip_.itemCount();
-    bool blinks = false;
-    for (int k = 0; k < n && !blinks; ++k) {
-        const QImage& normal = strip_.itemImages(k);
-        const QImage& blink = strip_.itemBlinkImages(k);
-        blinks = normal.cacheKey() != blink.cacheKey() && normal != blink;
-    }
-    engine_.stripBlinks = blinks;
-    engine_.itemCount = n;
+    engine_.stripBlinks = strip_.blinks();
+    engine_.itemCount = strip_.itemCount();
     engine_.stripLength = strip_.stripLength();
     engine_.barWidth = width();
 }
@@ -368,10 +359,9 @@ bool TFormMain::FormCloseQuery()
         criticalNews_->allowClose = true;
         criticalNews_->close();
     }
-    collection_.newsFileList.clear();
-    collection_.newsSourceList.clear();
-    collection_.newsDateList.clear();
-    collection_.newsPriorityList.clear();
+    // No worker thread can reach the strip any more.
+    strip_.Clear();
+    PublishStrip();
     return true;
 }
 
@@ -401,18 +391,7 @@ void TFormMain::closeEvent(QCloseEvent* event)
 
 void TFormMain::FormDblClick()
 {
-    const int n = strip_.itemCount();
-    std::vector<int> startX;
-    std::vector<int> endX;
-    for (int k = 0; k < n; ++k) {
-        startX.push_back(strip_.itemStartX(k));
-        endX.push_back(strip_.itemEndX(k));
-    }
-    const NewsPropertiesSnapshot snapshot = TakePropertiesSnapshot(
-        collection_.newsFileList, collection_.newsSourceList, collection_.newsDateList,
-        collection_.newsPriorityList, strip_.newsTextList(), strip_.newsLinkList(),
-        strip_.newsSubmitterList(), strip_.newsShowDateList(), strip_.newsExpiredDateList(),
-        strip_.newsWidthList(), std::span<const int>(startX), std::span<const int>(endX));
+    const NewsPropertiesSnapshot snapshot = TakePropertiesSnapshot(strip_.rows());
     const int row =
         FindClickedRow(snapshot, dm_.config.scrollingModel.load(), engine_.lastMouseX.load(),
                        engine_.scrollOffset.load(), dm_.config.currentLine.load());

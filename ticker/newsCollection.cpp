@@ -136,11 +136,7 @@ std::optional<std::uint64_t> NewsCollection::OrderingKey(std::string_view priori
 
 void NewsCollection::FetchNews()
 {
-    newsFileList.clear();
-    newsSourceList.clear();
-    newsDateList.clear();
-    newsPriorityList.clear();
-    items_.clear();
+    rows_.clear();
     syncStatistics_ = {};
     priorityOneAnnounced_ = false;
 
@@ -160,25 +156,18 @@ void NewsCollection::FetchNews()
 
     priorityOneSum = 0;
     dm_.criticalNews.clear();
-    for (std::size_t k = 0; k < items_.size(); ++k) {
-        const NewsItem& item = items_[k];
-        newsDateList.push_back(item.newsDate);
-        newsPriorityList.push_back(item.priority);
-        if (item.priority == "1")
-            priorityOneSum += StemValue(fs::path(newsFileList[k]).filename().string());
+    for (const NewsRow& row : rows_) {
+        if (row.newsPriority == "1")
+            priorityOneSum += StemValue(fs::path(row.newsFile).filename().string());
 
-        if (!IsPopupForTicker(item))
+        if (!row.popup)
             continue;
-        const bool announced = std::any_of(
-            dm_.shownCriticalNews.begin(), dm_.shownCriticalNews.end(),
-            [&](const tCriticalNews& shown) { return shown.newsDate == item.newsDate; });
+        const bool announced =
+            std::any_of(dm_.shownCriticalNews.begin(), dm_.shownCriticalNews.end(),
+                        [&](const tCriticalNews& shown) { return shown.newsDate == row.newsDate; });
         if (announced)
             continue;
-        // Collection kept only items with a key; the stored text is deciphered whatever its
-        // encryption flag says.
-        const std::uint16_t key = ItemKey(item.newsDate, item.submitterName).value_or(0);
-        tCriticalNews record{item.newsDate, DecryptMessage(item.text, key), newsSourceList[k],
-                             item.submitterName};
+        tCriticalNews record{row.newsDate, row.popupMessage, row.newsSource, row.newsSubmitter};
         dm_.criticalNews.push_back(record);
         dm_.shownCriticalNews.push_back(std::move(record));
     }
@@ -186,7 +175,7 @@ void NewsCollection::FetchNews()
     AnnouncePriorityOne();
     OrderItems();
 
-    maxNewsCount = std::max(maxNewsCount, static_cast<int>(newsFileList.size()));
+    maxNewsCount = std::max(maxNewsCount, static_cast<int>(rows_.size()));
 
     if (breakingNewsHandler)
         breakingNewsHandler(breakingNewsWanted());
@@ -236,9 +225,7 @@ void NewsCollection::CollectCurrentItems(const fs::path& cachedFolder, std::stri
             !OrderingKey(item.priority, item.newsDate)) {
             continue;
         }
-        newsFileList.push_back((cachedFolder / fileName).string());
-        newsSourceList.push_back(displayName);
-        items_.push_back(std::move(item));
+        rows_.push_back(NewsRowFromItem(item, (cachedFolder / fileName).string(), displayName));
     }
 }
 
@@ -343,29 +330,22 @@ void NewsCollection::AnnouncePriorityOne()
 
 void NewsCollection::OrderItems()
 {
-    const std::size_t count = newsFileList.size();
+    const std::size_t count = rows_.size();
     if (count < 2)
         return;
     std::vector<std::uint64_t> keys(count);
     for (std::size_t k = 0; k < count; ++k)
-        keys[k] = OrderingKey(newsPriorityList[k], newsDateList[k]).value_or(0);
+        keys[k] = OrderingKey(rows_[k].newsPriority, rows_[k].newsDate).value_or(0);
     std::vector<std::size_t> order(count);
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::stable_sort(order.begin(), order.end(),
                      [&](std::size_t a, std::size_t b) { return keys[a] > keys[b]; });
 
-    const auto permute = [&]<typename T>(std::vector<T>& list) {
-        std::vector<T> sorted;
-        sorted.reserve(count);
-        for (std::size_t k : order)
-            sorted.push_back(std::move(list[k]));
-        list.swap(sorted);
-    };
-    permute(newsFileList);
-    permute(newsSourceList);
-    permute(newsDateList);
-    permute(newsPriorityList);
-    permute(items_);
+    std::vector<NewsRow> sorted;
+    sorted.reserve(count);
+    for (std::size_t k : order)
+        sorted.push_back(std::move(rows_[k]));
+    rows_.swap(sorted);
 }
 
 } // namespace veltrune::ticker

@@ -2,8 +2,8 @@
 // picks, orders and announces the current items.
 #pragma once
 
-#include "common/newsItem.h"
 #include "ticker/dataModule.h"
+#include "ticker/newsRow.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace veltrune {
@@ -28,9 +29,10 @@ struct CacheSyncStatistics
     int filesDeleted = 0;     // cached files gone from their news folder
 };
 
-// Drives no window: the bar form owns one, runs FetchNews at every reload and then reads the
-// lists. The breaking news window is reached through `breakingNewsHandler` (the bar wires it
-// to FillBreakingNews and show, or hide); without a handler only breakingNewsWanted() tells.
+// Drives no window: the bar form owns one, runs FetchNews at every reload and hands the rows
+// to the strip. The breaking news window is reached through `breakingNewsHandler` (the bar
+// wires it to FillBreakingNews and show, or hide); without a handler only breakingNewsWanted()
+// tells.
 class NewsCollection
 {
 public:
@@ -40,12 +42,11 @@ public:
 
     // One collection: synchronises every news folder into the cache, marks each cached copy
     // ONLINE or OFFLINE, collects and orders the current items, announces a changed set of
-    // priority-1 items, and gathers the new pop-up items into dm.criticalNews. The bar empties
-    // its own strip item table alongside.
+    // priority-1 items, and gathers the new pop-up items into dm.criticalNews.
     void FetchNews();
 
-    // Appends the current items of one cached folder to newsFileList and newsSourceList. A
-    // file that cannot be read, keyed or ordered is skipped; the rest of the folder goes on.
+    // Appends a row for each current item of one cached folder. A file that cannot be read,
+    // keyed or ordered is skipped; the rest of the folder goes on.
     void CollectCurrentItems(const std::filesystem::path& cachedFolder, std::string_view pattern,
                              const std::string& displayName);
     // Deletes every file matching the pattern in one folder; failures are ignored.
@@ -61,14 +62,11 @@ public:
     // holds a path separator, since such a name would reach outside the cache.
     std::filesystem::path CacheSubfolder(const std::string& displayName) const;
 
-    // Parallel, one entry per current item, in strip order.
-    std::vector<std::string> newsFileList;     // path of the cached item file
-    std::vector<std::string> newsSourceList;   // display name of the item's news folder
-    std::vector<std::string> newsDateList;     // newsDate text
-    std::vector<std::string> newsPriorityList; // priority text
-    // The values read from each item file by this collection, so that the strip composes
-    // exactly what was collected, even when the file changes in between, without a second read.
-    const std::vector<NewsItem>& newsItemList() const { return items_; }
+    // One row per current item, in strip order, holding every value read from its file, so
+    // that the strip composes exactly what was collected without reading the file again.
+    const std::vector<NewsRow>& rows() const { return rows_; }
+    // Hands the rows over, leaving none.
+    std::vector<NewsRow> TakeRows() { return std::exchange(rows_, {}); }
 
     // Sum of the numeric file stems of the current priority-1 items, now and at the last change.
     double priorityOneSum = 0;
@@ -103,8 +101,7 @@ private:
     Beeper* beeper_;
     bool priorityOneAnnounced_ = false;
     CacheSyncStatistics syncStatistics_;
-    // The parsed values of each collected item, parallel to newsFileList.
-    std::vector<NewsItem> items_;
+    std::vector<NewsRow> rows_;
 };
 
 } // namespace veltrune::ticker

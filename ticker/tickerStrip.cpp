@@ -1,7 +1,6 @@
 // Ticker strip composition.
 #include "ticker/tickerStrip.h"
 
-#include "common/newsItem.h"
 #include "common/numbers.h"
 #include "common/serverConfig.h"
 
@@ -94,13 +93,13 @@ ItemLook FinalLook(const tConfigSet& config, int mode, int priority)
 
 // Gaps take the normal pair of the last item in modes 1 .. 5, so they never stand out against
 // the item that enters or leaves next to them.
-ColourPair GapPair(const tConfigSet& config, int mode, const std::vector<int>& priorities)
+ColourPair GapPair(const tConfigSet& config, int mode, std::optional<int> lastPriority)
 {
     if (mode == 0)
         return Pair(config, 0);
-    if (priorities.empty())
+    if (!lastPriority)
         return Pair(config, mode);
-    return FinalLook(config, mode, priorities.back()).normal;
+    return FinalLook(config, mode, *lastPriority).normal;
 }
 
 std::string ApplyLetterCase(std::string text, const std::string& letterCase)
@@ -151,8 +150,6 @@ private:
     std::map<std::filesystem::path, bool> offline_;
 };
 
-const NewsItem kNoItem;
-
 QImage FilledImage(int width, int height, const QColor& colour)
 {
     if (width <= 0 || height <= 0)
@@ -185,13 +182,7 @@ std::optional<std::filesystem::path> FindSeparatorFile(const std::string& folder
 
 } // namespace
 
-TickerStrip::TickerStrip() : metricsDevice_(1, 1, QImage::Format_RGB32)
-{
-    itemStartX_.Reset(0);
-    itemEndX_.Reset(0);
-    itemImages_.Reset(0);
-    itemBlinkImages_.Reset(0);
-}
+TickerStrip::TickerStrip() : metricsDevice_(1, 1, QImage::Format_RGB32) {}
 
 int TickerStrip::PrepareFont(const tConfigSet& config)
 {
@@ -230,39 +221,49 @@ int TickerStrip::TextWidth(const QString& text) const
     return QFontMetrics(font_, &metricsDevice_).horizontalAdvance(text);
 }
 
-int TickerStrip::Compose(tConfigSet& config, const std::vector<std::string>& newsFileList,
-                         const std::vector<std::string>& newsDateList,
-                         const std::vector<std::string>& newsPriorityList, int barWidth)
+const NewsRow& TickerStrip::Row(int piece) const
 {
-    std::vector<NewsItem> items;
-    items.reserve(newsFileList.size());
-    for (const std::string& file : newsFileList)
-        items.push_back(LoadNewsItem(file).value_or(NewsItem{}));
-    return Compose(config, newsFileList, newsDateList, newsPriorityList, items, barWidth);
+    return rows_.at(static_cast<std::size_t>(piece));
 }
 
-int TickerStrip::Compose(tConfigSet& config, const std::vector<std::string>& newsFileList,
-                         const std::vector<std::string>& newsDateList,
-                         const std::vector<std::string>& newsPriorityList,
-                         const std::vector<NewsItem>& newsItemList, int barWidth)
+int TickerStrip::itemStartX(int piece) const
+{
+    if (piece == -1)
+        return 0;
+    return piece == itemCount() ? leadOutX_ : Row(piece).itemStartX;
+}
+
+int TickerStrip::itemEndX(int piece) const
+{
+    if (piece == -1)
+        return barWidth_;
+    return piece == itemCount() ? leadOutX_ + barWidth_ : Row(piece).itemEndX;
+}
+
+const QImage& TickerStrip::itemImages(int piece) const
+{
+    return piece == -1 || piece == itemCount() ? gap_ : Row(piece).itemImage;
+}
+
+const QImage& TickerStrip::itemBlinkImages(int piece) const
+{
+    return piece == -1 || piece == itemCount() ? gap_ : Row(piece).itemBlinkImage;
+}
+
+void TickerStrip::Clear()
+{
+    rows_.clear();
+    gap_ = QImage();
+    barWidth_ = leadOutX_ = stripLength_ = 0;
+    blinks_ = false;
+}
+
+int TickerStrip::Compose(std::vector<NewsRow> rows, tConfigSet& config, int barWidth)
 {
     PrepareFont(config);
     LoadSeparator(config);
     const int mode = ReadColourMode(config);
     config.backcolorMode = mode;
-
-    const int n = static_cast<int>(newsFileList.size());
-    newsTextList_.clear();
-    newsLinkList_.clear();
-    newsSubmitterList_.clear();
-    newsShowDateList_.clear();
-    newsExpiredDateList_.clear();
-    newsWidthList_.clear();
-    displayTextList_.clear();
-    itemStartX_.Reset(n);
-    itemEndX_.Reset(n);
-    itemImages_.Reset(n);
-    itemBlinkImages_.Reset(n);
 
     const QFontMetrics metrics(font_, &metricsDevice_);
     const int separatorWidth = separatorImage_.isNull() ? 0 : separatorImage_.width();
@@ -286,53 +287,35 @@ int TickerStrip::Compose(tConfigSet& config, const std::vector<std::string>& new
     };
 
     FolderStatus status;
-    std::vector<int> priorities;
-    priorities.reserve(newsFileList.size());
+    bool blinks = false;
+    int lastPriority = 0;
     int x = barWidth;
-    for (int i = 0; i < n; ++i) {
-        const std::string& file = newsFileList[static_cast<std::size_t>(i)];
-        const NewsItem& item =
-            i < static_cast<int>(newsItemList.size()) ? newsItemList[i] : kNoItem;
-        newsSubmitterList_.push_back(item.submitterName);
-        newsShowDateList_.push_back(item.showDate);
-        newsExpiredDateList_.push_back(item.expiredDate);
-        // Enciphered under a date that gives no key: the stored bytes would only show noise.
-        const PlainMessage message = ReadPlainMessage(item).value_or(PlainMessage{});
-        newsTextList_.push_back(message.text);
-        newsLinkList_.push_back(message.link);
+    for (NewsRow& row : rows) {
+        row.displayText = QString::fromStdString(
+            DisplayText(config, row.newsText, row.newsDate, status.IsOffline(row.newsFile)));
+        row.newsWidth = metrics.horizontalAdvance(row.displayText) + separatorWidth + padding;
+        row.itemStartX = x;
+        row.itemEndX = x + row.newsWidth;
+        x = row.itemEndX;
 
-        const std::string& newsDate =
-            i < static_cast<int>(newsDateList.size()) ? newsDateList[i] : std::string();
-        const QString text = QString::fromStdString(
-            DisplayText(config, message.text, newsDate, status.IsOffline(file)));
-        displayTextList_.push_back(text);
-
-        const int width = metrics.horizontalAdvance(text) + separatorWidth + padding;
-        itemStartX_[i] = x;
-        itemEndX_[i] = x + width;
-        newsWidthList_.push_back(std::to_string(width));
-        x += width;
-
-        const int priority = ItemPriority(
-            i < static_cast<int>(newsPriorityList.size()) ? newsPriorityList[i] : std::string());
-        priorities.push_back(priority);
-        const ItemLook look = FinalLook(config, mode, priority);
-        itemImages_[i] = draw(width, look.normal, text);
+        lastPriority = ItemPriority(row.newsPriority);
+        const ItemLook look = FinalLook(config, mode, lastPriority);
+        row.itemImage = draw(row.newsWidth, look.normal, row.displayText);
         // One shared image when both looks agree: blinking then costs no memory.
-        itemBlinkImages_[i] =
-            look.blink == look.normal ? itemImages_[i] : draw(width, look.blink, text);
+        row.itemBlinkImage = look.blink == look.normal
+                                 ? row.itemImage
+                                 : draw(row.newsWidth, look.blink, row.displayText);
+        blinks = blinks || look.blink != look.normal;
     }
 
-    const QImage gap = FilledImage(barWidth, barHeight_, GapPair(config, mode, priorities).back);
-    itemImages_[-1] = gap;
-    itemBlinkImages_[-1] = gap;
-    itemImages_[n] = gap;
-    itemBlinkImages_[n] = gap;
-    itemStartX_[-1] = 0;
-    itemEndX_[-1] = barWidth;
-    itemStartX_[n] = x;
-    itemEndX_[n] = x + barWidth;
+    gap_ = FilledImage(
+        barWidth, barHeight_,
+        GapPair(config, mode, rows.empty() ? std::nullopt : std::optional<int>(lastPriority)).back);
+    rows_ = std::move(rows);
+    barWidth_ = barWidth;
+    leadOutX_ = x;
     stripLength_ = 2 * barWidth + x;
+    blinks_ = blinks;
     return barHeight_;
 }
 

@@ -67,6 +67,21 @@ fs::path WriteItem(const fs::path& folder, const Item& i)
     return file;
 }
 
+// One field of every collected row, in strip order.
+template <typename Field>
+std::vector<Field> Column(const NewsCollection& news, Field NewsRow::*field)
+{
+    std::vector<Field> column;
+    for (const NewsRow& row : news.rows())
+        column.push_back(row.*field);
+    return column;
+}
+
+std::vector<std::string> Files(const NewsCollection& news)
+{
+    return Column(news, &NewsRow::newsFile);
+}
+
 class RecordingBeeper final : public Beeper
 {
 public:
@@ -159,13 +174,13 @@ TEST(NewsCollection, CurrentItemsAreOrderedByPriorityThenNewestWhateverTheFileOr
         net.Stamp(server, 0);
 
         net.news.FetchNews();
-        EXPECT_EQ(net.news.newsDateList, dates);
-        EXPECT_EQ(net.news.newsPriorityList,
+        EXPECT_EQ(Column(net.news, &NewsRow::newsDate), dates);
+        EXPECT_EQ(Column(net.news, &NewsRow::newsPriority),
                   (std::vector<std::string>{"1", "1", "2", "2", "3", "3", "7"}));
-        EXPECT_EQ(net.news.newsSourceList, std::vector<std::string>(7, "Main"));
-        ASSERT_EQ(net.news.newsFileList.size(), 7u);
-        EXPECT_EQ(net.news.newsFileList[0], (net.Cached("Main") / "b.txt").string());
-        EXPECT_EQ(net.news.newsFileList[6], (net.Cached("Main") / "g.txt").string());
+        EXPECT_EQ(Column(net.news, &NewsRow::newsSource), std::vector<std::string>(7, "Main"));
+        ASSERT_EQ(net.news.rows().size(), 7u);
+        EXPECT_EQ(net.news.rows()[0].newsFile, (net.Cached("Main") / "b.txt").string());
+        EXPECT_EQ(net.news.rows()[6].newsFile, (net.Cached("Main") / "g.txt").string());
         EXPECT_EQ(net.news.maxNewsCount, 7);
     }
 }
@@ -218,8 +233,8 @@ TEST(NewsCollection, DamagedItemsAreSkippedAndTheRestIsCollected)
     std::ofstream(server / "binary.txt", std::ios::binary) << std::string("\0\xff[info]\x01", 9);
 
     net.news.FetchNews();
-    EXPECT_EQ(net.news.newsPriorityList, (std::vector<std::string>{"1", "200"}));
-    EXPECT_EQ(net.news.newsFileList.size(), net.news.newsDateList.size());
+    EXPECT_EQ(Column(net.news, &NewsRow::newsPriority), (std::vector<std::string>{"1", "200"}));
+    EXPECT_EQ(net.news.rows().size(), Column(net.news, &NewsRow::newsDate).size());
 }
 
 TEST(NewsCollection, OnlineFolderIsMirroredCopyingOnlyWhatChanged)
@@ -240,7 +255,7 @@ TEST(NewsCollection, OnlineFolderIsMirroredCopyingOnlyWhatChanged)
     EXPECT_EQ(fs::last_write_time(cache / "a.txt"), fs::last_write_time(server / "a.txt"));
     EXPECT_EQ(ReadFolderStatus(cache), "ONLINE");
     EXPECT_EQ(ReadFile(server / "lastupdate.txt"), serverStamp);
-    EXPECT_EQ(net.news.newsFileList.size(), 3u);
+    EXPECT_EQ(net.news.rows().size(), 3u);
 
     // The status write moved the cached stamp's time, so the folder is examined again, but
     // no unchanged item is read from the server.
@@ -248,7 +263,7 @@ TEST(NewsCollection, OnlineFolderIsMirroredCopyingOnlyWhatChanged)
     EXPECT_EQ(net.news.syncStatistics().itemFilesCopied, 0);
     EXPECT_EQ(net.news.syncStatistics().stampFilesCopied, 1);
     EXPECT_EQ(net.news.syncStatistics().filesDeleted, 0);
-    EXPECT_EQ(net.news.newsFileList.size(), 3u);
+    EXPECT_EQ(net.news.rows().size(), 3u);
 
     WriteItem(server, Item("b").Text("b, edited at length"));
     net.SetTime(server / "b.txt", 10);
@@ -264,10 +279,9 @@ TEST(NewsCollection, OnlineFolderIsMirroredCopyingOnlyWhatChanged)
     EXPECT_EQ(fs::last_write_time(cache / "b.txt"), fs::last_write_time(server / "b.txt"));
     EXPECT_EQ(net.news.syncStatistics().itemFilesCopied, 2);
     EXPECT_EQ(net.news.syncStatistics().filesDeleted, 1);
-    EXPECT_EQ(net.news.newsFileList.size(), 3u);
-    EXPECT_EQ(std::count(net.news.newsFileList.begin(), net.news.newsFileList.end(),
-                         (cache / "c.txt").string()),
-              0);
+    EXPECT_EQ(net.news.rows().size(), 3u);
+    const std::vector<std::string> files = Files(net.news);
+    EXPECT_EQ(std::count(files.begin(), files.end(), (cache / "c.txt").string()), 0);
 }
 
 TEST(NewsCollection, DeletingCachedItemsTakesMatchingFilesOnly)
@@ -299,8 +313,7 @@ TEST(NewsCollection, UnreachableFolderKeepsItsCacheMarkedOffline)
 
     net.news.FetchNews();
     EXPECT_EQ(ReadFolderStatus(net.Cached("Main")), "OFFLINE");
-    EXPECT_EQ(net.news.newsFileList,
-              std::vector<std::string>{(net.Cached("Main") / "a.txt").string()});
+    EXPECT_EQ(Files(net.news), std::vector<std::string>{(net.Cached("Main") / "a.txt").string()});
     EXPECT_FALSE(fs::exists(net.Cached("Never seen")));
 }
 
@@ -324,7 +337,7 @@ TEST(NewsCollection, DisplayNamesThatLeaveTheCacheTouchNothing)
         EXPECT_EQ(net.FileNames(net.root.path()),
                   (std::set<std::string>{"cache", "server", "victim.txt"}));
         EXPECT_EQ(net.FileNames(server), (std::set<std::string>{"item.txt", "lastupdate.txt"}));
-        EXPECT_TRUE(net.news.newsFileList.empty());
+        EXPECT_TRUE(net.news.rows().empty());
     }
 }
 

@@ -166,10 +166,16 @@ protected:
         WriteFolderStatus(dir.path() / "cache" / folder, online);
     }
 
+    // The row the collection makes of an item file.
+    static NewsRow RowOf(const std::filesystem::path& file, const std::string& folder)
+    {
+        return NewsRowFromItem(LoadNewsItem(file).value(), file.string(), folder);
+    }
+
     // Writes the items enciphered, as the manager does, and composes the strip from them.
     void Compose(const std::vector<Item>& items, int barWidth = kBarWidth)
     {
-        std::vector<std::string> files, dates, priorities;
+        std::vector<NewsRow> rows;
         int number = 0;
         for (const Item& item : items) {
             NewsItem plain;
@@ -185,11 +191,9 @@ protected:
                 dir.path() / "cache" / item.folder / (std::to_string(++number) + ".txt");
             dir.write(file.lexically_relative(dir.path()).string(),
                       ItemFileText(EncipheredNewsItem(plain).value()));
-            files.push_back(file.string());
-            dates.push_back(item.newsDate);
-            priorities.push_back(item.priority);
+            rows.push_back(RowOf(file, item.folder));
         }
-        strip.Compose(config, files, dates, priorities, barWidth);
+        strip.Compose(std::move(rows), config, barWidth);
     }
 
     TempDir dir;
@@ -305,9 +309,9 @@ TEST_F(TickerStripTest, DisplayTextCarriesDateAndOfflineTag)
         SetOnline("Dir1", row.online);
         Compose({MakeLinkedItem("Rain today", "https://example.com/rain")});
         ASSERT_EQ(strip.itemCount(), 1);
-        EXPECT_EQ(strip.displayTextList()[0].toStdString(), row.expected);
-        EXPECT_EQ(strip.newsTextList()[0], "Rain today");
-        EXPECT_EQ(strip.newsLinkList()[0], "https://example.com/rain");
+        EXPECT_EQ(strip.rows()[0].displayText.toStdString(), row.expected);
+        EXPECT_EQ(strip.rows()[0].newsText, "Rain today");
+        EXPECT_EQ(strip.rows()[0].newsLink, "https://example.com/rain");
     }
 }
 
@@ -316,8 +320,8 @@ TEST_F(TickerStripTest, FolderWithoutStatusCountsAsOffline)
     config.showOfflineNews = 1;
     SetOnline("Up", true);
     Compose({MakeItem("a", "3", "Up"), MakeItem("b", "3", "NoMarker")});
-    EXPECT_EQ(strip.displayTextList()[0].toStdString(), "a");
-    EXPECT_EQ(strip.displayTextList()[1].toStdString(), "{ Offline News }b");
+    EXPECT_EQ(strip.rows()[0].displayText.toStdString(), "a");
+    EXPECT_EQ(strip.rows()[1].displayText.toStdString(), "{ Offline News }b");
 }
 
 TEST_F(TickerStripTest, LongestTextFitsItsPieceWithOneSpaceAfter)
@@ -328,7 +332,7 @@ TEST_F(TickerStripTest, LongestTextFitsItsPieceWithOneSpaceAfter)
     Compose({MakeItem("Storm warning WWW", "2")});
     const QImage& image = strip.itemImages(0);
     const int space = strip.TextWidth(QStringLiteral("X"));
-    EXPECT_EQ(image.width(), strip.TextWidth(strip.displayTextList()[0]) + 2 * space);
+    EXPECT_EQ(image.width(), strip.TextWidth(strip.rows()[0].displayText) + 2 * space);
     const QColor back = PairOf(2).back;
     bool inkNearEnd = false;
     for (int x = 0; x < image.width(); ++x) {
@@ -365,8 +369,8 @@ TEST_F(TickerStripTest, LetterCaseTouchesOnlyAsciiLetters)
         SCOPED_TRACE(row.letterCase);
         config.letterCase = row.letterCase;
         Compose({MakeItem(stored)});
-        EXPECT_EQ(strip.displayTextList()[0].toStdString(), row.expected);
-        EXPECT_EQ(strip.newsTextList()[0], stored);
+        EXPECT_EQ(strip.rows()[0].displayText.toStdString(), row.expected);
+        EXPECT_EQ(strip.rows()[0].newsText, stored);
     }
 }
 
@@ -379,20 +383,21 @@ TEST_F(TickerStripTest, PiecesLieEndToEndOverTheStrip)
     EXPECT_EQ(strip.itemEndX(-1), kBarWidth);
     int sum = 0;
     for (int i = 0; i < n; ++i) {
-        const int width = std::stoi(strip.newsWidthList()[i]);
+        const int width = strip.rows()[i].newsWidth;
         sum += width;
         EXPECT_EQ(strip.itemStartX(i), strip.itemEndX(i - 1));
         EXPECT_EQ(strip.itemEndX(i) - strip.itemStartX(i), width);
         EXPECT_EQ(strip.itemImages(i).size(), QSize(width, strip.barHeight()));
-        EXPECT_EQ(width, strip.TextWidth(strip.displayTextList()[i]) +
+        EXPECT_EQ(width, strip.TextWidth(strip.rows()[i].displayText) +
                              strip.TextWidth(QStringLiteral("XX")));
     }
     EXPECT_EQ(strip.itemStartX(n), strip.itemEndX(n - 1));
     EXPECT_EQ(strip.itemEndX(n), strip.itemStartX(n) + kBarWidth);
     EXPECT_EQ(strip.stripLength(), 3 * kBarWidth + sum);
-    EXPECT_EQ(strip.newsSubmitterList(), std::vector<std::string>(3, "Editor"));
-    EXPECT_EQ(strip.newsShowDateList()[0], "20260314110000000");
-    EXPECT_EQ(strip.newsExpiredDateList()[2], "2026-12-31|23:59:00:000");
+    for (const NewsRow& row : strip.rows())
+        EXPECT_EQ(row.newsSubmitter, "Editor");
+    EXPECT_EQ(strip.rows()[0].newsShowDate, "20260314110000000");
+    EXPECT_EQ(strip.rows()[2].newsExpiredDate, "2026-12-31|23:59:00:000");
 }
 
 TEST_F(TickerStripTest, TextIsDecipheredOnlyWhenMarkedAndKeyed)
@@ -405,11 +410,11 @@ TEST_F(TickerStripTest, TextIsDecipheredOnlyWhenMarkedAndKeyed)
     const std::filesystem::path unkeyed =
         dir.write("cache/Dir1/unkeyed.txt", "[info]\r\nnewsDate=2026-03-14|11:45:30:1x3\r\n"
                                             "[message]\r\ntext=QUJD\r\nencryption=1\r\n");
-    strip.Compose(config, {plain.string(), unkeyed.string()}, {"", ""}, {"2", "2"}, kBarWidth);
+    strip.Compose({RowOf(plain, "Dir1"), RowOf(unkeyed, "Dir1")}, config, kBarWidth);
     ASSERT_EQ(strip.itemCount(), 2);
-    EXPECT_EQ(strip.newsTextList()[0], "As stored");
-    EXPECT_EQ(strip.newsLinkList()[0], "x/y");
-    EXPECT_EQ(strip.newsTextList()[1], "");
+    EXPECT_EQ(strip.rows()[0].newsText, "As stored");
+    EXPECT_EQ(strip.rows()[0].newsLink, "x/y");
+    EXPECT_EQ(strip.rows()[1].newsText, "");
     EXPECT_EQ(strip.itemEndX(1) - strip.itemStartX(1), strip.TextWidth(QStringLiteral("XX")));
 }
 
@@ -418,7 +423,7 @@ TEST_F(TickerStripTest, NoItemsLeaveOnlyTheGaps)
     Compose({Item{}, Item{}});
     Compose({});
     EXPECT_EQ(strip.itemCount(), 0);
-    EXPECT_TRUE(strip.newsWidthList().empty());
+    EXPECT_TRUE(strip.rows().empty());
     EXPECT_EQ(strip.stripLength(), 3 * kBarWidth);
     EXPECT_EQ(strip.itemStartX(0), kBarWidth);
     EXPECT_EQ(strip.itemEndX(0), 2 * kBarWidth);
