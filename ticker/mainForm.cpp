@@ -228,7 +228,8 @@ void TFormMain::RepaintBitmap()
         resize(width(), barHeight);
         WMExitSizeMove();
     }
-    strip_.Compose(collection_.TakeRows(), dm_.config, width());
+    strip_.LoadSeparator(dm_.config);
+    strip_.Compose(collection_.TakeRows(), dm_.config, dm_.config.backcolorMode, width());
     noNewsMode_ = -1;
 }
 

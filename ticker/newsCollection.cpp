@@ -6,6 +6,7 @@
 #include "common/timestamp.h"
 #include "common/uEncrypt.h"
 #include "platform/beeper.h"
+#include "ticker/colourRules.h"
 
 #include <algorithm>
 #include <cctype>
@@ -137,10 +138,12 @@ std::optional<std::uint64_t> NewsCollection::OrderingKey(std::string_view priori
 void NewsCollection::FetchNews()
 {
     rows_.clear();
+    folderOnline_.clear();
     syncStatistics_ = {};
     priorityOneAnnounced_ = false;
 
-    const tConfigSet& c = dm_.config;
+    tConfigSet& c = dm_.config;
+    c.backcolorMode = ReadColourMode(c.backcolorFile);
     const std::size_t folderCount =
         std::min<std::size_t>(static_cast<std::size_t>(std::max(c.dirCount, 0)),
                               std::min(c.dirNames.size(), c.dirPaths.size()));
@@ -193,7 +196,7 @@ void NewsCollection::SynchroniseFolder(const std::string& displayName,
 
     if (!fs::is_regular_file(serverStamp, error)) {
         if (fs::is_regular_file(cacheStamp, error))
-            WriteFolderStatus(folder, false);
+            MarkFolder(folder, false);
         return;
     }
 
@@ -201,12 +204,23 @@ void NewsCollection::SynchroniseFolder(const std::string& displayName,
     if (!cacheAge || cacheAge != FileAge(serverStamp))
         CopyFolderToCache(displayName, serverPath, kItemPattern);
     if (fs::is_regular_file(cacheStamp, error))
-        WriteFolderStatus(folder, true);
+        MarkFolder(folder, true);
+}
+
+void NewsCollection::MarkFolder(const fs::path& folder, bool online)
+{
+    // A mark that could not be written leaves whatever the stamp held, and that is what a
+    // reader of the cache sees.
+    if (!WriteFolderStatus(folder, online))
+        online = ReadFolderStatus(folder) != "OFFLINE";
+    folderOnline_[folder] = online;
 }
 
 void NewsCollection::CollectCurrentItems(const fs::path& cachedFolder, std::string_view pattern,
                                          const std::string& displayName)
 {
+    const auto mark = folderOnline_.find(cachedFolder);
+    const bool online = mark != folderOnline_.end() && mark->second;
     std::error_code error;
     fs::directory_iterator it(cachedFolder, error);
     for (; !error && it != fs::directory_iterator(); it.increment(error)) {
@@ -226,6 +240,7 @@ void NewsCollection::CollectCurrentItems(const fs::path& cachedFolder, std::stri
             continue;
         }
         rows_.push_back(NewsRowFromItem(item, (cachedFolder / fileName).string(), displayName));
+        rows_.back().online = online;
     }
 }
 

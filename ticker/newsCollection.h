@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,13 +41,15 @@ public:
     // use; tests pass their own. Both must outlive the collection.
     explicit NewsCollection(Tdm& dm, const Clock* clock = nullptr, Beeper* beeper = nullptr);
 
-    // One collection: synchronises every news folder into the cache, marks each cached copy
-    // ONLINE or OFFLINE, collects and orders the current items, announces a changed set of
-    // priority-1 items, and gathers the new pop-up items into dm.criticalNews.
+    // One collection: reads the colour mode into dm.config.backcolorMode, synchronises every
+    // news folder into the cache, marks each cached copy ONLINE or OFFLINE, collects and orders
+    // the current items, announces a changed set of priority-1 items, and gathers the new
+    // pop-up items into dm.criticalNews.
     void FetchNews();
 
-    // Appends a row for each current item of one cached folder. A file that cannot be read,
-    // keyed or ordered is skipped; the rest of the folder goes on.
+    // Appends a row for each current item of one cached folder, with the status this
+    // collection marked the folder with (offline when it marked none). A file that cannot be
+    // read, keyed or ordered is skipped; the rest of the folder goes on.
     void CollectCurrentItems(const std::filesystem::path& cachedFolder, std::string_view pattern,
                              const std::string& displayName);
     // Deletes every file matching the pattern in one folder; failures are ignored.
@@ -93,6 +96,7 @@ private:
     const Clock& clock() const;
     Beeper& beeper() const;
     void SynchroniseFolder(const std::string& displayName, const std::string& serverPath);
+    void MarkFolder(const std::filesystem::path& folder, bool online);
     void AnnouncePriorityOne();
     void OrderItems();
 
@@ -102,6 +106,8 @@ private:
     bool priorityOneAnnounced_ = false;
     CacheSyncStatistics syncStatistics_;
     std::vector<NewsRow> rows_;
+    // The status each cache subfolder's stamp holds after this collection's marks.
+    std::map<std::filesystem::path, bool> folderOnline_;
 };
 
 } // namespace veltrune::ticker

@@ -2,14 +2,13 @@
 #include "ticker/tickerStrip.h"
 
 #include "common/numbers.h"
-#include "common/serverConfig.h"
+#include "ticker/colourRules.h"
 
 #include <QColor>
 #include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
 #include <filesystem>
-#include <map>
 #include <optional>
 #include <string_view>
 #include <system_error>
@@ -21,7 +20,6 @@ namespace {
 constexpr std::string_view kSeparatorFileName = "iconseparator.bmp";
 // Date, "|", hour and minute of a long timestamp.
 constexpr std::size_t kDatePartLength = 16;
-constexpr std::string_view kOfflineStatus = "OFFLINE";
 
 struct ColourPair
 {
@@ -61,14 +59,6 @@ ColourPair Pair(const tConfigSet& config, int which)
     default:
         return {WindowsColour(config.lbc_global), WindowsColour(config.lfc_global)};
     }
-}
-
-// The manager writes only 0 .. 5. Anything else, including a value that is not a number,
-// colours items by their own priority, which is mode 0.
-int ReadColourMode(const tConfigSet& config)
-{
-    const std::optional<int> mode = ReadBackColorMode(config.backcolorFile);
-    return mode && *mode >= 0 && *mode <= 5 ? *mode : 0;
 }
 
 // A priority that is not a whole number is coloured like any other number outside 1 .. 5.
@@ -130,25 +120,6 @@ std::string DisplayText(const tConfigSet& config, const std::string& text,
     }
     return tagged ? config.showOfflineNewsText + cased : cased;
 }
-
-// The cached lastupdate.txt of each folder is read once per composition, not once per item.
-class FolderStatus
-{
-public:
-    bool IsOffline(const std::filesystem::path& itemFile)
-    {
-        const std::filesystem::path folder = itemFile.parent_path();
-        const auto known = offline_.find(folder);
-        if (known != offline_.end())
-            return known->second;
-        const bool offline = ReadFolderStatus(folder) == kOfflineStatus;
-        offline_.emplace(folder, offline);
-        return offline;
-    }
-
-private:
-    std::map<std::filesystem::path, bool> offline_;
-};
 
 QImage FilledImage(int width, int height, const QColor& colour)
 {
@@ -258,12 +229,10 @@ void TickerStrip::Clear()
     blinks_ = false;
 }
 
-int TickerStrip::Compose(std::vector<NewsRow> rows, tConfigSet& config, int barWidth)
+void TickerStrip::Compose(std::vector<NewsRow> rows, const tConfigSet& config, int colourMode,
+                          int barWidth)
 {
-    PrepareFont(config);
-    LoadSeparator(config);
-    const int mode = ReadColourMode(config);
-    config.backcolorMode = mode;
+    const int mode = ValidColourMode(colourMode);
 
     const QFontMetrics metrics(font_, &metricsDevice_);
     const int separatorWidth = separatorImage_.isNull() ? 0 : separatorImage_.width();
@@ -286,13 +255,12 @@ int TickerStrip::Compose(std::vector<NewsRow> rows, tConfigSet& config, int barW
         return image;
     };
 
-    FolderStatus status;
     bool blinks = false;
     int lastPriority = 0;
     int x = barWidth;
     for (NewsRow& row : rows) {
-        row.displayText = QString::fromStdString(
-            DisplayText(config, row.newsText, row.newsDate, status.IsOffline(row.newsFile)));
+        row.displayText =
+            QString::fromStdString(DisplayText(config, row.newsText, row.newsDate, !row.online));
         row.newsWidth = metrics.horizontalAdvance(row.displayText) + separatorWidth + padding;
         row.itemStartX = x;
         row.itemEndX = x + row.newsWidth;
@@ -316,7 +284,6 @@ int TickerStrip::Compose(std::vector<NewsRow> rows, tConfigSet& config, int barW
     leadOutX_ = x;
     stripLength_ = 2 * barWidth + x;
     blinks_ = blinks;
-    return barHeight_;
 }
 
 } // namespace veltrune::ticker

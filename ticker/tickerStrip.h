@@ -33,11 +33,11 @@ public:
     // that cannot be read keeps the previous picture.
     void LoadSeparator(const tConfigSet& config);
 
-    // The strip work of RepaintBitmap: PrepareFont, LoadSeparator, re-reads the colour mode from
-    // `backcolorFile` into `config.backcolorMode`, then lays out and draws `rows` for a bar
-    // `barWidth` pixels wide and keeps them. Returns barHeight; the caller re-docks the bar
-    // when its height differs.
-    int Compose(std::vector<NewsRow> rows, tConfigSet& config, int barWidth);
+    // Lays out and draws `rows` (the collection's, in strip order) in the font and with the
+    // separator prepared above, coloured by `colourMode`, for a bar `barWidth` pixels wide, and
+    // keeps them. Reads nothing but its arguments: RepaintBitmap prepares the font (and re-docks
+    // the bar at the new height) and loads the separator first.
+    void Compose(std::vector<NewsRow> rows, const tConfigSet& config, int colourMode, int barWidth);
 
     // Releases the rows and every image.
     void Clear();

@@ -145,7 +145,9 @@ int main(int argc, char** argv)
     for (int run = 0; run < kRuns; ++run) {
         const auto start = std::chrono::steady_clock::now();
         news.FetchNews();
-        strip.Compose(news.TakeRows(), dm.config, 1920);
+        strip.PrepareFont(dm.config);
+        strip.LoadSeparator(dm.config);
+        strip.Compose(news.TakeRows(), dm.config, dm.config.backcolorMode, 1920);
         reloads.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                 .count());

@@ -72,7 +72,9 @@ void TickerNetwork::Stamp(const fs::path& serverFolder, int minute)
 void TickerNetwork::Reload()
 {
     news.FetchNews();
-    strip.Compose(news.TakeRows(), dm.config, 800);
+    strip.PrepareFont(dm.config);
+    strip.LoadSeparator(dm.config);
+    strip.Compose(news.TakeRows(), dm.config, dm.config.backcolorMode, 800);
 }
 
 std::multiset<std::string> TickerNetwork::Shown() const

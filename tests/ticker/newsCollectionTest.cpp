@@ -256,6 +256,7 @@ TEST(NewsCollection, OnlineFolderIsMirroredCopyingOnlyWhatChanged)
     EXPECT_EQ(ReadFolderStatus(cache), "ONLINE");
     EXPECT_EQ(ReadFile(server / "lastupdate.txt"), serverStamp);
     EXPECT_EQ(net.news.rows().size(), 3u);
+    EXPECT_EQ(Column(net.news, &NewsRow::online), std::vector<bool>(3, true));
 
     // The status write moved the cached stamp's time, so the folder is examined again, but
     // no unchanged item is read from the server.
@@ -314,7 +315,22 @@ TEST(NewsCollection, UnreachableFolderKeepsItsCacheMarkedOffline)
     net.news.FetchNews();
     EXPECT_EQ(ReadFolderStatus(net.Cached("Main")), "OFFLINE");
     EXPECT_EQ(Files(net.news), std::vector<std::string>{(net.Cached("Main") / "a.txt").string()});
+    EXPECT_FALSE(net.news.rows()[0].online);
     EXPECT_FALSE(fs::exists(net.Cached("Never seen")));
+}
+
+TEST(NewsCollection, ColourModeIsReadAtEveryCollectionAndStored)
+{
+    Network net;
+    net.dm.config.backcolorFile = (net.root / "backcolor.ini").string();
+    net.news.FetchNews();
+    EXPECT_EQ(net.dm.config.backcolorMode, 0); // no backcolor.ini
+    net.root.write("backcolor.ini", "[settings]\r\nbackcolor=3\r\n");
+    net.news.FetchNews();
+    EXPECT_EQ(net.dm.config.backcolorMode, 3);
+    net.root.write("backcolor.ini", "[settings]\r\nbackcolor=2.5\r\n");
+    net.news.FetchNews();
+    EXPECT_EQ(net.dm.config.backcolorMode, 0);
 }
 
 TEST(NewsCollection, DisplayNamesThatLeaveTheCacheTouchNothing)

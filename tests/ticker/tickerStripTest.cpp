@@ -3,11 +3,14 @@
 #include "common/iniFile.h"
 #include "common/newsItem.h"
 #include "tests/support/testSupport.h"
+#include "ticker/colourRules.h"
+#include "ticker/newsCollection.h"
 
 #include <QColor>
 #include <QImage>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -160,16 +163,23 @@ protected:
         dir.write("backcolor.ini", "[settings]\r\nbackcolor=" + value + "\r\n");
     }
 
-    void SetOnline(const std::string& folder, bool online)
-    {
-        std::filesystem::create_directories(dir.path() / "cache" / folder);
-        WriteFolderStatus(dir.path() / "cache" / folder, online);
-    }
+    // The status the collection found for a folder; a folder it never marked is offline.
+    void SetOnline(const std::string& folder, bool online) { online_[folder] = online; }
 
     // The row the collection makes of an item file.
-    static NewsRow RowOf(const std::filesystem::path& file, const std::string& folder)
+    NewsRow RowOf(const std::filesystem::path& file, const std::string& folder)
     {
-        return NewsRowFromItem(LoadNewsItem(file).value(), file.string(), folder);
+        NewsRow row = NewsRowFromItem(LoadNewsItem(file).value(), file.string(), folder);
+        row.online = online_[folder];
+        return row;
+    }
+
+    // What RepaintBitmap does after a collection, which read the colour mode.
+    void ComposeRows(std::vector<NewsRow> rows, int barWidth = kBarWidth)
+    {
+        strip.PrepareFont(config);
+        strip.LoadSeparator(config);
+        strip.Compose(std::move(rows), config, ReadColourMode(config.backcolorFile), barWidth);
     }
 
     // Writes the items enciphered, as the manager does, and composes the strip from them.
@@ -178,27 +188,32 @@ protected:
         std::vector<NewsRow> rows;
         int number = 0;
         for (const Item& item : items) {
-            NewsItem plain;
-            plain.newsDate = item.newsDate;
-            plain.showDate = "20260314110000000";
-            plain.expiredDate = "2026-12-31|23:59:00:000";
-            plain.priority = item.priority;
-            plain.submitterName = "Editor";
-            plain.popup = "no";
-            plain.text = item.text;
-            plain.link = item.link;
-            const std::filesystem::path file =
-                dir.path() / "cache" / item.folder / (std::to_string(++number) + ".txt");
-            dir.write(file.lexically_relative(dir.path()).string(),
-                      ItemFileText(EncipheredNewsItem(plain).value()));
-            rows.push_back(RowOf(file, item.folder));
+            const std::string where = "cache/" + item.folder;
+            rows.push_back(RowOf(WriteItem(item, where, ++number), item.folder));
         }
-        strip.Compose(std::move(rows), config, barWidth);
+        ComposeRows(std::move(rows), barWidth);
+    }
+
+    // Writes one item file, enciphered, into a folder below `dir`.
+    std::filesystem::path WriteItem(const Item& item, const std::string& folder, int number)
+    {
+        NewsItem plain;
+        plain.newsDate = item.newsDate;
+        plain.showDate = "20260314110000000";
+        plain.expiredDate = "2026-12-31|23:59:00:000";
+        plain.priority = item.priority;
+        plain.submitterName = "Editor";
+        plain.popup = "no";
+        plain.text = item.text;
+        plain.link = item.link;
+        return dir.write(folder + "/" + std::to_string(number) + ".txt",
+                         ItemFileText(EncipheredNewsItem(plain).value()));
     }
 
     TempDir dir;
     tConfigSet config;
     TickerStrip strip;
+    std::map<std::string, bool> online_;
 };
 
 TEST_F(TickerStripTest, ColoursFollowTheModeAndThePriority)
@@ -273,18 +288,6 @@ TEST_F(TickerStripTest, GapsTakeTheGlobalPairOrTheLastItemsPair)
     }
 }
 
-TEST_F(TickerStripTest, ColourModeIsReadAtEveryCompositionAndStored)
-{
-    Compose({Item{}});
-    EXPECT_EQ(config.backcolorMode, 0); // no backcolor.ini
-    SetMode("3");
-    Compose({Item{}});
-    EXPECT_EQ(config.backcolorMode, 3);
-    SetMode("2.5");
-    Compose({Item{}});
-    EXPECT_EQ(config.backcolorMode, 0);
-}
-
 TEST_F(TickerStripTest, DisplayTextCarriesDateAndOfflineTag)
 {
     struct Row
@@ -317,9 +320,24 @@ TEST_F(TickerStripTest, DisplayTextCarriesDateAndOfflineTag)
 
 TEST_F(TickerStripTest, FolderWithoutStatusCountsAsOffline)
 {
+    // A folder the collection found online, and one whose cached copy has no stamp to mark.
+    Tdm dm(dir.path().string());
+    dm.config.cacheFolder = (dir.path() / "cache").string() + "/";
+    for (const std::string name : {"Up", "NoMarker"}) {
+        dm.config.dirNames.push_back(name);
+        dm.config.dirPaths.push_back((dir.path() / "server" / name).string());
+    }
+    dm.config.dirCount = 2;
+    WriteItem(MakeItem("a"), "server/Up", 1);
+    WriteLastUpdate(dir.path() / "server/Up", "20260314110000000");
+    WriteItem(MakeItem("b"), "cache/NoMarker", 2);
+    veltrune::test::FixedClock clock;
+    NewsCollection news(dm, &clock);
+    news.FetchNews();
+
     config.showOfflineNews = 1;
-    SetOnline("Up", true);
-    Compose({MakeItem("a", "3", "Up"), MakeItem("b", "3", "NoMarker")});
+    ComposeRows(news.TakeRows());
+    ASSERT_EQ(strip.itemCount(), 2);
     EXPECT_EQ(strip.rows()[0].displayText.toStdString(), "a");
     EXPECT_EQ(strip.rows()[1].displayText.toStdString(), "{ Offline News }b");
 }
@@ -410,7 +428,7 @@ TEST_F(TickerStripTest, TextIsDecipheredOnlyWhenMarkedAndKeyed)
     const std::filesystem::path unkeyed =
         dir.write("cache/Dir1/unkeyed.txt", "[info]\r\nnewsDate=2026-03-14|11:45:30:1x3\r\n"
                                             "[message]\r\ntext=QUJD\r\nencryption=1\r\n");
-    strip.Compose({RowOf(plain, "Dir1"), RowOf(unkeyed, "Dir1")}, config, kBarWidth);
+    ComposeRows({RowOf(plain, "Dir1"), RowOf(unkeyed, "Dir1")});
     ASSERT_EQ(strip.itemCount(), 2);
     EXPECT_EQ(strip.rows()[0].newsText, "As stored");
     EXPECT_EQ(strip.rows()[0].newsLink, "x/y");
