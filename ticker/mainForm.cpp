@@ -2,6 +2,7 @@
 #include "ticker/mainForm.h"
 
 #include "ticker/aboutBox.h"
+#include "ticker/colourRules.h"
 #include "ticker/criticalNews.h"
 #include "ticker/linksMenu.h"
 #include "ticker/newsProperties.h"
@@ -24,11 +25,6 @@
 namespace veltrune::ticker {
 
 namespace {
-
-QColor WindowsColor(int c)
-{
-    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-}
 
 // Never faster than the display refreshes; 17 ms at 60 Hz.
 int DisplayFrameIntervalMs()
@@ -565,16 +561,14 @@ void TFormMain::VerticalStep(QPainter& painter)
 
 void TFormMain::DrawNoNews(QPainter& painter)
 {
-    const tConfigSet& c = dm_.config;
-    const int mode = c.backcolorMode >= 1 && c.backcolorMode <= 5 ? c.backcolorMode : 0;
+    const int mode = ValidColourMode(dm_.config.backcolorMode);
     if (noNewsMode_ != mode || noNewsFrame_.size() != size()) {
-        const QColor back = WindowsColor(mode == 0 ? c.lbc_global : c.PriorityBackColor(mode));
-        const QColor text = WindowsColor(mode == 0 ? c.lfc_global : c.PriorityTextColor(mode));
+        const ColourPair pair = NoNewsPair(dm_.config, mode);
         noNewsFrame_ = QImage(size(), QImage::Format_RGB32);
-        noNewsFrame_.fill(back);
+        noNewsFrame_.fill(pair.back);
         QPainter frame(&noNewsFrame_);
         frame.setFont(strip_.font());
-        frame.setPen(text);
+        frame.setPen(pair.text);
         const QString caption = QStringLiteral("- NO NEWS -");
         const int textWidth = strip_.TextWidth(caption);
         frame.drawText(QRect(NoNewsTextX(width(), textWidth), 0, textWidth + 1, height()),

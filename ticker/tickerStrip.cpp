@@ -1,10 +1,8 @@
 // Ticker strip composition.
 #include "ticker/tickerStrip.h"
 
-#include "common/numbers.h"
 #include "ticker/colourRules.h"
 
-#include <QColor>
 #include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
@@ -20,77 +18,6 @@ namespace {
 constexpr std::string_view kSeparatorFileName = "iconseparator.bmp";
 // Date, "|", hour and minute of a long timestamp.
 constexpr std::size_t kDatePartLength = 16;
-
-struct ColourPair
-{
-    QColor back;
-    QColor text;
-
-    ColourPair Inverse() const { return {text, back}; }
-    friend bool operator==(const ColourPair&, const ColourPair&) = default;
-};
-
-struct ItemLook
-{
-    ColourPair normal;
-    ColourPair blink;
-};
-
-// Windows colour integers are 0x00BBGGRR.
-QColor WindowsColour(int colour)
-{
-    return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
-}
-
-// Pair 0 is the global pair, 1 .. 5 the priority pairs.
-ColourPair Pair(const tConfigSet& config, int which)
-{
-    switch (which) {
-    case 1:
-        return {WindowsColour(config.lbc_p1), WindowsColour(config.lfc_p1)};
-    case 2:
-        return {WindowsColour(config.lbc_p2), WindowsColour(config.lfc_p2)};
-    case 3:
-        return {WindowsColour(config.lbc_p3), WindowsColour(config.lfc_p3)};
-    case 4:
-        return {WindowsColour(config.lbc_p4), WindowsColour(config.lfc_p4)};
-    case 5:
-        return {WindowsColour(config.lbc_p5), WindowsColour(config.lfc_p5)};
-    default:
-        return {WindowsColour(config.lbc_global), WindowsColour(config.lfc_global)};
-    }
-}
-
-// A priority that is not a whole number is coloured like any other number outside 1 .. 5.
-int ItemPriority(const std::string& text)
-{
-    return ParseWholeNumber(text).value_or(0);
-}
-
-ItemLook FinalLook(const tConfigSet& config, int mode, int priority)
-{
-    const ColourPair one = Pair(config, 1);
-    if (priority == 1 || mode == 1)
-        return {one, one.Inverse()};
-    if (mode == 0) {
-        if (priority >= 2 && priority <= 5)
-            return {Pair(config, priority), Pair(config, priority)};
-        const ColourPair global = Pair(config, 0);
-        return {global, global.Inverse()};
-    }
-    return {Pair(config, mode), Pair(config, mode)};
-}
-
-// Gaps take the normal pair of the last item in modes 1 .. 5, so they never stand out against
-// the item that enters or leaves next to them.
-ColourPair GapPair(const tConfigSet& config, int mode, std::optional<int> lastPriority)
-{
-    if (mode == 0)
-        return Pair(config, 0);
-    if (!lastPriority)
-        return Pair(config, mode);
-    return FinalLook(config, mode, *lastPriority).normal;
-}
 
 std::string ApplyLetterCase(std::string text, const std::string& letterCase)
 {
@@ -266,7 +193,7 @@ void TickerStrip::Compose(std::vector<NewsRow> rows, const tConfigSet& config, i
         row.itemEndX = x + row.newsWidth;
         x = row.itemEndX;
 
-        lastPriority = ItemPriority(row.newsPriority);
+        lastPriority = ColourPriority(row.newsPriority);
         const ItemLook look = FinalLook(config, mode, lastPriority);
         row.itemImage = draw(row.newsWidth, look.normal, row.displayText);
         // One shared image when both looks agree: blinking then costs no memory.

@@ -3,6 +3,7 @@
 #include "tests/support/scriptedPrompt.h"
 #include "tests/support/testDoubles.h"
 #include "tests/ticker/barFixture.h"
+#include "ticker/colourRules.h"
 #include "ticker/dataModule.h"
 #include "ticker/mainForm.h"
 #include "ticker/newsProperties.h"
@@ -21,11 +22,6 @@ namespace veltrune::ticker {
 namespace {
 
 using test::BarNetwork;
-
-QColor Windows(int c)
-{
-    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-}
 
 void ProcessEventsFor(int ms)
 {
@@ -77,19 +73,19 @@ TEST_F(BarFormTest, ReloadShowsEachItemInItsPriorityColoursAndBlinksPriorityOne)
     form->engine().scrollOffset = w; // the first item at the left edge
     form->engine().blinkPhase = BlinkPhase::White;
     QImage frame = Frame(*form);
-    EXPECT_EQ(frame.pixelColor(1, 1), Windows(dm.config.lbc_p1));
+    EXPECT_EQ(frame.pixelColor(1, 1), WindowsColour(dm.config.lbc_p1));
     const int second = strip.itemStartX(1) - w;
     ASSERT_LT(second + 1, w);
-    EXPECT_EQ(frame.pixelColor(second + 1, 1), Windows(dm.config.lbc_p3));
+    EXPECT_EQ(frame.pixelColor(second + 1, 1), WindowsColour(dm.config.lbc_p3));
 
     form->engine().blinkPhase = BlinkPhase::Red;
     frame = Frame(*form);
-    EXPECT_EQ(frame.pixelColor(1, 1), Windows(dm.config.lfc_p1)) << "colours swapped";
-    EXPECT_EQ(frame.pixelColor(second + 1, 1), Windows(dm.config.lbc_p3)) << "never blinks";
+    EXPECT_EQ(frame.pixelColor(1, 1), WindowsColour(dm.config.lfc_p1)) << "colours swapped";
+    EXPECT_EQ(frame.pixelColor(second + 1, 1), WindowsColour(dm.config.lbc_p3)) << "never blinks";
 
     form->engine().scrollOffset = 0;
     frame = Frame(*form);
-    EXPECT_EQ(frame.pixelColor(w / 2, 1), Windows(dm.config.lbc_global)) << "blank lead-in";
+    EXPECT_EQ(frame.pixelColor(w / 2, 1), WindowsColour(dm.config.lbc_global)) << "blank lead-in";
 }
 
 TEST_F(BarFormTest, VerticalModeShowsOneItemFromTheLeftEdge)
@@ -102,8 +98,8 @@ TEST_F(BarFormTest, VerticalModeShowsOneItemFromTheLeftEdge)
     form->engine().blinkPhase = BlinkPhase::White;
     dm.config.currentLine = 2;
     const QImage frame = Frame(*form);
-    EXPECT_EQ(frame.pixelColor(1, 1), Windows(dm.config.lbc_p5));
-    EXPECT_EQ(frame.pixelColor(form->width() - 2, 1), Windows(dm.config.lbc_p5))
+    EXPECT_EQ(frame.pixelColor(1, 1), WindowsColour(dm.config.lbc_p5));
+    EXPECT_EQ(frame.pixelColor(form->width() - 2, 1), WindowsColour(dm.config.lbc_p5))
         << "the rest of the bar in the item's background";
 }
 
@@ -113,7 +109,7 @@ TEST_F(BarFormTest, NoNewsFrameIsCentred)
     form->ReloadNews();
     ASSERT_EQ(form->strip().itemCount(), 0);
     const QImage frame = Frame(*form);
-    const QColor back = Windows(dm.config.lbc_global);
+    const QColor back = WindowsColour(dm.config.lbc_global);
     int left = frame.width();
     int right = -1;
     for (int y = 0; y < frame.height(); ++y) {
@@ -303,7 +299,7 @@ TEST_F(BarFormTest, MoreThanTwoThousandItemsAreAllScrolled)
     form->engine().scrollOffset = strip.itemStartX(2099);
     form->engine().blinkPhase = BlinkPhase::White;
     const QImage frame = Frame(*form);
-    EXPECT_EQ(frame.pixelColor(1, 1), Windows(dm.config.lbc_p5))
+    EXPECT_EQ(frame.pixelColor(1, 1), WindowsColour(dm.config.lbc_p5))
         << "the last, oldest of priority 5";
 }
 

@@ -42,14 +42,9 @@ constexpr int kBack[6] = {kGlobalBack,    Rgb(220, 0, 0),   Rgb(0, 160, 0),
 constexpr int kText[6] = {kGlobalText,      Rgb(255, 255, 0), Rgb(255, 255, 255),
                           Rgb(255, 255, 0), Rgb(0, 255, 255), Rgb(0, 0, 0)};
 
-QColor Colour(int windows)
-{
-    return QColor(windows & 0xFF, (windows >> 8) & 0xFF, (windows >> 16) & 0xFF);
-}
-
 Pair PairOf(int which)
 {
-    return {Colour(kBack[which]), Colour(kText[which])};
+    return {WindowsColour(kBack[which]), WindowsColour(kText[which])};
 }
 
 Pair Inverse(const Pair& p)
