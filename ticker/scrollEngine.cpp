@@ -91,6 +91,12 @@ bool ScrollEngine::BlinkStep()
     return after != before && stripBlinks.load();
 }
 
+ScrollView ScrollEngine::View() const
+{
+    return {config_.scrollingModel.load(), scrollOffset.load(), config_.currentLine.load(),
+            blinkPhase.load()};
+}
+
 void ScrollEngine::Reset()
 {
     scrollPaused = false;

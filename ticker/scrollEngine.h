@@ -2,6 +2,8 @@
 // Window-less: the worker threads drive the ticks, the bar draws the state it finds.
 #pragma once
 
+#include "ticker/dataModule.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
@@ -11,7 +13,6 @@
 
 namespace veltrune::ticker {
 
-struct tConfigSet;
 class UpdateCycle;
 
 // Which image table the bar draws: White = itemImages, Red = itemBlinkImages.
@@ -19,6 +20,15 @@ enum class BlinkPhase
 {
     Red,
     White
+};
+
+// What one frame shows, read once, so that the frame is drawn from one state.
+struct ScrollView
+{
+    ScrollingModel model = ScrollingModel::Horizontal;
+    int scrollOffset = 0;
+    int currentLine = 1;
+    BlinkPhase blinkPhase = BlinkPhase::White;
 };
 
 // Speed words and what they set; an unknown word sets nothing.
@@ -115,6 +125,9 @@ public:
     // alternates only while passCount is 0 or less, that is during the first pass after it was
     // reset.
     bool BlinkStep();
+
+    // The state the next frame shows.
+    ScrollView View() const;
 
     // Start-up values: not paused, phase Red, mouse away, no pass yet.
     void Reset();
