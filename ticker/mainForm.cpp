@@ -20,8 +20,7 @@ namespace veltrune::ticker {
 TFormMain::TFormMain(Tdm& dm, QWidget* parent)
     : TAppBar(parent), dm_(dm), cycle_(dm), engine_(dm.config, cycle_), collection_(dm),
       frameClock_(FrameClock::DisplayIntervalMs(), [this] { DrawFrame(); }),
-      threads_(engine_, cycle_, *this),
-      statistics_([this] { return engine_.pixelsAdvanced.load(); })
+      threads_(engine_, cycle_, *this), statistics_([this] { return engine_.pixelsAdvanced(); })
 {
     setObjectName(QStringLiteral("FormMain"));
     setWindowTitle(tr("Veltrune Ticker v.1.3"));
@@ -155,7 +154,7 @@ void TFormMain::ReloadNews()
     try {
         collection_.FetchNews();
         if (collection_.priorityOneAnnounced())
-            engine_.passCount = 0;
+            engine_.RestartBlinking();
     } catch (...) {
         // The bar shows whatever the steps completed.
     }
@@ -195,16 +194,13 @@ void TFormMain::RepaintBitmap()
 
 void TFormMain::PublishStrip()
 {
-    engine_.stripBlinks = strip_.blinks();
-    engine_.itemCount = strip_.itemCount();
-    engine_.stripLength = strip_.stripLength();
-    engine_.barWidth = width();
+    engine_.PublishMetrics({strip_.itemCount(), strip_.stripLength(), width(), strip_.blinks()});
 }
 
 void TFormMain::resizeEvent(QResizeEvent* event)
 {
     TAppBar::resizeEvent(event);
-    engine_.barWidth = width();
+    PublishStrip();
 }
 
 bool TFormMain::ReloadOnUiThread()
@@ -229,7 +225,7 @@ void TFormMain::EnterStandby(int durationMs)
 void TFormMain::LeaveStandby()
 {
     timerStandby_.stop();
-    SetEdge(menu_->BelongsAtTop() ? abeTop : abeBottom);
+    SetEdge(BarPosition == 1 ? abeTop : abeBottom);
     UpdateBar();
     menu_->ShowStandbyState(false);
     show();
@@ -300,9 +296,8 @@ void TFormMain::closeEvent(QCloseEvent* event)
 void TFormMain::FormDblClick()
 {
     const NewsPropertiesSnapshot snapshot = TakePropertiesSnapshot(strip_.rows());
-    const int row =
-        FindClickedRow(snapshot, dm_.config.scrollingModel.load(), engine_.lastMouseX.load(),
-                       engine_.scrollOffset.load(), dm_.config.currentLine.load());
+    const int row = FindClickedRow(snapshot, dm_.config.scrollingModel.load(), engine_.lastMouseX(),
+                                   engine_.scrollOffset(), dm_.config.currentLine.load());
     ShowNewsProperties(snapshot, row, this);
 }
 

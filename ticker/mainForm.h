@@ -99,6 +99,7 @@ public:
     // BarPlacement
     void DockAtEdge(bool top) override { SetEdge(top ? abeTop : abeBottom); }
     void SetBarPosition(int position) override { BarPosition = position; }
+    int BarPositionInUse() const override { return BarPosition; }
     int MonitorInUse() const override { return MonitorIndex; }
     void UseMonitor(int index) override { MonitorIndex = index; }
     void Redock() override { UpdateBar(); }

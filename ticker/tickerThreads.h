@@ -28,7 +28,8 @@ public:
 
 // Runs `step` on the thread of `context` and waits until it has run; rethrows what it threw.
 // Gives up, and the step is then skipped, once `cycle` is told to stop: the UI thread may be
-// waiting for this very thread to end.
+// waiting for this very thread to end. Only for worker threads: called on the thread of
+// `context` it ends the program, since the step could never run.
 bool RunOnUiThreadAndWait(QObject* context, std::function<void()> step, UpdateCycle& cycle);
 
 // One scroll tick after another: the position advances, each pass ends, and a due reload runs

@@ -6,6 +6,7 @@
 #include "ticker/updateCycle.h"
 
 #include <QElapsedTimer>
+#include <QObject>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <thread>
@@ -58,6 +59,17 @@ TEST(WorkerThreads, RunUntilToldToStopAndAreWaitedFor)
     EXPECT_LT(timer.elapsed(), 2000);
     EXPECT_FALSE(threads.running());
     EXPECT_TRUE(cycle.stopThreads);
+}
+
+TEST(RunOnUiThreadAndWaitDeathTest, EndsTheProgramWhenCalledOnTheThreadItWaitsFor)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    Tdm dm(".");
+    UpdateCycle cycle(dm);
+    QObject context; // lives on this thread, as the bar lives on the UI thread
+    EXPECT_DEATH(RunOnUiThreadAndWait(
+                     &context, [] {}, cycle),
+                 "thread it waits for");
 }
 
 } // namespace
