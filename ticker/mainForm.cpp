@@ -10,7 +10,6 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QSystemTrayIcon>
 #include <QWheelEvent>

@@ -65,8 +65,8 @@ public:
     void popSettingsClick();
     void poAboutClick() { ticker::poAboutClick(dm_, this); }
     void poExitClick();
-    // Stops the worker threads and waits for them, closes the breaking news window; never
-    // refuses the close.
+    // Stops the worker threads and waits for them, closes the breaking news window and
+    // releases the strip; never refuses the close.
     bool FormCloseQuery();
     void FormClose();
     void FormDblClick();

@@ -32,7 +32,7 @@ struct CacheSyncStatistics
 
 // Drives no window: the bar form owns one, runs FetchNews at every reload and hands the rows
 // to the strip. The breaking news window is reached through `breakingNewsHandler` (the bar
-// wires it to FillBreakingNews and show, or hide); without a handler only breakingNewsWanted()
+// wires it to the window's ShowBreakingNews); without a handler only breakingNewsWanted()
 // tells.
 class NewsCollection
 {

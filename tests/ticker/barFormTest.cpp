@@ -3,6 +3,7 @@
 #include "tests/support/scriptedPrompt.h"
 #include "tests/support/testDoubles.h"
 #include "tests/ticker/barFixture.h"
+#include "tests/ticker/frameChecks.h"
 #include "ticker/colourRules.h"
 #include "ticker/dataModule.h"
 #include "ticker/mainForm.h"
@@ -22,14 +23,7 @@ namespace veltrune::ticker {
 namespace {
 
 using test::BarNetwork;
-
-void ProcessEventsFor(int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-}
+using test::ProcessEventsFor;
 
 class BarFormTest : public testing::Test
 {
@@ -113,19 +107,9 @@ TEST_F(BarFormTest, NoNewsFrameIsCentred)
     form->ReloadNews();
     ASSERT_EQ(form->strip().itemCount(), 0);
     const QImage frame = Frame(*form);
-    const QColor back = WindowsColour(dm.config.lbc_global);
-    int left = frame.width();
-    int right = -1;
-    for (int y = 0; y < frame.height(); ++y) {
-        for (int x = 0; x < frame.width(); ++x) {
-            if (frame.pixelColor(x, y) != back) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-            }
-        }
-    }
-    ASSERT_GE(right, left) << "the text is drawn";
-    EXPECT_NEAR((left + right) / 2.0, frame.width() / 2.0, 3.0);
+    const test::InkColumns ink = test::FindInk(frame, WindowsColour(dm.config.lbc_global));
+    ASSERT_GE(ink.right, ink.left) << "the text is drawn";
+    EXPECT_NEAR((ink.left + ink.right) / 2.0, frame.width() / 2.0, 3.0);
 }
 
 TEST_F(BarFormTest, MouseOverPausesAndTheWheelMovesTheStrip)

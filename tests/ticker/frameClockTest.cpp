@@ -1,7 +1,7 @@
 // The frame clock: at most one frame per interval, none without a request, none while hidden.
 #include "ticker/frameClock.h"
+#include "tests/ticker/frameChecks.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <atomic>
 #include <gtest/gtest.h>
@@ -12,13 +12,7 @@ namespace {
 
 constexpr int kIntervalMs = 20;
 
-void ProcessEventsFor(int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
+using test::ProcessEventsFor;
 
 class FrameClockTest : public testing::Test
 {

@@ -1,5 +1,6 @@
 // Frames drawn from a composed strip and a scroll state into images, without a window.
 #include "ticker/stripPainter.h"
+#include "tests/ticker/frameChecks.h"
 #include "ticker/colourRules.h"
 #include "ticker/tickerStrip.h"
 
@@ -107,18 +108,9 @@ TEST_F(StripPainterTest, NoNewsFrameIsCentredInThePairOfTheColourMode)
         Compose({}, mode);
         const QImage frame = Frame(Horizontal(0));
         const QColor back = WindowsColour(mode == 3 ? config.lbc_p3 : config.lbc_global);
-        int left = frame.width();
-        int right = -1;
-        for (int y = 0; y < frame.height(); ++y) {
-            for (int x = 0; x < frame.width(); ++x) {
-                if (frame.pixelColor(x, y) != back) {
-                    left = std::min(left, x);
-                    right = std::max(right, x);
-                }
-            }
-        }
-        ASSERT_GE(right, left) << "the text is drawn";
-        EXPECT_NEAR((left + right) / 2.0, kBarWidth / 2.0, 3.0);
+        const test::InkColumns ink = test::FindInk(frame, back);
+        ASSERT_GE(ink.right, ink.left) << "the text is drawn";
+        EXPECT_NEAR((ink.left + ink.right) / 2.0, kBarWidth / 2.0, 3.0);
         EXPECT_EQ(frame.pixelColor(0, 0), back);
     }
 }
