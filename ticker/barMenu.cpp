@@ -145,8 +145,7 @@ void BarMenu::ApplySpeed(const std::string& value, bool save)
         item->setEnabled(true);
     SpeedValues values;
     if (SpeedFromWord(value, values)) {
-        engine_.stepDelay = values.stepDelay;
-        dm_.config.holdTicks = values.holdTicks;
+        engine_.SetSpeed(values);
         QAction* chosen = value == "slow"     ? poSpeedSlow
                           : value == "medium" ? poSpeedMedium
                           : value == "fast"   ? poSpeedFast
@@ -164,11 +163,6 @@ bool BarMenu::InitPosition(const std::string& location)
     poPositionTop->setEnabled(!top);
     poPositionBottom->setEnabled(top);
     return top;
-}
-
-bool BarMenu::BelongsAtTop() const
-{
-    return !poPositionTop->isEnabled();
 }
 
 void BarMenu::MoveTo(bool top)
@@ -196,7 +190,7 @@ void BarMenu::poPositionBottomClick()
 void BarMenu::DockOnMonitor(int index)
 {
     bar_.UseMonitor(index);
-    bar_.DockAtEdge(BelongsAtTop());
+    bar_.DockAtEdge(bar_.BarPositionInUse() == 1);
 }
 
 void BarMenu::poPrimaryMonitorClick()
@@ -214,8 +208,7 @@ void BarMenu::popHorizontalScrollClick()
     popVerticalScroll->setChecked(false);
     popHorizontalScroll->setChecked(true);
     WriteSetting("scrollingModel", "horizontal");
-    dm_.config.scrollingModel = ScrollingModel::Horizontal;
-    engine_.scrollOffset = 0;
+    engine_.SetScrollingModel(ScrollingModel::Horizontal);
 }
 
 void BarMenu::popVerticalScrollClick()
@@ -223,8 +216,7 @@ void BarMenu::popVerticalScrollClick()
     popHorizontalScroll->setChecked(false);
     popVerticalScroll->setChecked(true);
     WriteSetting("scrollingModel", "vertical");
-    dm_.config.scrollingModel = ScrollingModel::Vertical;
-    dm_.config.currentLine = 1;
+    engine_.SetScrollingModel(ScrollingModel::Vertical);
 }
 
 void BarMenu::poHelpClick()

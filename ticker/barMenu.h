@@ -22,7 +22,8 @@ public:
     // Docks at the top (true) or bottom edge of monitor MonitorIndex.
     virtual void DockAtEdge(bool top) = 0;
     virtual void SetBarPosition(int position) = 0; // 1 top, 2 bottom
-    virtual int MonitorInUse() const = 0;          // 0 primary, 1 secondary
+    virtual int BarPositionInUse() const = 0;
+    virtual int MonitorInUse() const = 0; // 0 primary, 1 secondary
     virtual void UseMonitor(int index) = 0;
     virtual void Redock() = 0; // applies the current edge again
     virtual bool BarVisible() const = 0;
@@ -59,9 +60,6 @@ public:
 
     // Stand-by shows "R&esume" and hides "S&tandby"; leaving it does the opposite.
     void ShowStandbyState(bool inStandby);
-
-    // The edge the position items show: poPositionTop enabled means the bar is at the bottom.
-    bool BelongsAtTop() const;
 
     void poSpeedSlowClick() { ApplySpeed("slow", true); }
     void poSpeedMediumClick() { ApplySpeed("medium", true); }

@@ -58,6 +58,16 @@ void TFormCriticalNews::FormCreate()
     allowClose = false;
 }
 
+void TFormCriticalNews::ShowBreakingNews(bool show)
+{
+    if (!show) {
+        hide();
+        return;
+    }
+    FillBreakingNews();
+    this->show();
+}
+
 void TFormCriticalNews::FillBreakingNews()
 {
     MemoNews->clear();

@@ -21,6 +21,8 @@ public:
 
     // Fills the caption and MemoNews from dm.criticalNews; runs again at every show.
     void FillBreakingNews();
+    // After each collection: new pop-up items fill and show the window; none hide it.
+    void ShowBreakingNews(bool show);
 
     // Set only by the bar's shutdown: until then a close request merely hides the window.
     bool allowClose = false;

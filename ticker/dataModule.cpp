@@ -20,7 +20,6 @@ namespace {
 
 constexpr std::string_view kTickerIniName = "configTicker.ini";
 constexpr std::string_view kSettings = "settings";
-constexpr std::string_view kColor = "color";
 constexpr std::string_view kTickerLabel = "ticker_label";
 
 // Creates one folder level; an existing folder or a failure is fine, as the caller checks
@@ -104,40 +103,23 @@ bool WriteTickerSetting(const tConfigSet& config, std::string_view section, std:
     return WriteIniValue(config.tickerIniFile, section, value, key, LinkPolicy::Follow);
 }
 
+namespace {
+
+std::size_t ColourIndex(int priority)
+{
+    return priority >= 1 && priority <= 5 ? static_cast<std::size_t>(priority) : 0;
+}
+
+} // namespace
+
 int tConfigSet::PriorityBackColor(int priority) const
 {
-    switch (priority) {
-    case 1:
-        return lbc_p1;
-    case 2:
-        return lbc_p2;
-    case 3:
-        return lbc_p3;
-    case 4:
-        return lbc_p4;
-    case 5:
-        return lbc_p5;
-    default:
-        return lbc_global;
-    }
+    return this->*kBackColourSettings[ColourIndex(priority)].field;
 }
 
 int tConfigSet::PriorityTextColor(int priority) const
 {
-    switch (priority) {
-    case 1:
-        return lfc_p1;
-    case 2:
-        return lfc_p2;
-    case 3:
-        return lfc_p3;
-    case 4:
-        return lfc_p4;
-    case 5:
-        return lfc_p5;
-    default:
-        return lfc_global;
-    }
+    return this->*kFontColourSettings[ColourIndex(priority)].field;
 }
 
 Tdm::Tdm(std::string programFolder) : programFolder_(std::move(programFolder)) {}
@@ -198,18 +180,10 @@ bool Tdm::LoadConfiguration()
     c.showNewsDate = r.Number(kSettings, "showNewsDate", 1);
     c.showOfflineNews = r.Number(kSettings, "showOfflineNews", 1);
     c.showOfflineNewsText = r.Text(kSettings, "showOfflineNewsText", "{ Offline News }");
-    c.lbc_global = r.Number(kColor, "lbc_global", 12632256);
-    c.lbc_p1 = r.Number(kColor, "lbc_p1", 255);
-    c.lbc_p2 = r.Number(kColor, "lbc_p2", 33023);
-    c.lbc_p3 = r.Number(kColor, "lbc_p3", 65535);
-    c.lbc_p4 = r.Number(kColor, "lbc_p4", 16711680);
-    c.lbc_p5 = r.Number(kColor, "lbc_p5", 65280);
-    c.lfc_global = r.Number(kColor, "lfc_global", 0);
-    c.lfc_p1 = r.Number(kColor, "lfc_p1", 0);
-    c.lfc_p2 = r.Number(kColor, "lfc_p2", 0);
-    c.lfc_p3 = r.Number(kColor, "lfc_p3", 0);
-    c.lfc_p4 = r.Number(kColor, "lfc_p4", 0);
-    c.lfc_p5 = r.Number(kColor, "lfc_p5", 0);
+    for (const auto* table : {&kBackColourSettings, &kFontColourSettings}) {
+        for (const ColourSetting& setting : *table)
+            c.*setting.field = r.Number(kColourSection, setting.key, setting.startDefault);
+    }
     // Only the exact word selects horizontal scrolling; the scroll engine compares it so too.
     c.scrollingModel = r.Text(kSettings, "scrollingModel", "horizontal") == "horizontal"
                            ? ScrollingModel::Horizontal

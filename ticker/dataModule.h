@@ -1,6 +1,7 @@
 // The ticker's data module: configuration record, breaking news records and their loading.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <string>
@@ -73,7 +74,7 @@ struct tConfigSet
     int showOfflineNews = 0;
     std::string showOfflineNewsText;
 
-    // Background and text colour of priority 1 .. 5.
+    // Background and text colour of priority 1 .. 5; of the global pair for any other number.
     int PriorityBackColor(int priority) const;
     int PriorityTextColor(int priority) const;
 };
@@ -82,6 +83,32 @@ struct tConfigSet
 // symbolic link, since an administrator may keep the program's settings elsewhere and link them.
 bool WriteTickerSetting(const tConfigSet& config, std::string_view section, std::string_view value,
                         std::string_view key);
+
+// The colour keys of configTicker.ini, the fields they load and their start-up defaults. Entry
+// 0 of each table is the global pair, entries 1 .. 5 the priorities.
+struct ColourSetting
+{
+    const char* key;
+    int tConfigSet::*field;
+    int startDefault;
+};
+inline constexpr std::string_view kColourSection = "color";
+inline constexpr std::array<ColourSetting, 6> kBackColourSettings = {{
+    {"lbc_global", &tConfigSet::lbc_global, 12632256},
+    {"lbc_p1", &tConfigSet::lbc_p1, 255},
+    {"lbc_p2", &tConfigSet::lbc_p2, 33023},
+    {"lbc_p3", &tConfigSet::lbc_p3, 65535},
+    {"lbc_p4", &tConfigSet::lbc_p4, 16711680},
+    {"lbc_p5", &tConfigSet::lbc_p5, 65280},
+}};
+inline constexpr std::array<ColourSetting, 6> kFontColourSettings = {{
+    {"lfc_global", &tConfigSet::lfc_global, 0},
+    {"lfc_p1", &tConfigSet::lfc_p1, 0},
+    {"lfc_p2", &tConfigSet::lfc_p2, 0},
+    {"lfc_p3", &tConfigSet::lfc_p3, 0},
+    {"lfc_p4", &tConfigSet::lfc_p4, 0},
+    {"lfc_p5", &tConfigSet::lfc_p5, 0},
+}};
 
 class Tdm
 {

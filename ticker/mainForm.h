@@ -1,26 +1,30 @@
-// The ticker's bar window: a docked desktop bar that scrolls the news strip, with its pop-up
-// menu, notification-area icon, worker threads, reload cycle, stand-by and shutdown.
+// The ticker's bar window: a docked desktop bar that scrolls the news strip. It wires the
+// collection, the strip, the scroll engine, the painter, the frame clock and the worker threads
+// together, and handles its menu, notification-area icon, reloads, stand-by and shutdown.
 #pragma once
 
+#include "ticker/aboutBox.h"
 #include "ticker/appBar.h"
 #include "ticker/barMenu.h"
+#include "ticker/frameClock.h"
+#include "ticker/frameStatistics.h"
+#include "ticker/linksMenu.h"
 #include "ticker/newsCollection.h"
 #include "ticker/scrollEngine.h"
+#include "ticker/stripPainter.h"
 #include "ticker/tickerStrip.h"
 #include "ticker/tickerThreads.h"
 #include "ticker/updateCycle.h"
+#include "ticker/workerThreads.h"
 
-#include <QElapsedTimer>
-#include <QImage>
+#include <QMouseEvent>
 #include <QTimer>
-#include <atomic>
 #include <memory>
 
 class QSystemTrayIcon;
 
 namespace veltrune::ticker {
 
-class LinksMenu;
 class TFormCriticalNews;
 
 class TFormMain final : public TAppBar, public ScrollHost, public BarPlacement
@@ -40,16 +44,16 @@ public:
     void ReloadNews();
     void FetchLinks();
     void RepaintBitmap();
-    void StartMoveThread();
-    void StartBlinkThread();
-    void StartUpdaterThread();
+    void StartMoveThread() { threads_.StartMoveThread(); }
+    void StartBlinkThread() { threads_.StartBlinkThread(); }
+    void StartUpdaterThread() { threads_.StartUpdaterThread(); }
     void EnterStandby(int durationMs);
     void LeaveStandby();
 
     // Handlers, named after their controls and events.
     void FormActivate();
     void popReloadClick() { ReloadNews(); }
-    void popLinksClick();
+    void popLinksClick() { links_->popLinksClick(); }
     void popBreakingNewsClick();
     void N15Minutes1Click() { EnterStandby(kStandby15Minutes); }
     void N30Minutes1Click() { EnterStandby(kStandby30Minutes); }
@@ -59,33 +63,43 @@ public:
     void popResumeClick() { LeaveStandby(); }
     void timerStandbyTimer() { LeaveStandby(); }
     void popSettingsClick();
-    void poAboutClick();
+    void poAboutClick() { ticker::poAboutClick(dm_, this); }
     void poExitClick();
-    // Stops the worker threads and waits for them, closes the breaking news window; never
-    // refuses the close.
+    // Stops the worker threads and waits for them, closes the breaking news window and
+    // releases the strip; never refuses the close.
     bool FormCloseQuery();
     void FormClose();
     void FormDblClick();
     void FormMouseDown(Qt::MouseButton button, const QPoint& globalPosition);
-    void FormMouseEnter();
-    void FormMouseLeave();
-    void FormMouseMove(int x);
-    void FormMouseWheelDown();
-    void FormMouseWheelUp();
-
-    // The drawing steps, on the UI thread: one complete frame from the latest scroll state.
-    void HorizontalStep(QPainter& painter);
-    void VerticalStep(QPainter& painter);
+    // Takes the keyboard focus when it pauses, so that wheel events reach the bar.
+    void FormMouseEnter()
+    {
+        if (engine_.MouseEnter())
+            setFocus(Qt::MouseFocusReason);
+    }
+    void FormMouseLeave() { engine_.MouseLeave(); }
+    void FormMouseMove(int x) { engine_.MouseMove(x); }
+    void FormMouseWheelDown()
+    {
+        if (engine_.WheelDown())
+            RequestFrame();
+    }
+    void FormMouseWheelUp()
+    {
+        if (engine_.WheelUp())
+            RequestFrame();
+    }
 
     // ScrollHost
-    void RequestFrame() override;
+    void RequestFrame() override { frameClock_.Request(); }
     bool ReloadOnUiThread() override;
-    bool FramesShown() const override { return frameWanted_.load(); }
-    int FrameIntervalMs() const override { return frameIntervalMs_; }
+    bool FramesShown() const override { return frameClock_.shown(); }
+    int FrameIntervalMs() const override { return frameClock_.intervalMs(); }
 
     // BarPlacement
-    void DockAtEdge(bool top) override;
+    void DockAtEdge(bool top) override { SetEdge(top ? abeTop : abeBottom); }
     void SetBarPosition(int position) override { BarPosition = position; }
+    int BarPositionInUse() const override { return BarPosition; }
     int MonitorInUse() const override { return MonitorIndex; }
     void UseMonitor(int index) override { MonitorIndex = index; }
     void Redock() override { UpdateBar(); }
@@ -103,11 +117,11 @@ public:
     QTimer& timerStandby() { return timerStandby_; }
     bool firstActivation() const { return firstActivation_; }
     bool inStandby() const { return timerStandby_.isActive(); }
-    bool threadsRunning() const;
+    bool threadsRunning() const { return threads_.running(); }
 
     // Frames painted and reloads run since start-up.
-    int framesDrawn() const { return framesDrawn_; }
-    int reloadCount() const { return reloadCount_; }
+    int framesDrawn() const { return statistics_.frames(); }
+    int reloadCount() const { return statistics_.reloads(); }
 
 protected:
     bool event(QEvent* e) override;
@@ -117,58 +131,38 @@ protected:
     void hideEvent(QHideEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        FormMouseMove(static_cast<int>(event->position().x()));
+    }
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
+    void leaveEvent(QEvent*) override { FormMouseLeave(); }
     void wheelEvent(QWheelEvent* event) override;
 
 private:
     void CreateTrayIcon();
     void ConnectMenu();
-    void StopThreads();
     void PublishStrip();
-    void StartFrameClock();
-    void FrameClockTick();
-    void DrawNoNews(QPainter& painter);
-    void WriteFrameStatistics();
+    void DrawFrame();
 
     Tdm& dm_;
     UpdateCycle cycle_;
     ScrollEngine engine_;
     NewsCollection collection_;
     TickerStrip strip_;
+    StripPainter painter_;
     std::unique_ptr<BarMenu> menu_;
     std::unique_ptr<LinksMenu> links_;
     TFormCriticalNews* criticalNews_ = nullptr;
     QSystemTrayIcon* trayIcon_ = nullptr;
     QTimer timerStandby_;
+    FrameClock frameClock_;
+    WorkerThreads threads_;
+    FrameStatistics statistics_;
 
     bool firstActivation_ = true;
     bool closed_ = false;
-    std::unique_ptr<TMoveThread> moveThread_;
-    std::unique_ptr<TBlinkThread> blinkThread_;
-    std::unique_ptr<TUpdaterThread> updaterThread_;
-
-    // Frames follow the display's pace: a frame clock runs at the refresh interval while the
-    // state keeps changing and draws the latest state at each tick that finds it changed;
-    // requests between two ticks give one frame. It stops after two idle ticks, and the next
-    // request starts it again, so that a paused or hidden bar costs nothing.
-    std::atomic<bool> frameWanted_{false};
-    std::atomic<bool> frameDirty_{false};
-    std::atomic<bool> frameClockRunning_{false};
-    QTimer frameTimer_;
-    QElapsedTimer sinceFrame_;
-    int frameIntervalMs_ = 17;
-    int idleFrameTicks_ = 0;
-    QImage noNewsFrame_; // the no-news frame is drawn once per size and colour
-    int noNewsMode_ = -1;
-
-    int framesDrawn_ = 0;
-    int reloadCount_ = 0;
-    QString statisticsFile_;
-    QElapsedTimer sinceStart_;
-    QTimer statisticsTimer_;
 };
 
 } // namespace veltrune::ticker

@@ -8,6 +8,7 @@
 #include "platform/beeper.h"
 #include "ticker/cacheFolderName.h"
 #include "ticker/cacheMirror.h"
+#include "ticker/colourRules.h"
 
 #include <algorithm>
 #include <charconv>
@@ -107,15 +108,13 @@ std::optional<std::uint64_t> NewsCollection::OrderingKey(std::string_view priori
 
 void NewsCollection::FetchNews()
 {
-    newsFileList.clear();
-    newsSourceList.clear();
-    newsDateList.clear();
-    newsPriorityList.clear();
-    items_.clear();
+    rows_.clear();
+    folderOnline_.clear();
     syncStatistics_ = {};
     priorityOneAnnounced_ = false;
 
-    const tConfigSet& c = dm_.config;
+    tConfigSet& c = dm_.config;
+    c.backcolorMode = ReadColourMode(c.backcolorFile);
     const std::size_t folderCount =
         std::min<std::size_t>(static_cast<std::size_t>(std::max(c.dirCount, 0)),
                               std::min(c.dirNames.size(), c.dirPaths.size()));
@@ -136,22 +135,15 @@ void NewsCollection::FetchNews()
     std::unordered_set<std::string> announcedDates;
     for (const tCriticalNews& shown : dm_.shownCriticalNews)
         announcedDates.insert(shown.newsDate);
-    for (std::size_t k = 0; k < items_.size(); ++k) {
-        const NewsItem& item = items_[k];
-        newsDateList.push_back(item.newsDate);
-        newsPriorityList.push_back(item.priority);
-        if (item.priority == "1")
-            priorityOneSum += StemValue(fs::path(newsFileList[k]).filename().string());
+    for (const NewsRow& row : rows_) {
+        if (row.newsPriority == "1")
+            priorityOneSum += StemValue(fs::path(row.newsFile).filename().string());
 
-        if (!IsPopupForTicker(item))
+        if (!row.popup)
             continue;
-        if (!announcedDates.insert(item.newsDate).second)
+        if (!announcedDates.insert(row.newsDate).second)
             continue;
-        // Collection kept only items with a key; the stored text is deciphered whatever its
-        // encryption flag says.
-        const std::uint16_t key = ItemKey(item.newsDate, item.submitterName).value_or(0);
-        tCriticalNews record{item.newsDate, DecryptMessage(item.text, key), newsSourceList[k],
-                             item.submitterName};
+        tCriticalNews record{row.newsDate, row.popupMessage, row.newsSource, row.newsSubmitter};
         dm_.criticalNews.push_back(record);
         dm_.shownCriticalNews.push_back(std::move(record));
     }
@@ -159,7 +151,7 @@ void NewsCollection::FetchNews()
     AnnouncePriorityOne();
     OrderItems();
 
-    maxNewsCount = std::max(maxNewsCount, static_cast<int>(newsFileList.size()));
+    maxNewsCount = std::max(maxNewsCount, static_cast<int>(rows_.size()));
 
     if (breakingNewsHandler)
         breakingNewsHandler(breakingNewsWanted());
@@ -187,8 +179,12 @@ void NewsCollection::SynchroniseFolder(const std::string& displayName,
             CopyFolderToCache(displayName, serverPath, kItemPattern);
     }
     CacheMirror cache(dm_.config.cacheFolder, name);
-    if (cache.Open(false) && cache.HasStamp())
+    if (cache.Open(false) && cache.HasStamp()) {
         cache.WriteStatus(online);
+        // The strip tags the folder's items by what its server said, also when the local disk
+        // was too full to write that down.
+        folderOnline_[cache.path()] = online;
+    }
     TakeOutcome(cache);
     ReportCacheFailure(displayName);
 }
@@ -221,6 +217,8 @@ void NewsCollection::ReportCacheFailure(const std::string& displayName)
 void NewsCollection::CollectCurrentItems(const fs::path& cachedFolder, std::string_view pattern,
                                          const std::string& displayName)
 {
+    const auto mark = folderOnline_.find(cachedFolder);
+    const bool online = mark != folderOnline_.end() && mark->second;
     std::error_code error;
     fs::directory_iterator it(cachedFolder, error);
     for (; !error && it != fs::directory_iterator(); it.increment(error)) {
@@ -239,9 +237,8 @@ void NewsCollection::CollectCurrentItems(const fs::path& cachedFolder, std::stri
             !OrderingKey(item.priority, item.newsDate)) {
             continue;
         }
-        newsFileList.push_back((cachedFolder / fileName).string());
-        newsSourceList.push_back(displayName);
-        items_.push_back(std::move(item));
+        rows_.push_back(NewsRowFromItem(item, (cachedFolder / fileName).string(), displayName));
+        rows_.back().online = online;
     }
 }
 
@@ -280,29 +277,22 @@ void NewsCollection::AnnouncePriorityOne()
 
 void NewsCollection::OrderItems()
 {
-    const std::size_t count = newsFileList.size();
+    const std::size_t count = rows_.size();
     if (count < 2)
         return;
     std::vector<std::uint64_t> keys(count);
     for (std::size_t k = 0; k < count; ++k)
-        keys[k] = OrderingKey(newsPriorityList[k], newsDateList[k]).value_or(0);
+        keys[k] = OrderingKey(rows_[k].newsPriority, rows_[k].newsDate).value_or(0);
     std::vector<std::size_t> order(count);
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::stable_sort(order.begin(), order.end(),
                      [&](std::size_t a, std::size_t b) { return keys[a] > keys[b]; });
 
-    const auto permute = [&]<typename T>(std::vector<T>& list) {
-        std::vector<T> sorted;
-        sorted.reserve(count);
-        for (std::size_t k : order)
-            sorted.push_back(std::move(list[k]));
-        list.swap(sorted);
-    };
-    permute(newsFileList);
-    permute(newsSourceList);
-    permute(newsDateList);
-    permute(newsPriorityList);
-    permute(items_);
+    std::vector<NewsRow> sorted;
+    sorted.reserve(count);
+    for (std::size_t k : order)
+        sorted.push_back(std::move(rows_[k]));
+    rows_.swap(sorted);
 }
 
 } // namespace veltrune::ticker

@@ -2,17 +2,19 @@
 // picks, orders and announces the current items.
 #pragma once
 
-#include "common/newsItem.h"
 #include "ticker/dataModule.h"
+#include "ticker/newsRow.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace veltrune {
@@ -32,9 +34,10 @@ struct CacheSyncStatistics
     int filesDeleted = 0;     // cached files gone from their news folder
 };
 
-// Drives no window: the bar form owns one, runs FetchNews at every reload and then reads the
-// lists. The breaking news window is reached through `breakingNewsHandler` (the bar wires it
-// to FillBreakingNews and show, or hide); without a handler only breakingNewsWanted() tells.
+// Drives no window: the bar form owns one, runs FetchNews at every reload and hands the rows
+// to the strip. The breaking news window is reached through `breakingNewsHandler` (the bar
+// wires it to the window's ShowBreakingNews); without a handler only breakingNewsWanted()
+// tells.
 class NewsCollection
 {
 public:
@@ -42,14 +45,15 @@ public:
     // use; tests pass their own. Both must outlive the collection.
     explicit NewsCollection(Tdm& dm, const Clock* clock = nullptr, Beeper* beeper = nullptr);
 
-    // One collection: synchronises every news folder into the cache, marks each cached copy
-    // ONLINE or OFFLINE, collects and orders the current items, announces a changed set of
-    // priority-1 items, and gathers the new pop-up items into dm.criticalNews. The bar empties
-    // its own strip item table alongside.
+    // One collection: reads the colour mode into dm.config.backcolorMode, synchronises every
+    // news folder into the cache, marks each cached copy ONLINE or OFFLINE, collects and orders
+    // the current items, announces a changed set of priority-1 items, and gathers the new
+    // pop-up items into dm.criticalNews.
     void FetchNews();
 
-    // Appends the current items of one cached folder to newsFileList and newsSourceList. A
-    // file that cannot be read, keyed or ordered is skipped; the rest of the folder goes on.
+    // Appends a row for each current item of one cached folder, with the status this
+    // collection marked the folder with (offline when it marked none). A file that cannot be
+    // read, keyed or ordered is skipped; the rest of the folder goes on.
     void CollectCurrentItems(const std::filesystem::path& cachedFolder, std::string_view pattern,
                              const std::string& displayName);
     // Deletes every file matching the pattern in one cache subfolder (links themselves, never
@@ -67,14 +71,11 @@ public:
     // (such a news folder has no cache subfolder).
     std::filesystem::path CacheSubfolder(const std::string& displayName) const;
 
-    // Parallel, one entry per current item, in strip order.
-    std::vector<std::string> newsFileList;     // path of the cached item file
-    std::vector<std::string> newsSourceList;   // display name of the item's news folder
-    std::vector<std::string> newsDateList;     // newsDate text
-    std::vector<std::string> newsPriorityList; // priority text
-    // The values read from each item file by this collection, so that the strip composes
-    // exactly what was collected, even when the file changes in between, without a second read.
-    const std::vector<NewsItem>& newsItemList() const { return items_; }
+    // One row per current item, in strip order, holding every value read from its file, so
+    // that the strip composes exactly what was collected without reading the file again.
+    const std::vector<NewsRow>& rows() const { return rows_; }
+    // Hands the rows over, leaving none.
+    std::vector<NewsRow> TakeRows() { return std::exchange(rows_, {}); }
 
     // Sum of the numeric file stems of the current priority-1 items, now and at the last change.
     double priorityOneSum = 0;
@@ -118,8 +119,9 @@ private:
     std::filesystem::path folderFailedFile_;
     // Display names whose cache could not be updated at their latest synchronisation.
     std::set<std::string> failingFolders_;
-    // The parsed values of each collected item, parallel to newsFileList.
-    std::vector<NewsItem> items_;
+    std::vector<NewsRow> rows_;
+    // The status each cache subfolder's stamp holds after this collection's marks.
+    std::map<std::filesystem::path, bool> folderOnline_;
 };
 
 } // namespace veltrune::ticker

@@ -29,26 +29,6 @@ constexpr int kAssumedFrameHeight = 32;
 
 const QColor kCream(0xFF, 0xFB, 0xF0);
 
-template <class T> std::vector<T> Fitted(const std::vector<T>& column, std::size_t rows)
-{
-    std::vector<T> copy(column.begin(), column.begin() + std::min(column.size(), rows));
-    copy.resize(rows);
-    return copy;
-}
-
-std::vector<int> Fitted(std::span<const int> column, std::size_t rows)
-{
-    std::vector<int> copy(column.begin(), column.begin() + std::min(column.size(), rows));
-    copy.resize(rows);
-    return copy;
-}
-
-const std::string& Entry(const std::vector<std::string>& column, int row)
-{
-    static const std::string empty;
-    return row >= 0 && row < static_cast<int>(column.size()) ? column[row] : empty;
-}
-
 QString Text(const std::string& bytes)
 {
     return DecodeText(bytes);
@@ -83,38 +63,20 @@ void OpenLinkInBackground(const std::string& link)
 
 } // namespace
 
-NewsPropertiesSnapshot TakePropertiesSnapshot(
-    const std::vector<std::string>& newsFileList, const std::vector<std::string>& newsSourceList,
-    const std::vector<std::string>& newsDateList, const std::vector<std::string>& newsPriorityList,
-    const std::vector<std::string>& newsTextList, const std::vector<std::string>& newsLinkList,
-    const std::vector<std::string>& newsSubmitterList,
-    const std::vector<std::string>& newsShowDateList,
-    const std::vector<std::string>& newsExpiredDateList,
-    const std::vector<std::string>& newsWidthList, std::span<const int> itemStartX,
-    std::span<const int> itemEndX)
+NewsPropertiesSnapshot TakePropertiesSnapshot(const std::vector<NewsRow>& rows)
 {
-    const std::size_t rows = newsFileList.size();
-    NewsPropertiesSnapshot s;
-    s.newsFileList = newsFileList;
-    s.newsSourceList = Fitted(newsSourceList, rows);
-    s.newsDateList = Fitted(newsDateList, rows);
-    s.newsPriorityList = Fitted(newsPriorityList, rows);
-    s.newsTextList = Fitted(newsTextList, rows);
-    s.newsLinkList = Fitted(newsLinkList, rows);
-    s.newsSubmitterList = Fitted(newsSubmitterList, rows);
-    s.newsShowDateList = Fitted(newsShowDateList, rows);
-    s.newsExpiredDateList = Fitted(newsExpiredDateList, rows);
-    s.newsWidthList = Fitted(newsWidthList, rows);
-    s.itemStartX = Fitted(itemStartX, rows);
-    s.itemEndX = Fitted(itemEndX, rows);
+    NewsPropertiesSnapshot s{rows};
+    for (NewsRow& row : s.rows) {
+        row.itemImage = QImage();
+        row.itemBlinkImage = QImage();
+    }
     return s;
 }
 
-int HitTestStrip(std::span<const int> itemStartX, std::span<const int> itemEndX, int stripX)
+int HitTestStrip(const std::vector<NewsRow>& rows, int stripX)
 {
-    const std::size_t pieces = std::min(itemStartX.size(), itemEndX.size());
-    for (std::size_t k = 0; k < pieces; ++k) {
-        if (itemStartX[k] < stripX && stripX < itemEndX[k])
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        if (rows[k].itemStartX < stripX && stripX < rows[k].itemEndX)
             return static_cast<int>(k);
     }
     return -1;
@@ -129,7 +91,7 @@ int FindClickedRow(const NewsPropertiesSnapshot& snapshot, ScrollingModel model,
         const long long stripX = static_cast<long long>(lastMouseX) + scrollOffset;
         if (stripX < INT_MIN || stripX > INT_MAX)
             return -1;
-        return HitTestStrip(snapshot.itemStartX, snapshot.itemEndX, static_cast<int>(stripX));
+        return HitTestStrip(snapshot.rows, static_cast<int>(stripX));
     }
     // Past the last item the scroll engine shows the trailing gap, which is no row.
     const int row = currentLine - 1;
@@ -224,17 +186,20 @@ TFormNewsProperties::TFormNewsProperties(NewsPropertiesSnapshot snapshot, QWidge
 
 void TFormNewsProperties::FillDetails(int row)
 {
-    const auto& s = snapshot_;
-    edNewsDate->setText(Text(Entry(s.newsDateList, row)));
-    edSubmitterName->setText(Text(Entry(s.newsSubmitterList, row)));
-    edShowDateTime->setText(Text(ExpandTimestamp(Entry(s.newsShowDateList, row))));
-    edExpiredDateTime->setText(Text(Entry(s.newsExpiredDateList, row)));
-    MemoNewsMessage->setPlainText(Text(Entry(s.newsTextList, row)));
-    edNewsSource->setText(Text(Entry(s.newsSourceList, row)));
+    static const NewsRow kNoRow;
+    const NewsRow& r = row >= 0 && row < snapshot_.rowCount()
+                           ? snapshot_.rows[static_cast<std::size_t>(row)]
+                           : kNoRow;
+    edNewsDate->setText(Text(r.newsDate));
+    edSubmitterName->setText(Text(r.newsSubmitter));
+    edShowDateTime->setText(Text(ExpandTimestamp(r.newsShowDate)));
+    edExpiredDateTime->setText(Text(r.newsExpiredDate));
+    MemoNewsMessage->setPlainText(Text(r.newsText));
+    edNewsSource->setText(Text(r.newsSource));
     for (QLineEdit* box :
          {edNewsDate, edSubmitterName, edShowDateTime, edExpiredDateTime, edNewsSource})
         box->setCursorPosition(0);
-    link_ = Entry(s.newsLinkList, row);
+    link_ = r.newsLink;
     lbLink->setVisible(!link_.empty());
 }
 
@@ -245,7 +210,7 @@ void TFormNewsProperties::FillFromSnapshot(int row)
         const QSignalBlocker quiet(ListNews);
         ListNews->clear();
         for (int k = 0; k < snapshot_.rowCount(); ++k)
-            ListNews->addItem(QString::number(k + 1) + '.' + Text(snapshot_.newsTextList[k]));
+            ListNews->addItem(QString::number(k + 1) + '.' + Text(snapshot_.rows[k].newsText));
         ListNews->setCurrentRow(-1);
     }
     gbNewsList->setTitle(

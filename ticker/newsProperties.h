@@ -3,10 +3,10 @@
 #pragma once
 
 #include "ticker/dataModule.h"
+#include "ticker/newsRow.h"
 
 #include <QDialog>
 #include <functional>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -19,43 +19,20 @@ class QPushButton;
 
 namespace veltrune::ticker {
 
-// A copy of the strip item table, one row per item in strip order. The window reads only this
+// A copy of the strip's rows, in strip order, without their images. The window reads only this
 // copy, so a reload while it is open changes nothing it shows.
 struct NewsPropertiesSnapshot
 {
-    std::vector<std::string> newsFileList;
-    std::vector<std::string> newsSourceList;
-    std::vector<std::string> newsDateList; // long timestamps, as stored
-    std::vector<std::string> newsPriorityList;
-    std::vector<std::string> newsTextList; // deciphered, no prefix, tag or case change
-    std::vector<std::string> newsLinkList; // deciphered, possibly empty
-    std::vector<std::string> newsSubmitterList;
-    std::vector<std::string> newsShowDateList; // compact timestamps
-    std::vector<std::string> newsExpiredDateList;
-    std::vector<std::string> newsWidthList;
-    std::vector<int> itemStartX; // strip x where row k begins
-    std::vector<int> itemEndX;   // strip x where row k ends (exclusive)
+    std::vector<NewsRow> rows;
 
-    int rowCount() const { return static_cast<int>(newsFileList.size()); }
+    int rowCount() const { return static_cast<int>(rows.size()); }
 };
 
-// Copies the strip item table. The row count is that of `newsFileList`; every other column is
-// cut or padded (empty text, 0) to it, so a table left ragged by a failed composition can never
-// be read out of range. `itemStartX` and `itemEndX` hold the item pieces only (piece 0 first),
-// without the leading and trailing gaps.
-NewsPropertiesSnapshot TakePropertiesSnapshot(
-    const std::vector<std::string>& newsFileList, const std::vector<std::string>& newsSourceList,
-    const std::vector<std::string>& newsDateList, const std::vector<std::string>& newsPriorityList,
-    const std::vector<std::string>& newsTextList, const std::vector<std::string>& newsLinkList,
-    const std::vector<std::string>& newsSubmitterList,
-    const std::vector<std::string>& newsShowDateList,
-    const std::vector<std::string>& newsExpiredDateList,
-    const std::vector<std::string>& newsWidthList, std::span<const int> itemStartX,
-    std::span<const int> itemEndX);
+NewsPropertiesSnapshot TakePropertiesSnapshot(const std::vector<NewsRow>& rows);
 
-// The item piece whose span encloses strip x strictly on both edges (start < x < end), or -1.
-// Items do not overlap, so the first hit is the only one.
-int HitTestStrip(std::span<const int> itemStartX, std::span<const int> itemEndX, int stripX);
+// The row whose span encloses strip x strictly on both edges (itemStartX < x < itemEndX), or
+// -1. Rows do not overlap, so the first hit is the only one.
+int HitTestStrip(const std::vector<NewsRow>& rows, int stripX);
 
 // The snapshot row a double click on the bar refers to, or -1 when it refers to none.
 // Horizontal: -1 when the mouse has left the bar (lastMouseX -1), else the row hit at strip x

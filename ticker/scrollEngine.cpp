@@ -26,6 +26,31 @@ bool SpeedFromWord(std::string_view word, SpeedValues& values)
     return false;
 }
 
+ScrollEngine::ScrollEngine(tConfigSet& config, UpdateCycle& cycle)
+    : config_(config), cycle_(cycle), metrics_(std::make_shared<const StripMetrics>())
+{
+}
+
+void ScrollEngine::PublishMetrics(const StripMetrics& metrics)
+{
+    metrics_ = std::make_shared<const StripMetrics>(metrics);
+}
+
+void ScrollEngine::SetSpeed(const SpeedValues& values)
+{
+    stepDelay_ = values.stepDelay;
+    config_.holdTicks = values.holdTicks;
+}
+
+void ScrollEngine::SetScrollingModel(ScrollingModel model)
+{
+    config_.scrollingModel = model;
+    if (model == ScrollingModel::Horizontal)
+        ScrollTo(0);
+    else
+        config_.currentLine = 1;
+}
+
 ScrollEngine::Tick ScrollEngine::MoveTick(const std::function<void()>& reload)
 {
     if (config_.scrollingModel.load() == ScrollingModel::Horizontal)
@@ -36,17 +61,18 @@ ScrollEngine::Tick ScrollEngine::MoveTick(const std::function<void()>& reload)
 ScrollEngine::Tick ScrollEngine::HorizontalTick(const std::function<void()>& reload)
 {
     Tick tick;
-    if (scrollOffset.load() < stripLength.load() - 2 * barWidth.load()) {
-        if (!scrollPaused.load()) {
-            ++scrollOffset;
-            ++pixelsAdvanced;
+    const std::shared_ptr<const StripMetrics> strip = metrics();
+    if (scrollOffset_.load() < strip->stripLength - 2 * strip->barWidth) {
+        if (!scrollPaused_.load()) {
+            ++scrollOffset_;
+            ++pixelsAdvanced_;
             tick.visibleChange = true;
         }
-        tick.delayMs = stepDelay.load();
+        tick.delayMs = stepDelay_.load();
         return tick;
     }
     // The pass end: the lead-out has been shown, the strip starts again with its lead-in.
-    scrollOffset = 0;
+    ScrollTo(0);
     tick.visibleChange = true;
     tick.passEnded = true;
     EndPass(reload);
@@ -60,10 +86,10 @@ ScrollEngine::Tick ScrollEngine::VerticalTick(const std::function<void()>& reloa
         config_.holdCountdown = config_.holdTicks.load();
         ++config_.currentLine;
         tick.visibleChange = true;
-    } else if (!scrollPaused.load()) {
+    } else if (!scrollPaused_.load()) {
         --config_.holdCountdown;
     }
-    if (config_.currentLine.load() > itemCount.load()) {
+    if (config_.currentLine.load() > metrics()->itemCount) {
         config_.currentLine = 1;
         config_.holdCountdown = config_.holdTicks.load();
         tick.visibleChange = true;
@@ -75,7 +101,7 @@ ScrollEngine::Tick ScrollEngine::VerticalTick(const std::function<void()>& reloa
 
 void ScrollEngine::EndPass(const std::function<void()>& reload)
 {
-    ++passCount;
+    ++passCount_;
     if (cycle_.reloadPending.load()) {
         reload();
         cycle_.reloadPending = false;
@@ -84,24 +110,30 @@ void ScrollEngine::EndPass(const std::function<void()>& reload)
 
 bool ScrollEngine::BlinkStep()
 {
-    const BlinkPhase before = blinkPhase.load();
+    const BlinkPhase before = blinkPhase_.load();
     const BlinkPhase after =
-        passCount.load() <= 0 && before != BlinkPhase::Red ? BlinkPhase::Red : BlinkPhase::White;
-    blinkPhase = after;
-    return after != before && stripBlinks.load();
+        passCount_.load() <= 0 && before != BlinkPhase::Red ? BlinkPhase::Red : BlinkPhase::White;
+    blinkPhase_ = after;
+    return after != before && metrics()->stripBlinks;
+}
+
+ScrollView ScrollEngine::View() const
+{
+    return {config_.scrollingModel.load(), scrollOffset_.load(), config_.currentLine.load(),
+            blinkPhase_.load()};
 }
 
 void ScrollEngine::Reset()
 {
-    scrollPaused = false;
-    blinkPhase = BlinkPhase::Red;
-    lastMouseX = -1;
-    passCount = 0;
+    scrollPaused_ = false;
+    blinkPhase_ = BlinkPhase::Red;
+    lastMouseX_ = -1;
+    passCount_ = 0;
 }
 
 void ScrollEngine::RestartPass()
 {
-    scrollOffset = 0;
+    ScrollTo(0);
     config_.holdCountdown = config_.holdTicks.load();
     config_.currentLine = 1;
 }
@@ -110,27 +142,27 @@ bool ScrollEngine::MouseEnter()
 {
     if (config_.pauseOnOver != 1)
         return false;
-    scrollPaused = true;
+    scrollPaused_ = true;
     return true;
 }
 
 void ScrollEngine::MouseLeave()
 {
-    scrollPaused = false;
-    lastMouseX = -1;
+    scrollPaused_ = false;
+    lastMouseX_ = -1;
 }
 
 bool ScrollEngine::WheelDown()
 {
     if (config_.scrollingModel.load() == ScrollingModel::Horizontal) {
         // Strictly above 50, so the offset never goes below 1.
-        if (scrollOffset.load() > 50) {
-            scrollOffset -= 50;
+        if (scrollOffset_.load() > 50) {
+            scrollOffset_ -= 50;
             return true;
         }
         return false;
     }
-    if (config_.currentLine.load() < itemCount.load()) {
+    if (config_.currentLine.load() < metrics()->itemCount) {
         ++config_.currentLine;
         return true;
     }
@@ -140,8 +172,9 @@ bool ScrollEngine::WheelDown()
 bool ScrollEngine::WheelUp()
 {
     if (config_.scrollingModel.load() == ScrollingModel::Horizontal) {
-        if (scrollOffset.load() + 50 < barWidth.load() + stripLength.load()) {
-            scrollOffset += 50;
+        const std::shared_ptr<const StripMetrics> strip = metrics();
+        if (scrollOffset_.load() + 50 < strip->barWidth + strip->stripLength) {
+            scrollOffset_ += 50;
             return true;
         }
         return false;

@@ -2,16 +2,18 @@
 // Window-less: the worker threads drive the ticks, the bar draws the state it finds.
 #pragma once
 
+#include "ticker/dataModule.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string_view>
 #include <vector>
 
 namespace veltrune::ticker {
 
-struct tConfigSet;
 class UpdateCycle;
 
 // Which image table the bar draws: White = itemImages, Red = itemBlinkImages.
@@ -19,6 +21,15 @@ enum class BlinkPhase
 {
     Red,
     White
+};
+
+// What one frame shows, read once, so that the frame is drawn from one state.
+struct ScrollView
+{
+    ScrollingModel model = ScrollingModel::Horizontal;
+    int scrollOffset = 0;
+    int currentLine = 1;
+    BlinkPhase blinkPhase = BlinkPhase::White;
 };
 
 // Speed words and what they set; an unknown word sets nothing.
@@ -70,33 +81,41 @@ inline int NoNewsTextX(int barWidth, int textWidth)
     return barWidth / 2 - textWidth / 2;
 }
 
-// The state the move, blink and update threads share with the UI thread. Every value is a
-// word-sized atomic: a wheel step that meets a one-pixel advance may lose one of the two,
-// which is harmless. holdTicks, holdCountdown, currentLine and scrollingModel live in the
-// configuration record, reloadPending and stopThreads in the update cycle.
+// What the move thread knows of the strip: one value that the UI thread publishes whole after
+// each composition and each change of the bar's width, so that a tick never sees the count of
+// one strip with the length of another, and never reads the strip itself.
+struct StripMetrics
+{
+    int itemCount = 0;
+    int stripLength = 0;
+    int barWidth = 0;
+    // Whether any item looks different in the blink phase; if none does, a phase change
+    // shows nothing new.
+    bool stripBlinks = true;
+};
+
+// The state the move, blink and update threads share with the UI thread. Only the engine
+// writes it, through the methods below. The position and the phase are word-sized atomics: a
+// wheel step that meets a one-pixel advance may lose one of the two, which is harmless. The
+// strip metrics are swapped whole. holdTicks, holdCountdown, currentLine and scrollingModel
+// live in the configuration record, reloadPending and stopThreads in the update cycle.
 class ScrollEngine
 {
 public:
-    ScrollEngine(tConfigSet& config, UpdateCycle& cycle) : config_(config), cycle_(cycle) {}
+    ScrollEngine(tConfigSet& config, UpdateCycle& cycle);
 
-    std::atomic<int> scrollOffset{0};
-    std::atomic<int> stepDelay{0};
-    std::atomic<bool> scrollPaused{false};
-    std::atomic<BlinkPhase> blinkPhase{BlinkPhase::Red};
-    std::atomic<int> passCount{0};
-    std::atomic<int> lastMouseX{-1};
-
-    // Published by the UI thread after each composition and each change of the bar's width,
-    // so that the move thread never reads the strip tables themselves.
-    std::atomic<int> itemCount{0};
-    std::atomic<int> stripLength{0};
-    std::atomic<int> barWidth{0};
-    // Whether any item looks different in the blink phase; if none does, a phase change
-    // shows nothing new.
-    std::atomic<bool> stripBlinks{true};
-
+    int scrollOffset() const { return scrollOffset_.load(); }
+    int stepDelay() const { return stepDelay_.load(); }
+    bool scrollPaused() const { return scrollPaused_.load(); }
+    BlinkPhase blinkPhase() const { return blinkPhase_.load(); }
+    int passCount() const { return passCount_.load(); }
+    int lastMouseX() const { return lastMouseX_.load(); }
     // Pixels the strip has advanced since start-up, for frame statistics.
-    std::atomic<std::int64_t> pixelsAdvanced{0};
+    std::int64_t pixelsAdvanced() const { return pixelsAdvanced_.load(); }
+    std::shared_ptr<const StripMetrics> metrics() const { return metrics_.load(); }
+
+    // On the UI thread, after each composition and each change of the bar's width.
+    void PublishMetrics(const StripMetrics& metrics);
 
     // What one move tick did.
     struct Tick
@@ -116,15 +135,27 @@ public:
     // reset.
     bool BlinkStep();
 
+    // The state the next frame shows.
+    ScrollView View() const;
+
     // Start-up values: not paused, phase Red, mouse away, no pass yet.
     void Reset();
     // What a reload does to the position: the strip starts again from its first item.
     void RestartPass();
+    // A changed set of priority-1 items: they blink again until the next pass ends.
+    void RestartBlinking() { passCount_ = 0; }
+    // The speed commands: stepDelay, and holdTicks in the configuration record.
+    void SetSpeed(const SpeedValues& values);
+    // The scroll direction commands: the move thread takes the new branch from its next tick,
+    // horizontal from strip x 0, vertical from the first item.
+    void SetScrollingModel(ScrollingModel model);
+    // Shows the strip from strip x `offset` on (horizontal mode).
+    void ScrollTo(int offset) { scrollOffset_ = offset; }
 
     // Mouse and wheel, on the UI thread. Wheel and enter return true when something changed.
     bool MouseEnter(); // pauses (and wants the keyboard focus) when pauseOnOver is 1
     void MouseLeave();
-    void MouseMove(int x) { lastMouseX = x; }
+    void MouseMove(int x) { lastMouseX_ = x; }
     bool WheelDown(); // towards earlier items
     bool WheelUp();   // towards later items
 
@@ -135,6 +166,14 @@ private:
 
     tConfigSet& config_;
     UpdateCycle& cycle_;
+    std::atomic<int> scrollOffset_{0};
+    std::atomic<int> stepDelay_{0};
+    std::atomic<bool> scrollPaused_{false};
+    std::atomic<BlinkPhase> blinkPhase_{BlinkPhase::Red};
+    std::atomic<int> passCount_{0};
+    std::atomic<int> lastMouseX_{-1};
+    std::atomic<std::int64_t> pixelsAdvanced_{0};
+    std::atomic<std::shared_ptr<const StripMetrics>> metrics_;
 };
 
 } // namespace veltrune::ticker

@@ -3,6 +3,7 @@
 
 #include "common/numbers.h"
 #include "platform/prompt.h"
+#include "ticker/colourRules.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -39,21 +40,10 @@ const QString kNoDefaultError = QStringLiteral(
 const QString kDeleteError = QStringLiteral(
     "ERROR - Cannot write to program files, make sure you have Administrator previlege.");
 
-// Windows colour integers are 0x00BBGGRR.
-QColor ToQColor(int color)
-{
-    return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
-}
-
-int FromQColor(const QColor& color)
-{
-    return color.red() | (color.green() << 8) | (color.blue() << 16);
-}
-
 // Text that is not a colour integer paints black, so a half-typed box never breaks a preview.
 QColor BoxColor(const QLineEdit* box)
 {
-    return ToQColor(ColorFromText(box->text().toStdString()).value_or(0));
+    return WindowsColour(ColorFromText(box->text().toStdString()).value_or(0));
 }
 
 QPixmap Filled(QSize size, const QColor& color)
@@ -386,8 +376,8 @@ void TFormSettings::btnLookupClick(int box)
     if (!ExecuteColorDialog())
         return;
     const QColor chosen = cdLC->selectedColor();
-    const int value = chosen.isValid() ? FromQColor(chosen) : 0;
-    lastChosen_ = ToQColor(value);
+    const int value = chosen.isValid() ? WindowsColourValue(chosen) : 0;
+    lastChosen_ = WindowsColour(value);
     ColorBox(box)->setText(QString::number(value));
     Swatch(box)->setPixmap(Filled(Swatch(box)->size(), lastChosen_));
     RepaintPreviews();

@@ -12,26 +12,8 @@ namespace veltrune::ticker {
 
 namespace {
 
-constexpr std::array<const char*, 6> kBackColorKeys = {"lbc_global", "lbc_p1", "lbc_p2",
-                                                       "lbc_p3",     "lbc_p4", "lbc_p5"};
-constexpr std::array<const char*, 6> kFontColorKeys = {"lfc_global", "lfc_p1", "lfc_p2",
-                                                       "lfc_p3",     "lfc_p4", "lfc_p5"};
-// Start-up defaults of the colour keys, used when the read-back finds a key missing.
-constexpr std::array<const char*, 6> kBackColorDefaults = {"12632256", "255",      "33023",
-                                                           "65535",    "16711680", "65280"};
 constexpr std::array<const char*, 6> kBoxNames = {"Global",     "Priority 1", "Priority 2",
                                                   "Priority 3", "Priority 4", "Priority 5"};
-
-// Works for a const record too, giving pointers to const.
-template <class Config> auto BackColorFields(Config& c)
-{
-    return std::array{&c.lbc_global, &c.lbc_p1, &c.lbc_p2, &c.lbc_p3, &c.lbc_p4, &c.lbc_p5};
-}
-
-template <class Config> auto FontColorFields(Config& c)
-{
-    return std::array{&c.lfc_global, &c.lfc_p1, &c.lfc_p2, &c.lfc_p3, &c.lfc_p4, &c.lfc_p5};
-}
 
 bool IsCaseWord(std::string_view word)
 {
@@ -77,11 +59,9 @@ std::optional<int> ColorFromText(std::string_view text)
 SettingsValues SettingsFromConfig(const tConfigSet& config)
 {
     SettingsValues v;
-    const auto back = BackColorFields(config);
-    const auto font = FontColorFields(config);
     for (std::size_t i = 0; i < 6; ++i) {
-        v.backColors[i] = std::to_string(*back[i]);
-        v.fontColors[i] = std::to_string(*font[i]);
+        v.backColors[i] = std::to_string(config.*kBackColourSettings[i].field);
+        v.fontColors[i] = std::to_string(config.*kFontColourSettings[i].field);
     }
     v.updateInterval = std::to_string(config.updateInterval);
     v.letterCase = IsCaseWord(config.letterCase) ? config.letterCase : std::string();
@@ -151,9 +131,9 @@ void SaveSettings(tConfigSet& config, const SettingsValues& values)
     write("settings", values.showOfflineNewsText, "showOfflineNewsText");
 
     for (std::size_t i = 0; i < 6; ++i)
-        write("color", values.backColors[i], kBackColorKeys[i]);
+        write(kColourSection, values.backColors[i], kBackColourSettings[i].key);
     for (std::size_t i = 0; i < 6; ++i)
-        write("color", values.fontColors[i], kFontColorKeys[i]);
+        write(kColourSection, values.fontColors[i], kFontColourSettings[i].key);
 
     // The running configuration takes what the file now holds, read in one pass.
     const IniDocument saved = IniDocument::Load(file).value_or(IniDocument());
@@ -163,11 +143,11 @@ void SaveSettings(tConfigSet& config, const SettingsValues& values)
     if (IsCaseWord(caseWord))
         config.letterCase = caseWord;
 
-    const auto back = BackColorFields(config);
-    const auto font = FontColorFields(config);
-    for (std::size_t i = 0; i < 6; ++i) {
-        ReadBackInt(saved, "color", kBackColorKeys[i], kBackColorDefaults[i], *back[i]);
-        ReadBackInt(saved, "color", kFontColorKeys[i], "0", *font[i]);
+    // A missing key reads back as its start-up default.
+    for (const auto* table : {&kBackColourSettings, &kFontColourSettings}) {
+        for (const ColourSetting& setting : *table)
+            ReadBackInt(saved, kColourSection, setting.key, std::to_string(setting.startDefault),
+                        config.*setting.field);
     }
     config.fontName = saved.Value("ticker_label", "font", "Verdana");
     ReadBackInt(saved, "ticker_label", "size", "14", config.fontSize);

@@ -5,13 +5,12 @@
 #include "common/numbers.h"
 #include "common/serverConfig.h"
 #include "platform/textCodec.h"
+#include "ticker/colourRules.h"
 
-#include <QColor>
 #include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
 #include <filesystem>
-#include <map>
 #include <optional>
 #include <string_view>
 #include <system_error>
@@ -23,86 +22,6 @@ namespace {
 constexpr std::string_view kSeparatorFileName = "iconseparator.bmp";
 // Date, "|", hour and minute of a long timestamp.
 constexpr std::size_t kDatePartLength = 16;
-constexpr std::string_view kOfflineStatus = "OFFLINE";
-
-struct ColourPair
-{
-    QColor back;
-    QColor text;
-
-    ColourPair Inverse() const { return {text, back}; }
-    friend bool operator==(const ColourPair&, const ColourPair&) = default;
-};
-
-struct ItemLook
-{
-    ColourPair normal;
-    ColourPair blink;
-};
-
-// Windows colour integers are 0x00BBGGRR.
-QColor WindowsColour(int colour)
-{
-    return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
-}
-
-// Pair 0 is the global pair, 1 .. 5 the priority pairs.
-ColourPair Pair(const tConfigSet& config, int which)
-{
-    switch (which) {
-    case 1:
-        return {WindowsColour(config.lbc_p1), WindowsColour(config.lfc_p1)};
-    case 2:
-        return {WindowsColour(config.lbc_p2), WindowsColour(config.lfc_p2)};
-    case 3:
-        return {WindowsColour(config.lbc_p3), WindowsColour(config.lfc_p3)};
-    case 4:
-        return {WindowsColour(config.lbc_p4), WindowsColour(config.lfc_p4)};
-    case 5:
-        return {WindowsColour(config.lbc_p5), WindowsColour(config.lfc_p5)};
-    default:
-        return {WindowsColour(config.lbc_global), WindowsColour(config.lfc_global)};
-    }
-}
-
-// The manager writes only 0 .. 5. Anything else, including a value that is not a number,
-// colours items by their own priority, which is mode 0.
-int ReadColourMode(const tConfigSet& config)
-{
-    const std::optional<int> mode = ReadBackColorMode(config.backcolorFile);
-    return mode && *mode >= 0 && *mode <= 5 ? *mode : 0;
-}
-
-// A priority that is not a whole number is coloured like any other number outside 1 .. 5.
-int ItemPriority(const std::string& text)
-{
-    return ParseWholeNumber(text).value_or(0);
-}
-
-ItemLook FinalLook(const tConfigSet& config, int mode, int priority)
-{
-    const ColourPair one = Pair(config, 1);
-    if (priority == 1 || mode == 1)
-        return {one, one.Inverse()};
-    if (mode == 0) {
-        if (priority >= 2 && priority <= 5)
-            return {Pair(config, priority), Pair(config, priority)};
-        const ColourPair global = Pair(config, 0);
-        return {global, global.Inverse()};
-    }
-    return {Pair(config, mode), Pair(config, mode)};
-}
-
-// Gaps take the normal pair of the last item in modes 1 .. 5, so they never stand out against
-// the item that enters or leaves next to them.
-ColourPair GapPair(const tConfigSet& config, int mode, const std::vector<int>& priorities)
-{
-    if (mode == 0)
-        return Pair(config, 0);
-    if (priorities.empty())
-        return Pair(config, mode);
-    return FinalLook(config, mode, priorities.back()).normal;
-}
 
 std::string ApplyLetterCase(std::string text, const std::string& letterCase)
 {
@@ -137,27 +56,6 @@ QString DisplayText(const tConfigSet& config, const std::string& text, const std
     return tagged ? offlineText + cased : cased;
 }
 
-// The cached lastupdate.txt of each folder is read once per composition, not once per item.
-class FolderStatus
-{
-public:
-    bool IsOffline(const std::filesystem::path& itemFile)
-    {
-        const std::filesystem::path folder = itemFile.parent_path();
-        const auto known = offline_.find(folder);
-        if (known != offline_.end())
-            return known->second;
-        const bool offline = ReadFolderStatus(folder) == kOfflineStatus;
-        offline_.emplace(folder, offline);
-        return offline;
-    }
-
-private:
-    std::map<std::filesystem::path, bool> offline_;
-};
-
-const NewsItem kNoItem;
-
 QImage FilledImage(int width, int height, const QColor& colour)
 {
     if (width <= 0 || height <= 0)
@@ -190,13 +88,7 @@ std::optional<std::filesystem::path> FindSeparatorFile(const std::string& folder
 
 } // namespace
 
-TickerStrip::TickerStrip() : metricsDevice_(1, 1, QImage::Format_RGB32)
-{
-    itemStartX_.Reset(0);
-    itemEndX_.Reset(0);
-    itemImages_.Reset(0);
-    itemBlinkImages_.Reset(0);
-}
+TickerStrip::TickerStrip() : metricsDevice_(1, 1, QImage::Format_RGB32) {}
 
 int TickerStrip::PrepareFont(const tConfigSet& config)
 {
@@ -235,39 +127,47 @@ int TickerStrip::TextWidth(const QString& text) const
     return QFontMetrics(font_, &metricsDevice_).horizontalAdvance(text);
 }
 
-int TickerStrip::Compose(tConfigSet& config, const std::vector<std::string>& newsFileList,
-                         const std::vector<std::string>& newsDateList,
-                         const std::vector<std::string>& newsPriorityList, int barWidth)
+const NewsRow& TickerStrip::Row(int piece) const
 {
-    std::vector<NewsItem> items;
-    items.reserve(newsFileList.size());
-    for (const std::string& file : newsFileList)
-        items.push_back(LoadNewsItem(file).value_or(NewsItem{}));
-    return Compose(config, newsFileList, newsDateList, newsPriorityList, items, barWidth);
+    return rows_.at(static_cast<std::size_t>(piece));
 }
 
-int TickerStrip::Compose(tConfigSet& config, const std::vector<std::string>& newsFileList,
-                         const std::vector<std::string>& newsDateList,
-                         const std::vector<std::string>& newsPriorityList,
-                         const std::vector<NewsItem>& newsItemList, int barWidth)
+int TickerStrip::itemStartX(int piece) const
 {
-    PrepareFont(config);
-    LoadSeparator(config);
-    const int mode = ReadColourMode(config);
-    config.backcolorMode = mode;
+    if (piece == -1)
+        return 0;
+    return piece == itemCount() ? leadOutX_ : Row(piece).itemStartX;
+}
 
-    const int n = static_cast<int>(newsFileList.size());
-    newsTextList_.clear();
-    newsLinkList_.clear();
-    newsSubmitterList_.clear();
-    newsShowDateList_.clear();
-    newsExpiredDateList_.clear();
-    newsWidthList_.clear();
-    displayTextList_.clear();
-    itemStartX_.Reset(n);
-    itemEndX_.Reset(n);
-    itemImages_.Reset(n);
-    itemBlinkImages_.Reset(n);
+int TickerStrip::itemEndX(int piece) const
+{
+    if (piece == -1)
+        return barWidth_;
+    return piece == itemCount() ? leadOutX_ + barWidth_ : Row(piece).itemEndX;
+}
+
+const QImage& TickerStrip::itemImages(int piece) const
+{
+    return piece == -1 || piece == itemCount() ? gap_ : Row(piece).itemImage;
+}
+
+const QImage& TickerStrip::itemBlinkImages(int piece) const
+{
+    return piece == -1 || piece == itemCount() ? gap_ : Row(piece).itemBlinkImage;
+}
+
+void TickerStrip::Clear()
+{
+    rows_.clear();
+    gap_ = QImage();
+    barWidth_ = leadOutX_ = stripLength_ = 0;
+    blinks_ = false;
+}
+
+void TickerStrip::Compose(std::vector<NewsRow> rows, const tConfigSet& config, int colourMode,
+                          int barWidth)
+{
+    const int mode = ValidColourMode(colourMode);
 
     const QFontMetrics metrics(font_, &metricsDevice_);
     const int separatorWidth = separatorImage_.isNull() ? 0 : separatorImage_.width();
@@ -290,54 +190,34 @@ int TickerStrip::Compose(tConfigSet& config, const std::vector<std::string>& new
         return image;
     };
 
-    FolderStatus status;
-    std::vector<int> priorities;
-    priorities.reserve(newsFileList.size());
+    bool blinks = false;
+    int lastPriority = 0;
     int x = barWidth;
-    for (int i = 0; i < n; ++i) {
-        const std::string& file = newsFileList[static_cast<std::size_t>(i)];
-        const NewsItem& item =
-            i < static_cast<int>(newsItemList.size()) ? newsItemList[i] : kNoItem;
-        newsSubmitterList_.push_back(item.submitterName);
-        newsShowDateList_.push_back(item.showDate);
-        newsExpiredDateList_.push_back(item.expiredDate);
-        // Enciphered under a date that gives no key: the stored bytes would only show noise.
-        const PlainMessage message = ReadPlainMessage(item).value_or(PlainMessage{});
-        newsTextList_.push_back(message.text);
-        newsLinkList_.push_back(message.link);
+    for (NewsRow& row : rows) {
+        row.displayText = DisplayText(config, row.newsText, row.newsDate, !row.online);
+        row.newsWidth = metrics.horizontalAdvance(row.displayText) + separatorWidth + padding;
+        row.itemStartX = x;
+        row.itemEndX = x + row.newsWidth;
+        x = row.itemEndX;
 
-        const std::string& newsDate =
-            i < static_cast<int>(newsDateList.size()) ? newsDateList[i] : std::string();
-        const QString text = DisplayText(config, message.text, newsDate, status.IsOffline(file));
-        displayTextList_.push_back(text);
-
-        const int width = metrics.horizontalAdvance(text) + separatorWidth + padding;
-        itemStartX_[i] = x;
-        itemEndX_[i] = x + width;
-        newsWidthList_.push_back(std::to_string(width));
-        x += width;
-
-        const int priority = ItemPriority(
-            i < static_cast<int>(newsPriorityList.size()) ? newsPriorityList[i] : std::string());
-        priorities.push_back(priority);
-        const ItemLook look = FinalLook(config, mode, priority);
-        itemImages_[i] = draw(width, look.normal, text);
+        lastPriority = ColourPriority(row.newsPriority);
+        const ItemLook look = FinalLook(config, mode, lastPriority);
+        row.itemImage = draw(row.newsWidth, look.normal, row.displayText);
         // One shared image when both looks agree: blinking then costs no memory.
-        itemBlinkImages_[i] =
-            look.blink == look.normal ? itemImages_[i] : draw(width, look.blink, text);
+        row.itemBlinkImage = look.blink == look.normal
+                                 ? row.itemImage
+                                 : draw(row.newsWidth, look.blink, row.displayText);
+        blinks = blinks || look.blink != look.normal;
     }
 
-    const QImage gap = FilledImage(barWidth, barHeight_, GapPair(config, mode, priorities).back);
-    itemImages_[-1] = gap;
-    itemBlinkImages_[-1] = gap;
-    itemImages_[n] = gap;
-    itemBlinkImages_[n] = gap;
-    itemStartX_[-1] = 0;
-    itemEndX_[-1] = barWidth;
-    itemStartX_[n] = x;
-    itemEndX_[n] = x + barWidth;
+    gap_ = FilledImage(
+        barWidth, barHeight_,
+        GapPair(config, mode, rows.empty() ? std::nullopt : std::optional<int>(lastPriority)).back);
+    rows_ = std::move(rows);
+    barWidth_ = barWidth;
+    leadOutX_ = x;
     stripLength_ = 2 * barWidth + x;
-    return barHeight_;
+    blinks_ = blinks;
 }
 
 } // namespace veltrune::ticker

@@ -5,6 +5,7 @@
 #include "ticker/updateCycle.h"
 
 #include <QMetaObject>
+#include <QThread>
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -37,6 +38,9 @@ constexpr auto kUnseenBatch = 100ms;
 
 bool RunOnUiThreadAndWait(QObject* context, std::function<void()> step, UpdateCycle& cycle)
 {
+    // On the thread it waits for, the step could only run once this wait ended: it never would.
+    if (QThread::currentThread() == context->thread())
+        qFatal("RunOnUiThreadAndWait called on the thread it waits for");
     auto pending = std::make_shared<PendingStep>();
     QMetaObject::invokeMethod(
         context,
@@ -93,7 +97,7 @@ void TMoveThread::run()
         deadline += wait;
         if (deadline + kMaxLag < now)
             deadline = now;
-        const bool unseen = !host_.FramesShown() || engine_.scrollPaused.load();
+        const bool unseen = !host_.FramesShown() || engine_.scrollPaused();
         const auto window =
             unseen ? kUnseenBatch : std::chrono::milliseconds(host_.FrameIntervalMs());
         // A bar that just became visible again must not show a batch run far ahead.

@@ -28,8 +28,24 @@ public:
 
 // Runs `step` on the thread of `context` and waits until it has run; rethrows what it threw.
 // Gives up, and the step is then skipped, once `cycle` is told to stop: the UI thread may be
-// waiting for this very thread to end.
+// waiting for this very thread to end. Only for worker threads: called on the thread of
+// `context` it ends the program, since the step could never run.
 bool RunOnUiThreadAndWait(QObject* context, std::function<void()> step, UpdateCycle& cycle);
+
+// What the move and blink threads work on: the scroll engine, the stop flag, and the bar.
+class ScrollThread : public QThread
+{
+public:
+    ScrollThread(ScrollEngine& engine, UpdateCycle& cycle, ScrollHost& host)
+        : engine_(engine), cycle_(cycle), host_(host)
+    {
+    }
+
+protected:
+    ScrollEngine& engine_;
+    UpdateCycle& cycle_;
+    ScrollHost& host_;
+};
 
 // One scroll tick after another: the position advances, each pass ends, and a due reload runs
 // at the pass end. Ticks are paced by deadlines of stepDelay + 1 ms (horizontal) or 1 ms, so
@@ -38,39 +54,23 @@ bool RunOnUiThreadAndWait(QObject* context, std::function<void()> step, UpdateCy
 // and while no tick can be seen at all (the bar hidden, or paused under the mouse) up to
 // 100 ms ahead: the strip keeps its pace on average, and the thread wakes at most once per
 // frame instead of once per tick.
-class TMoveThread final : public QThread
+class TMoveThread final : public ScrollThread
 {
 public:
-    TMoveThread(ScrollEngine& engine, UpdateCycle& cycle, ScrollHost& host)
-        : engine_(engine), cycle_(cycle), host_(host)
-    {
-    }
+    using ScrollThread::ScrollThread;
 
 protected:
     void run() override;
-
-private:
-    ScrollEngine& engine_;
-    UpdateCycle& cycle_;
-    ScrollHost& host_;
 };
 
 // Flips the blink phase every 250 ms.
-class TBlinkThread final : public QThread
+class TBlinkThread final : public ScrollThread
 {
 public:
-    TBlinkThread(ScrollEngine& engine, UpdateCycle& cycle, ScrollHost& host)
-        : engine_(engine), cycle_(cycle), host_(host)
-    {
-    }
+    using ScrollThread::ScrollThread;
 
 protected:
     void run() override;
-
-private:
-    ScrollEngine& engine_;
-    UpdateCycle& cycle_;
-    ScrollHost& host_;
 };
 
 // Counts the seconds to the next reload, once a second.

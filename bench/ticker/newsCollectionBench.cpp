@@ -122,7 +122,7 @@ int main(int argc, char** argv)
         changed.push_back(FetchMilliseconds(news));
         changedReads = news.syncStatistics().itemFilesCopied;
     }
-    const std::size_t items = news.newsFileList.size();
+    const std::size_t items = news.rows().size();
 
     std::vector<double> unchanged;
     int unchangedReads = 0;
@@ -145,8 +145,9 @@ int main(int argc, char** argv)
     for (int run = 0; run < kRuns; ++run) {
         const auto start = std::chrono::steady_clock::now();
         news.FetchNews();
-        strip.Compose(dm.config, news.newsFileList, news.newsDateList, news.newsPriorityList,
-                      news.newsItemList(), 1920);
+        strip.PrepareFont(dm.config);
+        strip.LoadSeparator(dm.config);
+        strip.Compose(news.TakeRows(), dm.config, dm.config.backcolorMode, 1920);
         reloads.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                 .count());

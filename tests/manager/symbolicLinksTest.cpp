@@ -6,9 +6,9 @@
 #include "manager/linkListModel.h"
 #include "tests/manager/managerFixture.h"
 
+#include <QComboBox>
 #include <QDate>
 #include <QDateEdit>
-#include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>

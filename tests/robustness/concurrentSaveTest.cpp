@@ -162,19 +162,17 @@ TEST(ConcurrentSave, ReadersOnlyEverSeeWholeItemsAsTheyWereSaved)
         fs::last_write_time(net.Cached("Main") / kLastUpdateFileName, net.base, error);
         net.Reload();
         ++reloads;
-        const auto& files = net.news.newsFileList;
-        for (std::size_t k = 0; k < files.size(); ++k) {
-            const std::string& newsDate = net.news.newsDateList[k];
+        for (const ticker::NewsRow& row : net.strip.rows()) {
+            const std::string& newsDate = row.newsDate;
+            const std::string fileName = fs::path(row.newsFile).filename().string();
             const auto found = saves.find(newsDate);
-            const bool whole = found != saves.end() &&
-                               found->second.fileName == fs::path(files[k]).filename().string() &&
-                               found->second.priority == net.news.newsPriorityList[k] &&
-                               found->second.text == net.strip.newsTextList()[k] &&
-                               found->second.show == net.strip.newsShowDateList()[k] &&
-                               found->second.expiry == net.strip.newsExpiredDateList()[k] &&
-                               net.strip.newsSubmitterList()[k] == "editor";
+            const bool whole =
+                found != saves.end() && found->second.fileName == fileName &&
+                found->second.priority == row.newsPriority && found->second.text == row.newsText &&
+                found->second.show == row.newsShowDate &&
+                found->second.expiry == row.newsExpiredDate && row.newsSubmitter == "editor";
             if (!whole)
-                failures.Add("ticker showed " + files[k] + " dated " + newsDate);
+                failures.Add("ticker showed " + row.newsFile + " dated " + newsDate);
             seen.insert(newsDate);
         }
     }

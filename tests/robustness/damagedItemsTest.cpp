@@ -118,7 +118,10 @@ TEST_F(DamagedItems, TickerCollectsAndComposesTheGoodOnesAndGoesOnToTheNextFolde
         EXPECT_EQ(net.CollectedFrom("Next"), std::set<std::string>{kNext});
         EXPECT_EQ(net.Shown(), (std::multiset<std::string>{"first good", "second good",
                                                            "next folder news", kHugeText}));
-        EXPECT_EQ(net.news.newsPriorityList, (std::vector<std::string>{"1", "2", "3", "4"}));
+        std::vector<std::string> priorities;
+        for (const ticker::NewsRow& row : net.strip.rows())
+            priorities.push_back(row.newsPriority);
+        EXPECT_EQ(priorities, (std::vector<std::string>{"1", "2", "3", "4"}));
         for (int piece = 0; piece < net.strip.itemCount(); ++piece)
             EXPECT_FALSE(net.strip.itemImages(piece).isNull()) << piece;
     }

@@ -47,24 +47,25 @@ void TickerNetwork::Stamp(const fs::path& serverFolder, int minute)
 void TickerNetwork::Reload()
 {
     news.FetchNews();
-    strip.Compose(dm.config, news.newsFileList, news.newsDateList, news.newsPriorityList,
-                  news.newsItemList(), 800);
+    strip.PrepareFont(dm.config);
+    strip.LoadSeparator(dm.config);
+    strip.Compose(news.TakeRows(), dm.config, dm.config.backcolorMode, 800);
 }
 
 std::multiset<std::string> TickerNetwork::Shown() const
 {
     std::multiset<std::string> shown;
-    for (const QString& text : strip.displayTextList())
-        shown.insert(text.toStdString());
+    for (const ticker::NewsRow& row : strip.rows())
+        shown.insert(row.displayText.toStdString());
     return shown;
 }
 
 std::set<std::string> TickerNetwork::CollectedFrom(const std::string& name) const
 {
     std::set<std::string> files;
-    for (std::size_t k = 0; k < news.newsFileList.size(); ++k) {
-        if (news.newsSourceList[k] == name)
-            files.insert(fs::path(news.newsFileList[k]).filename().string());
+    for (const ticker::NewsRow& row : strip.rows()) {
+        if (row.newsSource == name)
+            files.insert(fs::path(row.newsFile).filename().string());
     }
     return files;
 }

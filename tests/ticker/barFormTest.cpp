@@ -3,6 +3,8 @@
 #include "tests/support/scriptedPrompt.h"
 #include "tests/support/testDoubles.h"
 #include "tests/ticker/barFixture.h"
+#include "tests/ticker/frameChecks.h"
+#include "ticker/colourRules.h"
 #include "ticker/dataModule.h"
 #include "ticker/mainForm.h"
 #include "ticker/newsProperties.h"
@@ -21,19 +23,7 @@ namespace veltrune::ticker {
 namespace {
 
 using test::BarNetwork;
-
-QColor Windows(int c)
-{
-    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-}
-
-void ProcessEventsFor(int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-}
+using test::ProcessEventsFor;
 
 class BarFormTest : public testing::Test
 {
@@ -63,33 +53,36 @@ TEST_F(BarFormTest, ReloadShowsEachItemInItsPriorityColoursAndBlinksPriorityOne)
     network.AddItem(1, 1, "Fire drill at noon");
     network.AddItem(2, 3, "Lunch is served");
     auto form = Start();
-    form->engine().passCount = 5;
+    form->engine().MoveTick({}); // no strip yet: the tick ends a pass
+    ASSERT_GT(form->engine().passCount(), 0);
     form->ReloadNews();
-    EXPECT_EQ(form->engine().passCount, 0) << "a new priority-1 set blinks again";
+    EXPECT_EQ(form->engine().passCount(), 0) << "a new priority-1 set blinks again";
     EXPECT_EQ(beeper.count, 3);
     const TickerStrip& strip = form->strip();
     ASSERT_EQ(strip.itemCount(), 2);
-    EXPECT_EQ(form->engine().itemCount, 2);
-    EXPECT_EQ(form->engine().stripLength, strip.stripLength());
+    EXPECT_EQ(form->engine().metrics()->itemCount, 2);
+    EXPECT_EQ(form->engine().metrics()->stripLength, strip.stripLength());
     EXPECT_EQ(form->height(), strip.barHeight());
 
     const int w = form->width();
-    form->engine().scrollOffset = w; // the first item at the left edge
-    form->engine().blinkPhase = BlinkPhase::White;
+    form->engine().ScrollTo(w); // the first item at the left edge
+    ASSERT_TRUE(form->engine().BlinkStep());
+    ASSERT_EQ(form->engine().blinkPhase(), BlinkPhase::White);
     QImage frame = Frame(*form);
-    EXPECT_EQ(frame.pixelColor(1, 1), Windows(dm.config.lbc_p1));
+    EXPECT_EQ(frame.pixelColor(1, 1), WindowsColour(dm.config.lbc_p1));
     const int second = strip.itemStartX(1) - w;
     ASSERT_LT(second + 1, w);
-    EXPECT_EQ(frame.pixelColor(second + 1, 1), Windows(dm.config.lbc_p3));
+    EXPECT_EQ(frame.pixelColor(second + 1, 1), WindowsColour(dm.config.lbc_p3));
 
-    form->engine().blinkPhase = BlinkPhase::Red;
+    ASSERT_TRUE(form->engine().BlinkStep());
+    ASSERT_EQ(form->engine().blinkPhase(), BlinkPhase::Red);
     frame = Frame(*form);
-    EXPECT_EQ(frame.pixelColor(1, 1), Windows(dm.config.lfc_p1)) << "colours swapped";
-    EXPECT_EQ(frame.pixelColor(second + 1, 1), Windows(dm.config.lbc_p3)) << "never blinks";
+    EXPECT_EQ(frame.pixelColor(1, 1), WindowsColour(dm.config.lfc_p1)) << "colours swapped";
+    EXPECT_EQ(frame.pixelColor(second + 1, 1), WindowsColour(dm.config.lbc_p3)) << "never blinks";
 
-    form->engine().scrollOffset = 0;
+    form->engine().ScrollTo(0);
     frame = Frame(*form);
-    EXPECT_EQ(frame.pixelColor(w / 2, 1), Windows(dm.config.lbc_global)) << "blank lead-in";
+    EXPECT_EQ(frame.pixelColor(w / 2, 1), WindowsColour(dm.config.lbc_global)) << "blank lead-in";
 }
 
 TEST_F(BarFormTest, VerticalModeShowsOneItemFromTheLeftEdge)
@@ -99,11 +92,12 @@ TEST_F(BarFormTest, VerticalModeShowsOneItemFromTheLeftEdge)
     auto form = Start();
     form->ReloadNews();
     dm.config.scrollingModel = ScrollingModel::Vertical;
-    form->engine().blinkPhase = BlinkPhase::White;
+    form->engine().BlinkStep();
+    ASSERT_EQ(form->engine().blinkPhase(), BlinkPhase::White);
     dm.config.currentLine = 2;
     const QImage frame = Frame(*form);
-    EXPECT_EQ(frame.pixelColor(1, 1), Windows(dm.config.lbc_p5));
-    EXPECT_EQ(frame.pixelColor(form->width() - 2, 1), Windows(dm.config.lbc_p5))
+    EXPECT_EQ(frame.pixelColor(1, 1), WindowsColour(dm.config.lbc_p5));
+    EXPECT_EQ(frame.pixelColor(form->width() - 2, 1), WindowsColour(dm.config.lbc_p5))
         << "the rest of the bar in the item's background";
 }
 
@@ -113,19 +107,9 @@ TEST_F(BarFormTest, NoNewsFrameIsCentred)
     form->ReloadNews();
     ASSERT_EQ(form->strip().itemCount(), 0);
     const QImage frame = Frame(*form);
-    const QColor back = Windows(dm.config.lbc_global);
-    int left = frame.width();
-    int right = -1;
-    for (int y = 0; y < frame.height(); ++y) {
-        for (int x = 0; x < frame.width(); ++x) {
-            if (frame.pixelColor(x, y) != back) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-            }
-        }
-    }
-    ASSERT_GE(right, left) << "the text is drawn";
-    EXPECT_NEAR((left + right) / 2.0, frame.width() / 2.0, 3.0);
+    const test::InkColumns ink = test::FindInk(frame, WindowsColour(dm.config.lbc_global));
+    ASSERT_GE(ink.right, ink.left) << "the text is drawn";
+    EXPECT_NEAR((ink.left + ink.right) / 2.0, frame.width() / 2.0, 3.0);
 }
 
 TEST_F(BarFormTest, MouseOverPausesAndTheWheelMovesTheStrip)
@@ -134,12 +118,12 @@ TEST_F(BarFormTest, MouseOverPausesAndTheWheelMovesTheStrip)
     auto form = Start();
     form->ReloadNews();
     ScrollEngine& engine = form->engine();
-    engine.scrollOffset = 100;
+    engine.ScrollTo(100);
 
     QEnterEvent enter(QPointF(40, 5), QPointF(40, 5), QPointF(40, 5));
     QApplication::sendEvent(form.get(), &enter);
-    EXPECT_TRUE(engine.scrollPaused);
-    EXPECT_EQ(engine.lastMouseX, 40);
+    EXPECT_TRUE(engine.scrollPaused());
+    EXPECT_EQ(engine.lastMouseX(), 40);
 
     auto wheel = [&](int delta) {
         QWheelEvent event(QPointF(40, 5), QPointF(40, 5), QPoint(), QPoint(0, delta), Qt::NoButton,
@@ -147,15 +131,15 @@ TEST_F(BarFormTest, MouseOverPausesAndTheWheelMovesTheStrip)
         QApplication::sendEvent(form.get(), &event);
     };
     wheel(120);
-    EXPECT_EQ(engine.scrollOffset, 150) << "up: towards later items";
+    EXPECT_EQ(engine.scrollOffset(), 150) << "up: towards later items";
     wheel(-120);
     wheel(-120);
-    EXPECT_EQ(engine.scrollOffset, 50);
+    EXPECT_EQ(engine.scrollOffset(), 50);
 
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(form.get(), &leave);
-    EXPECT_FALSE(engine.scrollPaused);
-    EXPECT_EQ(engine.lastMouseX, -1);
+    EXPECT_FALSE(engine.scrollPaused());
+    EXPECT_EQ(engine.lastMouseX(), -1);
 }
 
 TEST_F(BarFormTest, DoubleClickOpensThePropertiesOfTheItemUnderTheMouse)
@@ -165,7 +149,7 @@ TEST_F(BarFormTest, DoubleClickOpensThePropertiesOfTheItemUnderTheMouse)
     auto form = Start();
     form->ReloadNews();
     const TickerStrip& strip = form->strip();
-    form->engine().scrollOffset = strip.itemStartX(1) - 10; // item 2 begins 10 px in
+    form->engine().ScrollTo(strip.itemStartX(1) - 10); // item 2 begins 10 px in
     form->FormMouseMove(30);
 
     QString source;
@@ -203,7 +187,7 @@ TEST_F(BarFormTest, CloseWhileTheMoveThreadWaitsForAReloadEndsCleanly)
     auto form = Start();
     form->ReloadNews();
     ScrollEngine& engine = form->engine();
-    engine.scrollOffset = engine.stripLength - 2 * engine.barWidth; // the pass ends now
+    engine.ScrollTo(engine.metrics()->stripLength - 2 * engine.metrics()->barWidth); // pass end
     form->cycle().reloadPending = true;
     form->StartMoveThread();
     // This thread does not process events, so the move thread's reload stays queued.
@@ -224,7 +208,8 @@ TEST_F(BarFormTest, DueReloadRunsAtThePassEndOnTheUiThread)
     network.AddItem(1, 4, "Hello");
     auto form = Start();
     form->ReloadNews();
-    form->engine().scrollOffset = form->engine().stripLength - 2 * form->engine().barWidth;
+    const auto metrics = form->engine().metrics();
+    form->engine().ScrollTo(metrics->stripLength - 2 * metrics->barWidth);
     form->cycle().reloadPending = true;
     form->StartMoveThread();
     QElapsedTimer timer;
@@ -274,8 +259,8 @@ TEST_F(BarFormTest, FramesFollowTheDisplayPaceAndAHiddenBarDrawsNothing)
 {
     network.AddItem(1, 4, "Hello");
     auto form = Start();
-    form->show();                 // the first activation reloads and starts the threads
-    form->engine().stepDelay = 0; // a thousand one-pixel ticks a second
+    form->show(); // the first activation reloads and starts the threads
+    form->engine().SetSpeed({0, dm.config.holdTicks.load()}); // a thousand ticks a second
     ProcessEventsFor(100);
     int before = form->framesDrawn();
     ProcessEventsFor(320);
@@ -298,12 +283,13 @@ TEST_F(BarFormTest, MoreThanTwoThousandItemsAreAllScrolled)
         network.AddItem(i, 1 + i % 5, "Item " + std::to_string(i));
     auto form = Start();
     form->ReloadNews();
-    EXPECT_EQ(form->engine().itemCount, 2100);
+    EXPECT_EQ(form->engine().metrics()->itemCount, 2100);
     const TickerStrip& strip = form->strip();
-    form->engine().scrollOffset = strip.itemStartX(2099);
-    form->engine().blinkPhase = BlinkPhase::White;
+    form->engine().ScrollTo(strip.itemStartX(2099));
+    form->engine().BlinkStep();
+    ASSERT_EQ(form->engine().blinkPhase(), BlinkPhase::White);
     const QImage frame = Frame(*form);
-    EXPECT_EQ(frame.pixelColor(1, 1), Windows(dm.config.lbc_p5))
+    EXPECT_EQ(frame.pixelColor(1, 1), WindowsColour(dm.config.lbc_p5))
         << "the last, oldest of priority 5";
 }
 

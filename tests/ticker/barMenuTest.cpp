@@ -1,11 +1,11 @@
 // The bar menu: what it shows as it opens, its commands and what they remember.
+#include "ticker/barMenu.h"
 #include "common/iniFile.h"
 #include "platform/linkOpener.h"
 #include "tests/support/scriptedPrompt.h"
 #include "tests/support/testDoubles.h"
 #include "tests/ticker/barFixture.h"
 #include "ticker/aboutBox.h"
-#include "ticker/barMenu.h"
 #include "ticker/dataModule.h"
 #include "ticker/scrollEngine.h"
 #include "ticker/updateCycle.h"
@@ -27,6 +27,7 @@ class FakePlacement final : public BarPlacement
 public:
     void DockAtEdge(bool top) override { docks.push_back(top ? "top" : "bottom"); }
     void SetBarPosition(int position) override { barPosition = position; }
+    int BarPositionInUse() const override { return barPosition; }
     int MonitorInUse() const override { return monitor; }
     void UseMonitor(int index) override { monitor = index; }
     void Redock() override { ++redocks; }
@@ -88,7 +89,7 @@ TEST_F(BarMenuTest, SpeedDisablesExactlyItsItemAndIsRemembered)
     BarMenu menu(dm, engine, bar, true);
     menu.ApplySpeed(dm.config.speed, false);
     EXPECT_FALSE(menu.poSpeedFast->isEnabled());
-    EXPECT_EQ(engine.stepDelay, 5);
+    EXPECT_EQ(engine.stepDelay(), 5);
     EXPECT_EQ(dm.config.holdTicks, 1500);
 
     dm.config.holdCountdown = 99;
@@ -97,7 +98,7 @@ TEST_F(BarMenuTest, SpeedDisablesExactlyItsItemAndIsRemembered)
     EXPECT_TRUE(menu.poSpeedMedium->isEnabled());
     EXPECT_TRUE(menu.poSpeedFast->isEnabled());
     EXPECT_TRUE(menu.poSpeedUltra->isEnabled());
-    EXPECT_EQ(engine.stepDelay, 40);
+    EXPECT_EQ(engine.stepDelay(), 40);
     EXPECT_EQ(dm.config.holdTicks, 3500);
     EXPECT_EQ(dm.config.holdCountdown, 99) << "the running countdown is not reset";
     EXPECT_EQ(Ini("speed"), "slow");
@@ -116,7 +117,7 @@ TEST_F(NoSpeedMenuTest, UnknownSpeedWordLeavesEverythingEnabledAndZero)
     for (QAction* item :
          {menu.poSpeedSlow, menu.poSpeedMedium, menu.poSpeedFast, menu.poSpeedUltra})
         EXPECT_TRUE(item->isEnabled()) << item->objectName().toStdString();
-    EXPECT_EQ(engine.stepDelay, 0);
+    EXPECT_EQ(engine.stepDelay(), 0);
     EXPECT_EQ(dm.config.holdTicks, 0);
     EXPECT_EQ(Ini("speed"), "Fast") << "start-up never writes";
 }
@@ -167,7 +168,7 @@ TEST_F(BarMenuTest, PositionMovesOnlyOnYesAndIsRemembered)
     EXPECT_EQ(bar.redocks, 1);
     EXPECT_FALSE(menu.poPositionTop->isEnabled());
     EXPECT_TRUE(menu.poPositionBottom->isEnabled());
-    EXPECT_TRUE(menu.BelongsAtTop());
+    EXPECT_EQ(bar.BarPositionInUse(), 1);
     EXPECT_EQ(Ini("location"), "top");
 
     prompt.answers = {true};
@@ -180,7 +181,7 @@ TEST_F(BarMenuTest, PositionMovesOnlyOnYesAndIsRemembered)
 TEST_F(BarMenuTest, ScrollDirectionRestartsTheStripAndIsRemembered)
 {
     BarMenu menu(dm, engine, bar, true);
-    engine.scrollOffset = 500;
+    engine.ScrollTo(500);
     dm.config.currentLine = 4;
     menu.popVerticalScroll->trigger();
     EXPECT_EQ(dm.config.scrollingModel, ScrollingModel::Vertical);
@@ -191,7 +192,7 @@ TEST_F(BarMenuTest, ScrollDirectionRestartsTheStripAndIsRemembered)
 
     menu.popHorizontalScroll->trigger();
     EXPECT_EQ(dm.config.scrollingModel, ScrollingModel::Horizontal);
-    EXPECT_EQ(engine.scrollOffset, 0);
+    EXPECT_EQ(engine.scrollOffset(), 0);
     EXPECT_EQ(Ini("scrollingModel"), "horizontal");
 
     // Opening the menu sets the marks again from the configuration.

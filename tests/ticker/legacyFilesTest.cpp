@@ -64,7 +64,10 @@ TEST_F(LegacyFilesTest, StripAndBreakingNewsReadWindows1252Text)
     form->ReloadNews();
 
     // Priority 1 first; the date part is taken as stored, with its locale's separator.
-    EXPECT_EQ(form->strip().displayTextList(),
+    std::vector<QString> shown;
+    for (const NewsRow& row : form->strip().rows())
+        shown.push_back(row.displayText);
+    EXPECT_EQ(shown,
               (std::vector<QString>{
                   QStringLiteral("2026-03-02|09.15 - Réunion générale à 14h – salle Ève"),
                   QStringLiteral("2026-03-01|08:00 - café crème au menu")}));
@@ -96,7 +99,7 @@ TEST_F(LegacyFilesTest, PropertiesWindowShowsTheEncipheredAccentedItem)
 {
     form->ReloadNews();
     const TickerStrip& strip = form->strip();
-    form->engine().scrollOffset = strip.itemStartX(1) - 10;
+    form->engine().ScrollTo(strip.itemStartX(1) - 10);
     form->FormMouseMove(30);
 
     QString submitter;

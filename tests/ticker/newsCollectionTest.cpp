@@ -1,10 +1,10 @@
 // The collection step on real folders: cache synchronisation, current items, ordering,
 // priority-1 announcement and pop-up items.
+#include "ticker/newsCollection.h"
 #include "common/newsItem.h"
 #include "platform/beeper.h"
 #include "tests/support/newsFixture.h"
 #include "tests/support/testSupport.h"
-#include "ticker/newsCollection.h"
 
 #include <algorithm>
 #include <chrono>
@@ -32,6 +32,21 @@ ItemFile Item(std::string stem)
         .Submitter("Ann")
         .Text("Hello")
         .Link("https://example.org");
+}
+
+// One field of every collected row, in strip order.
+template <typename Field>
+std::vector<Field> Column(const NewsCollection& news, Field NewsRow::*field)
+{
+    std::vector<Field> column;
+    for (const NewsRow& row : news.rows())
+        column.push_back(row.*field);
+    return column;
+}
+
+std::vector<std::string> Files(const NewsCollection& news)
+{
+    return Column(news, &NewsRow::newsFile);
 }
 
 class RecordingBeeper final : public Beeper
@@ -126,13 +141,13 @@ TEST(NewsCollection, CurrentItemsAreOrderedByPriorityThenNewestWhateverTheFileOr
         net.Stamp(server, 0);
 
         net.news.FetchNews();
-        EXPECT_EQ(net.news.newsDateList, dates);
-        EXPECT_EQ(net.news.newsPriorityList,
+        EXPECT_EQ(Column(net.news, &NewsRow::newsDate), dates);
+        EXPECT_EQ(Column(net.news, &NewsRow::newsPriority),
                   (std::vector<std::string>{"1", "1", "2", "2", "3", "3", "7"}));
-        EXPECT_EQ(net.news.newsSourceList, std::vector<std::string>(7, "Main"));
-        ASSERT_EQ(net.news.newsFileList.size(), 7u);
-        EXPECT_EQ(net.news.newsFileList[0], (net.Cached("Main") / "b.txt").string());
-        EXPECT_EQ(net.news.newsFileList[6], (net.Cached("Main") / "g.txt").string());
+        EXPECT_EQ(Column(net.news, &NewsRow::newsSource), std::vector<std::string>(7, "Main"));
+        ASSERT_EQ(net.news.rows().size(), 7u);
+        EXPECT_EQ(net.news.rows()[0].newsFile, (net.Cached("Main") / "b.txt").string());
+        EXPECT_EQ(net.news.rows()[6].newsFile, (net.Cached("Main") / "g.txt").string());
         EXPECT_EQ(net.news.maxNewsCount, 7);
     }
 }
@@ -185,8 +200,8 @@ TEST(NewsCollection, DamagedItemsAreSkippedAndTheRestIsCollected)
     std::ofstream(server / "binary.txt", std::ios::binary) << std::string("\0\xff[info]\x01", 9);
 
     net.news.FetchNews();
-    EXPECT_EQ(net.news.newsPriorityList, (std::vector<std::string>{"1", "200"}));
-    EXPECT_EQ(net.news.newsFileList.size(), net.news.newsDateList.size());
+    EXPECT_EQ(Column(net.news, &NewsRow::newsPriority), (std::vector<std::string>{"1", "200"}));
+    EXPECT_EQ(net.news.rows().size(), Column(net.news, &NewsRow::newsDate).size());
 }
 
 TEST(NewsCollection, OnlineFolderIsMirroredCopyingOnlyWhatChanged)
@@ -207,7 +222,8 @@ TEST(NewsCollection, OnlineFolderIsMirroredCopyingOnlyWhatChanged)
     EXPECT_EQ(fs::last_write_time(cache / "a.txt"), fs::last_write_time(server / "a.txt"));
     EXPECT_EQ(ReadFolderStatus(cache), "ONLINE");
     EXPECT_EQ(ReadFile(server / "lastupdate.txt"), serverStamp);
-    EXPECT_EQ(net.news.newsFileList.size(), 3u);
+    EXPECT_EQ(net.news.rows().size(), 3u);
+    EXPECT_EQ(Column(net.news, &NewsRow::online), std::vector<bool>(3, true));
 
     // The status write moved the cached stamp's time, so the folder is examined again, but
     // no unchanged item is read from the server.
@@ -215,7 +231,7 @@ TEST(NewsCollection, OnlineFolderIsMirroredCopyingOnlyWhatChanged)
     EXPECT_EQ(net.news.syncStatistics().itemFilesCopied, 0);
     EXPECT_EQ(net.news.syncStatistics().stampFilesCopied, 1);
     EXPECT_EQ(net.news.syncStatistics().filesDeleted, 0);
-    EXPECT_EQ(net.news.newsFileList.size(), 3u);
+    EXPECT_EQ(net.news.rows().size(), 3u);
 
     WriteItem(server, Item("b").Text("b, edited at length"));
     net.SetTime(server / "b.txt", 10);
@@ -231,10 +247,9 @@ TEST(NewsCollection, OnlineFolderIsMirroredCopyingOnlyWhatChanged)
     EXPECT_EQ(fs::last_write_time(cache / "b.txt"), fs::last_write_time(server / "b.txt"));
     EXPECT_EQ(net.news.syncStatistics().itemFilesCopied, 2);
     EXPECT_EQ(net.news.syncStatistics().filesDeleted, 1);
-    EXPECT_EQ(net.news.newsFileList.size(), 3u);
-    EXPECT_EQ(std::count(net.news.newsFileList.begin(), net.news.newsFileList.end(),
-                         (cache / "c.txt").string()),
-              0);
+    EXPECT_EQ(net.news.rows().size(), 3u);
+    const std::vector<std::string> files = Files(net.news);
+    EXPECT_EQ(std::count(files.begin(), files.end(), (cache / "c.txt").string()), 0);
 }
 
 TEST(NewsCollection, DeletingCachedItemsTakesMatchingFilesOnly)
@@ -266,9 +281,23 @@ TEST(NewsCollection, UnreachableFolderKeepsItsCacheMarkedOffline)
 
     net.news.FetchNews();
     EXPECT_EQ(ReadFolderStatus(net.Cached("Main")), "OFFLINE");
-    EXPECT_EQ(net.news.newsFileList,
-              std::vector<std::string>{(net.Cached("Main") / "a.txt").string()});
+    EXPECT_EQ(Files(net.news), std::vector<std::string>{(net.Cached("Main") / "a.txt").string()});
+    EXPECT_FALSE(net.news.rows()[0].online);
     EXPECT_FALSE(fs::exists(net.Cached("Never seen")));
+}
+
+TEST(NewsCollection, ColourModeIsReadAtEveryCollectionAndStored)
+{
+    Network net;
+    net.dm.config.backcolorFile = (net.root / "backcolor.ini").string();
+    net.news.FetchNews();
+    EXPECT_EQ(net.dm.config.backcolorMode, 0); // no backcolor.ini
+    net.root.write("backcolor.ini", "[settings]\r\nbackcolor=3\r\n");
+    net.news.FetchNews();
+    EXPECT_EQ(net.dm.config.backcolorMode, 3);
+    net.root.write("backcolor.ini", "[settings]\r\nbackcolor=2.5\r\n");
+    net.news.FetchNews();
+    EXPECT_EQ(net.dm.config.backcolorMode, 0);
 }
 
 // Names that are no folder name of their own get a safe one inside the cache and show their
@@ -297,7 +326,7 @@ TEST(NewsCollection, DisplayNamesThatAreNoFolderNameStayInsideTheCache)
         if (!name.empty())
             cache.insert(net.news.CacheSubfolder(name).filename().string());
         EXPECT_EQ(net.FileNames(net.root / "cache"), cache);
-        EXPECT_EQ(net.news.newsFileList.size(), name.empty() ? 0u : 1u);
+        EXPECT_EQ(net.news.rows().size(), name.empty() ? 0u : 1u);
     }
 }
 

@@ -1,7 +1,7 @@
 // The news properties window: finding the double-clicked item, the snapshot, and the window.
+#include "ticker/newsProperties.h"
 #include "platform/linkOpener.h"
 #include "tests/support/testDoubles.h"
-#include "ticker/newsProperties.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <type_traits>
 
 using namespace veltrune;
 using namespace veltrune::ticker;
@@ -35,20 +36,44 @@ struct Strip
     std::vector<std::string> showDates = {"20260314093000125", "20260313080000000", "2026031"};
     std::vector<std::string> expired = {"2026-03-20|00:00:00:000", "2026-04-01|12:00:00:000",
                                         "2026-05-01|00:00:00:000"};
-    std::vector<std::string> widths = {"150", "150", "70"};
+    std::vector<int> widths = {150, 150, 70};
     std::vector<int> startX = {100, 250, 400};
     std::vector<int> endX = {250, 400, 470};
 
-    NewsPropertiesSnapshot Snapshot() const
+    // The rows as the strip holds them; a column shorter than `files` leaves its field empty,
+    // as in rows that a failed composition did not reach.
+    std::vector<NewsRow> Rows() const
     {
-        return TakePropertiesSnapshot(files, sources, dates, priorities, texts, links, submitters,
-                                      showDates, expired, widths, startX, endX);
+        const auto at = [](const auto& column, std::size_t k) {
+            using Value = typename std::decay_t<decltype(column)>::value_type;
+            return k < column.size() ? column[k] : Value{};
+        };
+        std::vector<NewsRow> rows(files.size());
+        for (std::size_t k = 0; k < rows.size(); ++k) {
+            NewsRow& r = rows[k];
+            r.newsFile = files[k];
+            r.newsSource = at(sources, k);
+            r.newsDate = at(dates, k);
+            r.newsPriority = at(priorities, k);
+            r.newsText = at(texts, k);
+            r.newsLink = at(links, k);
+            r.newsSubmitter = at(submitters, k);
+            r.newsShowDate = at(showDates, k);
+            r.newsExpiredDate = at(expired, k);
+            r.newsWidth = at(widths, k);
+            r.itemStartX = at(startX, k);
+            r.itemEndX = at(endX, k);
+            r.itemImage = QImage(2, 2, QImage::Format_RGB32);
+        }
+        return rows;
     }
+
+    NewsPropertiesSnapshot Snapshot() const { return TakePropertiesSnapshot(Rows()); }
 };
 
 TEST(NewsPropertiesHitTest, FindsOnlyTheItemStrictlyUnderTheStripX)
 {
-    const Strip strip;
+    const std::vector<NewsRow> rows = Strip().Rows();
     const struct
     {
         int x;
@@ -56,7 +81,7 @@ TEST(NewsPropertiesHitTest, FindsOnlyTheItemStrictlyUnderTheStripX)
     } cases[] = {{0, -1},  {50, -1},  {100, -1}, {101, 0},  {249, 0}, {250, -1},
                  {251, 1}, {400, -1}, {469, 2},  {470, -1}, {900, -1}};
     for (const auto& c : cases)
-        EXPECT_EQ(HitTestStrip(strip.startX, strip.endX, c.x), c.row) << "x " << c.x;
+        EXPECT_EQ(HitTestStrip(rows, c.x), c.row) << "x " << c.x;
 }
 
 TEST(NewsPropertiesHitTest, HorizontalClickCountsTheScrollOffset)
@@ -83,19 +108,24 @@ TEST(NewsPropertiesHitTest, VerticalClickTakesTheItemOnDisplay)
     EXPECT_EQ(FindClickedRow(NewsPropertiesSnapshot{}, v, 10, 0, 1), -1) << "no items";
 }
 
-TEST(NewsPropertiesSnapshot, FitsEveryColumnToTheFileList)
+TEST(NewsPropertiesSnapshot, CopiesTheRowsWithoutTheirImagesAndRowsWithoutLayoutAreNeverHit)
 {
     Strip strip;
     strip.texts.pop_back();
     strip.endX.clear();
-    strip.links.push_back("extra");
     const NewsPropertiesSnapshot s = strip.Snapshot();
     EXPECT_EQ(s.rowCount(), 3);
-    EXPECT_EQ(s.newsTextList,
+    std::vector<std::string> texts;
+    std::vector<int> endX;
+    for (const NewsRow& row : s.rows) {
+        texts.push_back(row.newsText);
+        endX.push_back(row.itemEndX);
+        EXPECT_TRUE(row.itemImage.isNull()) << "the window holds no pixels";
+    }
+    EXPECT_EQ(texts,
               (std::vector<std::string>{"Fire drill at noon", "<b>Sales</b> up\nby 5%", ""}));
-    EXPECT_EQ(s.newsLinkList.size(), 3u);
-    EXPECT_EQ(s.itemEndX, (std::vector<int>{0, 0, 0}));
-    EXPECT_EQ(HitTestStrip(s.itemStartX, s.itemEndX, 120), -1);
+    EXPECT_EQ(endX, (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(HitTestStrip(s.rows, 120), -1);
 }
 
 class PropertiesWindow : public ::testing::Test

@@ -1,6 +1,6 @@
 // Scroll engine ticks, driven directly: no threads, no real time.
-#include "ticker/dataModule.h"
 #include "ticker/scrollEngine.h"
+#include "ticker/dataModule.h"
 #include "ticker/updateCycle.h"
 
 #include <gtest/gtest.h>
@@ -16,12 +16,13 @@ protected:
     ScrollEngineTest() : dm("."), cycle(dm), engine(dm.config, cycle) { dm.config.pauseOnOver = 1; }
 
     // A strip of `n` items on a bar `width` wide, `length` long in all.
-    void Strip(int n, int width, int length)
+    void Strip(int n, int width, int length, bool blinks = true)
     {
-        engine.itemCount = n;
-        engine.barWidth = width;
-        engine.stripLength = length;
+        engine.PublishMetrics({n, length, width, blinks});
     }
+
+    // A speed with this step delay; holdTicks stays as the test set it.
+    void StepDelay(int ms) { engine.SetSpeed({ms, dm.config.holdTicks.load()}); }
 
     ScrollEngine::Tick Tick()
     {
@@ -37,22 +38,22 @@ protected:
 TEST_F(ScrollEngineTest, HorizontalPassRunsToStripLengthLessTwoBarWidths)
 {
     Strip(3, 300, 1000); // the pass ends at 1000 - 600 = 400
-    engine.stepDelay = 10;
+    StepDelay(10);
     for (int i = 1; i <= 400; ++i) {
         const ScrollEngine::Tick tick = Tick();
         ASSERT_FALSE(tick.passEnded) << i;
         ASSERT_TRUE(tick.visibleChange);
         ASSERT_EQ(tick.delayMs, 10);
     }
-    EXPECT_EQ(engine.scrollOffset, 400);
-    EXPECT_EQ(engine.passCount, 0);
+    EXPECT_EQ(engine.scrollOffset(), 400);
+    EXPECT_EQ(engine.passCount(), 0);
 
     const ScrollEngine::Tick end = Tick();
     EXPECT_TRUE(end.passEnded);
     EXPECT_EQ(end.delayMs, 0) << "no stepDelay after a pass end";
-    EXPECT_EQ(engine.scrollOffset, 0);
-    EXPECT_EQ(engine.passCount, 1);
-    EXPECT_EQ(engine.pixelsAdvanced, 400);
+    EXPECT_EQ(engine.scrollOffset(), 0);
+    EXPECT_EQ(engine.passCount(), 1);
+    EXPECT_EQ(engine.pixelsAdvanced(), 400);
 }
 
 TEST_F(ScrollEngineTest, DueReloadWaitsForThePassEndAndRunsOnce)
@@ -64,7 +65,7 @@ TEST_F(ScrollEngineTest, DueReloadWaitsForThePassEndAndRunsOnce)
     for (int i = 0; i < 30; ++i)
         Tick();
     EXPECT_EQ(reloads, 0) << "the strip is never replaced mid-pass";
-    EXPECT_EQ(engine.scrollOffset, 50);
+    EXPECT_EQ(engine.scrollOffset(), 50);
 
     EXPECT_TRUE(Tick().passEnded);
     EXPECT_EQ(reloads, 1);
@@ -76,37 +77,37 @@ TEST_F(ScrollEngineTest, DueReloadWaitsForThePassEndAndRunsOnce)
 TEST_F(ScrollEngineTest, FailedReloadLeavesItDueAndReachesTheThread)
 {
     Strip(0, 100, 300); // no items: the pass is W long
-    engine.scrollOffset = 100;
+    engine.ScrollTo(100);
     cycle.reloadPending = true;
     EXPECT_THROW(engine.MoveTick([] { throw std::runtime_error("disk gone"); }),
                  std::runtime_error);
     EXPECT_TRUE(cycle.reloadPending);
-    EXPECT_EQ(engine.scrollOffset, 0);
+    EXPECT_EQ(engine.scrollOffset(), 0);
 }
 
 TEST_F(ScrollEngineTest, PausedStripHoldsItsPlaceButKeepsThePace)
 {
     Strip(2, 100, 500);
-    engine.stepDelay = 40;
-    engine.scrollOffset = 7;
+    StepDelay(40);
+    engine.ScrollTo(7);
     ASSERT_TRUE(engine.MouseEnter());
     const ScrollEngine::Tick tick = Tick();
     EXPECT_FALSE(tick.visibleChange);
     EXPECT_EQ(tick.delayMs, 40);
-    EXPECT_EQ(engine.scrollOffset, 7);
+    EXPECT_EQ(engine.scrollOffset(), 7);
 
     engine.MouseMove(33);
     engine.MouseLeave();
-    EXPECT_EQ(engine.lastMouseX, -1);
+    EXPECT_EQ(engine.lastMouseX(), -1);
     Tick();
-    EXPECT_EQ(engine.scrollOffset, 8);
+    EXPECT_EQ(engine.scrollOffset(), 8);
 }
 
 TEST_F(ScrollEngineTest, MouseOverDoesNotPauseWhenPauseOnOverIsOff)
 {
     dm.config.pauseOnOver = 0;
     EXPECT_FALSE(engine.MouseEnter());
-    EXPECT_FALSE(engine.scrollPaused);
+    EXPECT_FALSE(engine.scrollPaused());
 }
 
 TEST_F(ScrollEngineTest, VerticalItemsHoldForHoldTicksAndItemOneOneTickLessAfterAPass)
@@ -123,7 +124,7 @@ TEST_F(ScrollEngineTest, VerticalItemsHoldForHoldTicksAndItemOneOneTickLessAfter
         EXPECT_EQ(tick.passEnded, i == 5) << "tick " << i + 1;
         EXPECT_EQ(tick.delayMs, 0);
     }
-    EXPECT_EQ(engine.passCount, 1);
+    EXPECT_EQ(engine.passCount(), 1);
 }
 
 TEST_F(ScrollEngineTest, VerticalCountdownStopsWhilePausedAndAReloadRunsAtThePassEnd)
@@ -175,11 +176,13 @@ TEST_P(WheelTest, MovesWithinItsLimits)
     const WheelCase c = GetParam();
     Strip(4, 200, 1000);
     dm.config.scrollingModel = c.horizontal ? ScrollingModel::Horizontal : ScrollingModel::Vertical;
-    std::atomic<int>& value = c.horizontal ? engine.scrollOffset : dm.config.currentLine;
-    value = c.before;
+    if (c.horizontal)
+        engine.ScrollTo(c.before);
+    else
+        dm.config.currentLine = c.before;
     dm.config.holdCountdown = 17;
     const bool changed = c.up ? engine.WheelUp() : engine.WheelDown();
-    EXPECT_EQ(value, c.after);
+    EXPECT_EQ(c.horizontal ? engine.scrollOffset() : dm.config.currentLine.load(), c.after);
     EXPECT_EQ(changed, c.before != c.after);
     EXPECT_EQ(dm.config.holdCountdown, 17) << "the wheel never touches the countdown";
 }
@@ -198,9 +201,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ScrollEngineTest, WheelPastThePassEndEndsThePassAtTheNextTick)
 {
     Strip(1, 100, 400); // limit 200
-    engine.scrollOffset = 190;
+    engine.ScrollTo(190);
     engine.WheelUp();
-    EXPECT_EQ(engine.scrollOffset, 240);
+    EXPECT_EQ(engine.scrollOffset(), 240);
     EXPECT_TRUE(Tick().passEnded);
 }
 
@@ -210,23 +213,24 @@ TEST_F(ScrollEngineTest, BlinksOnlyDuringTheFirstPassAfterAReset)
     std::vector<BlinkPhase> phases;
     for (int i = 0; i < 4; ++i) {
         EXPECT_TRUE(engine.BlinkStep());
-        phases.push_back(engine.blinkPhase);
+        phases.push_back(engine.blinkPhase());
     }
     EXPECT_EQ(phases, (std::vector<BlinkPhase>{BlinkPhase::White, BlinkPhase::Red,
                                                BlinkPhase::White, BlinkPhase::Red}));
 
-    engine.passCount = 1;
+    Tick(); // an empty strip: every tick ends a pass
+    ASSERT_EQ(engine.passCount(), 1);
     EXPECT_TRUE(engine.BlinkStep());
-    EXPECT_EQ(engine.blinkPhase, BlinkPhase::White);
+    EXPECT_EQ(engine.blinkPhase(), BlinkPhase::White);
     EXPECT_FALSE(engine.BlinkStep()) << "normal images from then on, nothing to redraw";
 
-    engine.passCount = 0; // a changed set of priority-1 items
+    engine.RestartBlinking(); // a changed set of priority-1 items
     EXPECT_TRUE(engine.BlinkStep());
-    EXPECT_EQ(engine.blinkPhase, BlinkPhase::Red);
+    EXPECT_EQ(engine.blinkPhase(), BlinkPhase::Red);
 
-    engine.stripBlinks = false; // no item looks different in the blink phase
+    Strip(0, 0, 0, false); // no item looks different in the blink phase
     EXPECT_FALSE(engine.BlinkStep()) << "nothing to redraw";
-    EXPECT_EQ(engine.blinkPhase, BlinkPhase::White);
+    EXPECT_EQ(engine.blinkPhase(), BlinkPhase::White);
 }
 
 TEST(HorizontalFrameTest, CopiesOnlyTheVisiblePartsOfThePieces)

@@ -1,13 +1,16 @@
 // Strip composition, checked on the pixels of the item images.
+#include "ticker/tickerStrip.h"
 #include "common/newsItem.h"
 #include "tests/support/newsFixture.h"
 #include "tests/support/testSupport.h"
-#include "ticker/tickerStrip.h"
+#include "ticker/colourRules.h"
+#include "ticker/newsCollection.h"
 
 #include <QColor>
 #include <QImage>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,14 +43,9 @@ constexpr int kBack[6] = {kGlobalBack,    Rgb(220, 0, 0),   Rgb(0, 160, 0),
 constexpr int kText[6] = {kGlobalText,      Rgb(255, 255, 0), Rgb(255, 255, 255),
                           Rgb(255, 255, 0), Rgb(0, 255, 255), Rgb(0, 0, 0)};
 
-QColor Colour(int windows)
-{
-    return QColor(windows & 0xFF, (windows >> 8) & 0xFF, (windows >> 16) & 0xFF);
-}
-
 Pair PairOf(int which)
 {
-    return {Colour(kBack[which]), Colour(kText[which])};
+    return {WindowsColour(kBack[which]), WindowsColour(kText[which])};
 }
 
 Pair Inverse(const Pair& p)
@@ -144,40 +142,56 @@ protected:
         dir.write("backcolor.ini", "[settings]\r\nbackcolor=" + value + "\r\n");
     }
 
-    void SetOnline(const std::string& folder, bool online)
+    // The status the collection found for a folder; a folder it never marked is offline.
+    void SetOnline(const std::string& folder, bool online) { online_[folder] = online; }
+
+    // The row the collection makes of an item file.
+    NewsRow RowOf(const std::filesystem::path& file, const std::string& folder)
     {
-        std::filesystem::create_directories(dir.path() / "cache" / folder);
-        WriteFolderStatus(dir.path() / "cache" / folder, online);
+        NewsRow row = NewsRowFromItem(LoadNewsItem(file).value(), file.string(), folder);
+        row.online = online_[folder];
+        return row;
+    }
+
+    // What RepaintBitmap does after a collection, which read the colour mode.
+    void ComposeRows(std::vector<NewsRow> rows, int barWidth = kBarWidth)
+    {
+        strip.PrepareFont(config);
+        strip.LoadSeparator(config);
+        strip.Compose(std::move(rows), config, ReadColourMode(config.backcolorFile), barWidth);
     }
 
     // Writes the items enciphered, as the manager does, and composes the strip from them.
     void Compose(const std::vector<Item>& items, int barWidth = kBarWidth)
     {
-        std::vector<std::string> files, dates, priorities;
+        std::vector<NewsRow> rows;
         int number = 0;
         for (const Item& item : items) {
-            const ItemFile itemFile = ItemFile(std::to_string(++number))
-                                          .Date(item.newsDate)
-                                          .Show("20260314110000000")
-                                          .Expiry("2026-12-31|23:59:00:000")
-                                          .Priority(item.priority)
-                                          .Submitter("Editor")
-                                          .Text(item.text)
-                                          .Link(item.link);
-            // Written without the manager's sync to disk, which would make a folder of
-            // thousands of items slow to set up.
-            const std::filesystem::path file =
-                dir.write("cache/" + item.folder + "/" + itemFile.fileName(), itemFile.Contents());
-            files.push_back(file.string());
-            dates.push_back(item.newsDate);
-            priorities.push_back(item.priority);
+            const std::string where = "cache/" + item.folder;
+            rows.push_back(RowOf(WriteItem(item, where, ++number), item.folder));
         }
-        strip.Compose(config, files, dates, priorities, barWidth);
+        ComposeRows(std::move(rows), barWidth);
+    }
+
+    // Writes one item file, enciphered as the manager does, into a folder below `dir`; without
+    // the manager's sync to disk, which would make a folder of thousands of items slow to set up.
+    std::filesystem::path WriteItem(const Item& item, const std::string& folder, int number)
+    {
+        const ItemFile file = ItemFile(std::to_string(number))
+                                  .Date(item.newsDate)
+                                  .Show("20260314110000000")
+                                  .Expiry("2026-12-31|23:59:00:000")
+                                  .Priority(item.priority)
+                                  .Submitter("Editor")
+                                  .Text(item.text)
+                                  .Link(item.link);
+        return dir.write(folder + "/" + file.fileName(), file.Contents());
     }
 
     TempDir dir;
     tConfigSet config;
     TickerStrip strip;
+    std::map<std::string, bool> online_;
 };
 
 TEST_F(TickerStripTest, ColoursFollowTheModeAndThePriority)
@@ -252,18 +266,6 @@ TEST_F(TickerStripTest, GapsTakeTheGlobalPairOrTheLastItemsPair)
     }
 }
 
-TEST_F(TickerStripTest, ColourModeIsReadAtEveryCompositionAndStored)
-{
-    Compose({Item{}});
-    EXPECT_EQ(config.backcolorMode, 0); // no backcolor.ini
-    SetMode("3");
-    Compose({Item{}});
-    EXPECT_EQ(config.backcolorMode, 3);
-    SetMode("2.5");
-    Compose({Item{}});
-    EXPECT_EQ(config.backcolorMode, 0);
-}
-
 TEST_F(TickerStripTest, DisplayTextCarriesDateAndOfflineTag)
 {
     struct Row
@@ -288,19 +290,34 @@ TEST_F(TickerStripTest, DisplayTextCarriesDateAndOfflineTag)
         SetOnline("Dir1", row.online);
         Compose({MakeLinkedItem("Rain today", "https://example.com/rain")});
         ASSERT_EQ(strip.itemCount(), 1);
-        EXPECT_EQ(strip.displayTextList()[0].toStdString(), row.expected);
-        EXPECT_EQ(strip.newsTextList()[0], "Rain today");
-        EXPECT_EQ(strip.newsLinkList()[0], "https://example.com/rain");
+        EXPECT_EQ(strip.rows()[0].displayText.toStdString(), row.expected);
+        EXPECT_EQ(strip.rows()[0].newsText, "Rain today");
+        EXPECT_EQ(strip.rows()[0].newsLink, "https://example.com/rain");
     }
 }
 
 TEST_F(TickerStripTest, FolderWithoutStatusCountsAsOffline)
 {
+    // A folder the collection found online, and one whose cached copy has no stamp to mark.
+    Tdm dm(dir.path().string());
+    dm.config.cacheFolder = (dir.path() / "cache").string() + "/";
+    for (const std::string name : {"Up", "NoMarker"}) {
+        dm.config.dirNames.push_back(name);
+        dm.config.dirPaths.push_back((dir.path() / "server" / name).string());
+    }
+    dm.config.dirCount = 2;
+    WriteItem(MakeItem("a"), "server/Up", 1);
+    WriteLastUpdate(dir.path() / "server/Up", "20260314110000000");
+    WriteItem(MakeItem("b"), "cache/NoMarker", 2);
+    veltrune::test::FixedClock clock;
+    NewsCollection news(dm, &clock);
+    news.FetchNews();
+
     config.showOfflineNews = 1;
-    SetOnline("Up", true);
-    Compose({MakeItem("a", "3", "Up"), MakeItem("b", "3", "NoMarker")});
-    EXPECT_EQ(strip.displayTextList()[0].toStdString(), "a");
-    EXPECT_EQ(strip.displayTextList()[1].toStdString(), "{ Offline News }b");
+    ComposeRows(news.TakeRows());
+    ASSERT_EQ(strip.itemCount(), 2);
+    EXPECT_EQ(strip.rows()[0].displayText.toStdString(), "a");
+    EXPECT_EQ(strip.rows()[1].displayText.toStdString(), "{ Offline News }b");
 }
 
 TEST_F(TickerStripTest, LongestTextFitsItsPieceWithOneSpaceAfter)
@@ -311,7 +328,7 @@ TEST_F(TickerStripTest, LongestTextFitsItsPieceWithOneSpaceAfter)
     Compose({MakeItem("Storm warning WWW", "2")});
     const QImage& image = strip.itemImages(0);
     const int space = strip.TextWidth(QStringLiteral("X"));
-    EXPECT_EQ(image.width(), strip.TextWidth(strip.displayTextList()[0]) + 2 * space);
+    EXPECT_EQ(image.width(), strip.TextWidth(strip.rows()[0].displayText) + 2 * space);
     const QColor back = PairOf(2).back;
     bool inkNearEnd = false;
     for (int x = 0; x < image.width(); ++x) {
@@ -348,8 +365,8 @@ TEST_F(TickerStripTest, LetterCaseTouchesOnlyAsciiLetters)
         SCOPED_TRACE(row.letterCase);
         config.letterCase = row.letterCase;
         Compose({MakeItem(stored)});
-        EXPECT_EQ(strip.displayTextList()[0].toStdString(), row.expected);
-        EXPECT_EQ(strip.newsTextList()[0], stored);
+        EXPECT_EQ(strip.rows()[0].displayText.toStdString(), row.expected);
+        EXPECT_EQ(strip.rows()[0].newsText, stored);
     }
 }
 
@@ -362,20 +379,21 @@ TEST_F(TickerStripTest, PiecesLieEndToEndOverTheStrip)
     EXPECT_EQ(strip.itemEndX(-1), kBarWidth);
     int sum = 0;
     for (int i = 0; i < n; ++i) {
-        const int width = std::stoi(strip.newsWidthList()[i]);
+        const int width = strip.rows()[i].newsWidth;
         sum += width;
         EXPECT_EQ(strip.itemStartX(i), strip.itemEndX(i - 1));
         EXPECT_EQ(strip.itemEndX(i) - strip.itemStartX(i), width);
         EXPECT_EQ(strip.itemImages(i).size(), QSize(width, strip.barHeight()));
-        EXPECT_EQ(width, strip.TextWidth(strip.displayTextList()[i]) +
+        EXPECT_EQ(width, strip.TextWidth(strip.rows()[i].displayText) +
                              strip.TextWidth(QStringLiteral("XX")));
     }
     EXPECT_EQ(strip.itemStartX(n), strip.itemEndX(n - 1));
     EXPECT_EQ(strip.itemEndX(n), strip.itemStartX(n) + kBarWidth);
     EXPECT_EQ(strip.stripLength(), 3 * kBarWidth + sum);
-    EXPECT_EQ(strip.newsSubmitterList(), std::vector<std::string>(3, "Editor"));
-    EXPECT_EQ(strip.newsShowDateList()[0], "20260314110000000");
-    EXPECT_EQ(strip.newsExpiredDateList()[2], "2026-12-31|23:59:00:000");
+    for (const NewsRow& row : strip.rows())
+        EXPECT_EQ(row.newsSubmitter, "Editor");
+    EXPECT_EQ(strip.rows()[0].newsShowDate, "20260314110000000");
+    EXPECT_EQ(strip.rows()[2].newsExpiredDate, "2026-12-31|23:59:00:000");
 }
 
 TEST_F(TickerStripTest, TextIsDecipheredOnlyWhenMarkedAndKeyed)
@@ -388,11 +406,11 @@ TEST_F(TickerStripTest, TextIsDecipheredOnlyWhenMarkedAndKeyed)
     const std::filesystem::path unkeyed =
         dir.write("cache/Dir1/unkeyed.txt", "[info]\r\nnewsDate=2026-03-14|11:45:30:1x3\r\n"
                                             "[message]\r\ntext=QUJD\r\nencryption=1\r\n");
-    strip.Compose(config, {plain.string(), unkeyed.string()}, {"", ""}, {"2", "2"}, kBarWidth);
+    ComposeRows({RowOf(plain, "Dir1"), RowOf(unkeyed, "Dir1")});
     ASSERT_EQ(strip.itemCount(), 2);
-    EXPECT_EQ(strip.newsTextList()[0], "As stored");
-    EXPECT_EQ(strip.newsLinkList()[0], "x/y");
-    EXPECT_EQ(strip.newsTextList()[1], "");
+    EXPECT_EQ(strip.rows()[0].newsText, "As stored");
+    EXPECT_EQ(strip.rows()[0].newsLink, "x/y");
+    EXPECT_EQ(strip.rows()[1].newsText, "");
     EXPECT_EQ(strip.itemEndX(1) - strip.itemStartX(1), strip.TextWidth(QStringLiteral("XX")));
 }
 
@@ -401,7 +419,7 @@ TEST_F(TickerStripTest, NoItemsLeaveOnlyTheGaps)
     Compose({Item{}, Item{}});
     Compose({});
     EXPECT_EQ(strip.itemCount(), 0);
-    EXPECT_TRUE(strip.newsWidthList().empty());
+    EXPECT_TRUE(strip.rows().empty());
     EXPECT_EQ(strip.stripLength(), 3 * kBarWidth);
     EXPECT_EQ(strip.itemStartX(0), kBarWidth);
     EXPECT_EQ(strip.itemEndX(0), 2 * kBarWidth);

@@ -53,14 +53,22 @@ TEST(WindowLayout, SettingsPagesHoldTheirControlsWithoutOverlap)
 TEST(WindowLayout, PropertiesFormsHoldTheirControlsWithoutOverlap)
 {
     NewsPropertiesSnapshot s;
-    s.newsFileList = {"a.txt", "b.txt"};
-    s.newsSourceList = {"Office", "Sales"};
-    s.newsDateList = {"2026-03-14|09:30:00:125", "2026-03-13|08:00:00:000"};
-    s.newsTextList = {"Fire drill at noon in every building", "Sales up"};
-    s.newsLinkList = {"http://intranet", ""};
-    s.newsSubmitterList = {"administrator", "bob"};
-    s.newsShowDateList = {"20260314093000125", "20260313080000000"};
-    s.newsExpiredDateList = {"2026-03-20|00:00:00:000", "2026-04-01|12:00:00:000"};
+    s.rows.resize(2);
+    s.rows[0].newsFile = "a.txt";
+    s.rows[0].newsSource = "Office";
+    s.rows[0].newsDate = "2026-03-14|09:30:00:125";
+    s.rows[0].newsText = "Fire drill at noon in every building";
+    s.rows[0].newsLink = "http://intranet";
+    s.rows[0].newsSubmitter = "administrator";
+    s.rows[0].newsShowDate = "20260314093000125";
+    s.rows[0].newsExpiredDate = "2026-03-20|00:00:00:000";
+    s.rows[1].newsFile = "b.txt";
+    s.rows[1].newsSource = "Sales";
+    s.rows[1].newsDate = "2026-03-13|08:00:00:000";
+    s.rows[1].newsText = "Sales up";
+    s.rows[1].newsSubmitter = "bob";
+    s.rows[1].newsShowDate = "20260313080000000";
+    s.rows[1].newsExpiredDate = "2026-04-01|12:00:00:000";
     TFormNewsProperties w(s);
     w.FillFromSnapshot(0);
     w.show();

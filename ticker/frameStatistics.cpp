@@ -1,0 +1,32 @@
+// The bar's figures for the scrolling benchmark.
+#include "ticker/frameStatistics.h"
+
+#include <QFile>
+
+namespace veltrune::ticker {
+
+FrameStatistics::FrameStatistics(std::function<std::int64_t()> pixelsAdvanced)
+    : pixelsAdvanced_(std::move(pixelsAdvanced)),
+      file_(qEnvironmentVariable("VELTRUNE_FRAME_STATS"))
+{
+    sinceStart_.start();
+    if (file_.isEmpty())
+        return;
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Write(); });
+    timer_.start(1000);
+}
+
+void FrameStatistics::Write()
+{
+    QFile file(file_);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
+        return;
+    file.write(QStringLiteral("%1 %2 %3 %4\n")
+                   .arg(sinceStart_.elapsed())
+                   .arg(frames_)
+                   .arg(pixelsAdvanced_())
+                   .arg(reloads_)
+                   .toLatin1());
+}
+
+} // namespace veltrune::ticker
