@@ -59,6 +59,9 @@ public:
 
     // Stand-by shows "R&esume" and hides "S&tandby"; leaving it does the opposite.
     void ShowStandbyState(bool inStandby);
+    // A notification area came or went: stand-by is offered only while the icon can bring the
+    // bar back.
+    void SetStandbyOffered(bool offered);
 
     // The edge the position items show: poPositionTop enabled means the bar is at the bottom.
     bool BelongsAtTop() const;

@@ -77,6 +77,23 @@ void TFormCriticalNews::FillBreakingNews()
     MemoNews->setPlainText(lines.join(QLatin1Char('\n')));
 }
 
+void TFormCriticalNews::ShowWithoutActivating()
+{
+    // On X11 Qt then maps the window with _NET_WM_USER_TIME 0, which tells the window manager
+    // not to give it the focus; it still accepts the focus when clicked.
+    setAttribute(Qt::WA_ShowWithoutActivating, true);
+    show();
+    raise();
+}
+
+void TFormCriticalNews::ShowActivated()
+{
+    setAttribute(Qt::WA_ShowWithoutActivating, false);
+    show();
+    raise();
+    activateWindow();
+}
+
 void TFormCriticalNews::FormShow()
 {
     FillBreakingNews();
@@ -123,9 +140,7 @@ void popBreakingNewsClick(const Tdm& dm, TFormCriticalNews& window)
     // Showing a window that is already open fires no show event, so refill it here.
     if (window.isVisible())
         window.FillBreakingNews();
-    window.show();
-    window.raise();
-    window.activateWindow();
+    window.ShowActivated();
 }
 
 } // namespace veltrune::ticker

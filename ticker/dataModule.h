@@ -1,6 +1,8 @@
 // The ticker's data module: configuration record, breaking news records and their loading.
 #pragma once
 
+#include "ticker/tickerSettingsFiles.h"
+
 #include <atomic>
 #include <cstdint>
 #include <string>
@@ -35,10 +37,13 @@ struct tConfigSet
     std::string linksFile;
     std::string backcolorFile;
     int backcolorMode = 0;
-    std::string tickerIniFile;
+    std::string tickerIniFile; // the administrator's defaults, beside the program
     std::string serverIniFile;
     std::string programFolder; // with a trailing slash
     std::string cacheFolder;   // with a trailing slash
+    // The user's own settings and separator picture: every write goes there.
+    std::string userSettingsFolder; // with a trailing slash
+    std::string userTickerIniFile;
     int dirCount = 0;
     std::string speed;    // "slow", "medium", "fast", "ultra" or empty
     std::string location; // "top" docks at the top, anything else at the bottom
@@ -69,8 +74,10 @@ class Tdm
 {
 public:
     // `programFolder` is where configTicker.ini and configServer.ini lie (the ticker's own
-    // folder in the program; a temporary folder in tests).
-    explicit Tdm(std::string programFolder);
+    // folder in the program; a temporary folder in tests); `userSettingsFolder` holds the
+    // user's own configTicker.ini, which overrides the first key by key.
+    explicit Tdm(std::string programFolder,
+                 std::string userSettingsFolder = UserSettingsFolder().string());
 
     // Loads both settings files and prepares the local news cache. False, after the start-up
     // error was shown, when either settings file is missing: the program then ends.
@@ -87,6 +94,7 @@ public:
 
 private:
     std::string programFolder_;
+    std::string userSettingsFolder_;
 };
 
 } // namespace veltrune::ticker

@@ -1,6 +1,7 @@
 // The ticker's bar window.
 #include "ticker/mainForm.h"
 
+#include "platform/trayHost.h"
 #include "ticker/aboutBox.h"
 #include "ticker/criticalNews.h"
 #include "ticker/linksMenu.h"
@@ -54,11 +55,14 @@ TFormMain::TFormMain(Tdm& dm, QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     resize(470, 196);
 
-    menu_ = std::make_unique<BarMenu>(dm_, engine_, *this, QSystemTrayIcon::isSystemTrayAvailable(),
-                                      this);
+    trayHost_ = std::make_unique<TrayHostWatch>();
+    const bool trayAvailable = QSystemTrayIcon::isSystemTrayAvailable() || trayHost_->hostPresent();
+    menu_ = std::make_unique<BarMenu>(dm_, engine_, *this, trayAvailable, this);
     links_ = std::make_unique<LinksMenu>(menu_->popLinksMenu);
     ConnectMenu();
-    CreateTrayIcon();
+    if (trayAvailable)
+        CreateTrayIcon();
+    connect(trayHost_.get(), &TrayHostWatch::hostChanged, this, &TFormMain::TrayHostChanged);
 
     timerStandby_.setObjectName(QStringLiteral("timerStandby"));
     timerStandby_.setSingleShot(true);
@@ -105,8 +109,12 @@ void TFormMain::ConnectMenu()
 
 void TFormMain::CreateTrayIcon()
 {
-    if (!QSystemTrayIcon::isSystemTrayAvailable())
+    if (trayIcon_) {
+        // Qt docks an icon in the tray that is there when the icon is shown: show it again.
+        trayIcon_->hide();
+        trayIcon_->show();
         return;
+    }
     trayIcon_ = new QSystemTrayIcon(QIcon(QStringLiteral(":/ticker/icons/tray.png")), this);
     trayIcon_->setObjectName(QStringLiteral("TrayIcon"));
     trayIcon_->setToolTip(tr("Veltrune Ticker"));
@@ -114,15 +122,26 @@ void TFormMain::CreateTrayIcon()
     trayIcon_->show();
 }
 
-void TFormMain::SetCriticalNewsWindow(TFormCriticalNews* window)
+void TFormMain::TrayHostChanged(bool present)
 {
-    criticalNews_ = window;
+    if (closed_)
+        return;
+    if (present)
+        CreateTrayIcon();
+    menu_->SetStandbyOffered(present);
+    if (!present && inStandby())
+        LeaveStandby();
+}
+
+void TFormMain::SetCriticalNewsWindow(std::unique_ptr<TFormCriticalNews> window)
+{
+    criticalNews_ = std::move(window);
     collection_.breakingNewsHandler = [this](bool show) {
         if (!criticalNews_)
             return;
         if (show) {
             criticalNews_->FillBreakingNews();
-            criticalNews_->show();
+            criticalNews_->ShowWithoutActivating();
         } else {
             criticalNews_->hide();
         }

@@ -3,6 +3,7 @@
 
 #include "common/iniFile.h"
 #include "common/numbers.h"
+#include "ticker/tickerSettingsFiles.h"
 
 #include <algorithm>
 #include <cctype>
@@ -40,14 +41,14 @@ bool IsCaseWord(std::string_view word)
 
 // Reads an integer key back; a value that is not a whole number keeps the field as it was,
 // since the file then does not hold a usable number.
-void ReadBackInt(const IniDocument& file, std::string_view section, std::string_view key,
+void ReadBackInt(const TickerSettingsLayers& file, std::string_view section, std::string_view key,
                  std::string_view fallback, int& field)
 {
     if (auto n = ParseWholeNumber(file.Value(section, key, fallback)))
         field = *n;
 }
 
-void ReadBackFlag(const IniDocument& file, std::string_view key, int& field)
+void ReadBackFlag(const TickerSettingsLayers& file, std::string_view key, int& field)
 {
     const std::string word = file.Value("settings", key, "1");
     if (word == "1")
@@ -131,27 +132,31 @@ std::optional<std::string> CheckSettings(const SettingsValues& values)
     return std::nullopt;
 }
 
-void SaveSettings(tConfigSet& config, const SettingsValues& values)
+bool SaveSettings(tConfigSet& config, const SettingsValues& values)
 {
-    const std::filesystem::path file = config.tickerIniFile;
+    const TickerSettingsFiles files(config);
+    bool written = true;
+    const auto write = [&](std::string_view section, std::string_view value, std::string_view key) {
+        written = files.WriteIniValue(section, value, key) && written;
+    };
 
-    WriteIniValue(file, "settings", values.updateInterval, "update_interval");
+    write("settings", values.updateInterval, "update_interval");
     if (!values.letterCase.empty())
-        WriteIniValue(file, "settings", values.letterCase, "case");
-    WriteIniValue(file, "ticker_label", values.fontName, "font");
-    WriteIniValue(file, "ticker_label", values.fontSize, "size");
-    WriteIniValue(file, "settings", values.pauseOnOver ? "1" : "0", "pauseOnOver");
-    WriteIniValue(file, "settings", values.showNewsDate ? "1" : "0", "showNewsDate");
-    WriteIniValue(file, "settings", values.showOfflineNews ? "1" : "0", "showOfflineNews");
-    WriteIniValue(file, "settings", values.showOfflineNewsText, "showOfflineNewsText");
+        write("settings", values.letterCase, "case");
+    write("ticker_label", values.fontName, "font");
+    write("ticker_label", values.fontSize, "size");
+    write("settings", values.pauseOnOver ? "1" : "0", "pauseOnOver");
+    write("settings", values.showNewsDate ? "1" : "0", "showNewsDate");
+    write("settings", values.showOfflineNews ? "1" : "0", "showOfflineNews");
+    write("settings", values.showOfflineNewsText, "showOfflineNewsText");
 
     for (std::size_t i = 0; i < 6; ++i)
-        WriteIniValue(file, "color", values.backColors[i], kBackColorKeys[i]);
+        write("color", values.backColors[i], kBackColorKeys[i]);
     for (std::size_t i = 0; i < 6; ++i)
-        WriteIniValue(file, "color", values.fontColors[i], kFontColorKeys[i]);
+        write("color", values.fontColors[i], kFontColorKeys[i]);
 
-    // The running configuration takes what the file now holds, read in one pass.
-    const IniDocument saved = IniDocument::Load(file).value_or(IniDocument());
+    // The running configuration takes what the files now hold, read in one pass.
+    const TickerSettingsLayers saved = files.Load();
     ReadBackInt(saved, "settings", "update_interval", "60", config.updateInterval);
     config.speed = saved.Value("settings", "speed", "");
     const std::string caseWord = saved.Value("settings", "case", "byposter");
@@ -171,25 +176,34 @@ void SaveSettings(tConfigSet& config, const SettingsValues& values)
     ReadBackFlag(saved, "showNewsDate", config.showNewsDate);
     ReadBackFlag(saved, "showOfflineNews", config.showOfflineNews);
     config.showOfflineNewsText = values.showOfflineNewsText;
+    return written;
 }
 
-SeparatorFile::SeparatorFile(std::filesystem::path programFolder)
-    : folder_(std::move(programFolder))
+SeparatorFile::SeparatorFile(std::filesystem::path programFolder, std::filesystem::path userFolder)
+    : programFolder_(std::move(programFolder)), userFolder_(std::move(userFolder))
+{
+}
+
+SeparatorFile::SeparatorFile(const tConfigSet& config)
+    : SeparatorFile(config.programFolder, config.userSettingsFolder)
 {
 }
 
 std::filesystem::path SeparatorFile::Target() const
 {
-    return folder_ / "iconseparator.bmp";
+    return userFolder_ / "iconseparator.bmp";
 }
 
-std::optional<std::filesystem::path> SeparatorFile::Find(std::string_view name) const
+std::optional<std::filesystem::path> SeparatorFile::FindIn(const std::filesystem::path& folder,
+                                                           std::string_view name) const
 {
     std::error_code ec;
-    if (std::filesystem::is_regular_file(folder_ / name, ec))
-        return folder_ / name;
+    if (folder.empty())
+        return std::nullopt;
+    if (std::filesystem::is_regular_file(folder / name, ec))
+        return folder / name;
     const std::string wanted = Lower(name);
-    for (std::filesystem::directory_iterator it(folder_, ec), end; !ec && it != end;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
          it.increment(ec)) {
         if (Lower(it->path().filename().string()) == wanted && it->is_regular_file(ec))
             return it->path();
@@ -199,25 +213,29 @@ std::optional<std::filesystem::path> SeparatorFile::Find(std::string_view name) 
 
 std::optional<std::filesystem::path> SeparatorFile::Current() const
 {
-    return Find("iconseparator.bmp");
+    if (auto own = FindIn(userFolder_, "iconseparator.bmp"))
+        return own;
+    return FindIn(programFolder_, "iconseparator.bmp");
 }
 
 std::optional<std::filesystem::path> SeparatorFile::FactoryData() const
 {
-    return Find("defaultseparator.dat");
+    return FindIn(programFolder_, "defaultseparator.dat");
 }
 
 std::optional<std::filesystem::path> SeparatorFile::FactoryPreview() const
 {
-    return Find("defaultseparator.bmp");
+    return FindIn(programFolder_, "defaultseparator.bmp");
 }
 
 bool SeparatorFile::Replace(const std::filesystem::path& source) const
 {
     std::error_code ec;
+    std::filesystem::create_directories(userFolder_, ec);
     // A picture under another spelling of the name would be found before ours by a reader
     // that ignores case, so it goes first.
-    if (auto existing = Current(); existing && existing->filename() != Target().filename()) {
+    if (auto existing = FindIn(userFolder_, "iconseparator.bmp");
+        existing && existing->filename() != Target().filename()) {
         if (std::filesystem::equivalent(*existing, source, ec)) {
             std::filesystem::rename(*existing, Target(), ec);
             return !ec;
@@ -236,12 +254,12 @@ bool SeparatorFile::Replace(const std::filesystem::path& source) const
 
 bool SeparatorFile::Remove() const
 {
-    while (auto existing = Current()) {
+    while (auto existing = FindIn(userFolder_, "iconseparator.bmp")) {
         std::error_code ec;
         if (!std::filesystem::remove(*existing, ec) || ec)
             return false;
     }
-    return true;
+    return !Current();
 }
 
 } // namespace veltrune::ticker

@@ -51,12 +51,15 @@ protected:
     }
 
     void Open(BarMenu& menu) { menu.PopupMainPopup(); }
+    // What the user's own file remembers; the menu never writes the administrator's.
     std::string Ini(const char* key)
     {
-        return ReadIniValue(network.tickerIni(), "settings", key, "<none>");
+        EXPECT_EQ(veltrune::test::ReadFile(network.tickerIni()), adminFile);
+        return ReadIniValue(network.userIni(), "settings", key, "<none>");
     }
 
     BarNetwork network;
+    const std::string adminFile = veltrune::test::ReadFile(network.tickerIni());
     Tdm dm;
     UpdateCycle cycle;
     ScrollEngine engine;
@@ -118,7 +121,7 @@ TEST_F(NoSpeedMenuTest, UnknownSpeedWordLeavesEverythingEnabledAndZero)
         EXPECT_TRUE(item->isEnabled()) << item->objectName().toStdString();
     EXPECT_EQ(engine.stepDelay, 0);
     EXPECT_EQ(dm.config.holdTicks, 0);
-    EXPECT_EQ(Ini("speed"), "Fast") << "start-up never writes";
+    EXPECT_EQ(Ini("speed"), "<none>") << "start-up never writes";
 }
 
 TEST_F(BarMenuTest, MonitorItemsOfferOnlyTheOtherMonitor)
