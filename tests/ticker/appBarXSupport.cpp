@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QThread>
+#include <QWidget>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -144,6 +145,25 @@ void Maximise(WId id)
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&event));
     xcb_flush(Connection());
+}
+
+QRect MaximisedOuterGeometry(QWidget& window)
+{
+    window.setGeometry(200, 200, 300, 200);
+    window.show();
+    const WId id = window.winId();
+    WaitUntil([id] { return ReadCardinals(id, "_NET_FRAME_EXTENTS").size() == 4; });
+    Maximise(id);
+    WaitUntil([id] { return OuterGeometry(id).width() > 1000; });
+    QRect outer;
+    // Settled when two readings agree.
+    WaitUntil([&] {
+        const QRect now = OuterGeometry(id);
+        const bool same = now == outer;
+        outer = now;
+        return same && now.height() > 500;
+    });
+    return outer;
 }
 
 WId CreatePanel(const QRect& geometry, const std::vector<std::uint32_t>& strut)

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <functional>
 #include <qwindowdefs.h>
+
+class QWidget;
 #include <vector>
 
 namespace veltrune::test {
@@ -29,6 +31,9 @@ QRect WorkArea();
 QRect OuterGeometry(WId window);
 // Asks the window manager to maximise the window both ways.
 void Maximise(WId window);
+// Shows `window`, maximises it and returns its outer rectangle once the window manager has
+// settled it.
+QRect MaximisedOuterGeometry(QWidget& window);
 
 // A dock window of another program, reserving `strut` (partial, twelve values).
 WId CreatePanel(const QRect& geometry, const std::vector<std::uint32_t>& strut);
