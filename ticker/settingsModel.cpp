@@ -135,25 +135,31 @@ std::optional<std::string> CheckSettings(const SettingsValues& values)
 bool SaveSettings(tConfigSet& config, const SettingsValues& values)
 {
     const TickerSettingsFiles files(config);
+    const SettingsValues was = SettingsFromConfig(config);
     bool written = true;
-    const auto write = [&](std::string_view section, std::string_view value, std::string_view key) {
-        written = files.WriteIniValue(section, value, key) && written;
+    // Only a value the user changed becomes the user's own: every other key keeps following the
+    // administrator's file, so a default changed there later still reaches this user.
+    const auto write = [&](std::string_view section, std::string_view key, const std::string& value,
+                           const std::string& previous) {
+        if (value != previous)
+            written = files.WriteIniValue(section, value, key) && written;
     };
+    const auto flag = [](bool on) { return std::string(on ? "1" : "0"); };
 
-    write("settings", values.updateInterval, "update_interval");
+    write("settings", "update_interval", values.updateInterval, was.updateInterval);
     if (!values.letterCase.empty())
-        write("settings", values.letterCase, "case");
-    write("ticker_label", values.fontName, "font");
-    write("ticker_label", values.fontSize, "size");
-    write("settings", values.pauseOnOver ? "1" : "0", "pauseOnOver");
-    write("settings", values.showNewsDate ? "1" : "0", "showNewsDate");
-    write("settings", values.showOfflineNews ? "1" : "0", "showOfflineNews");
-    write("settings", values.showOfflineNewsText, "showOfflineNewsText");
+        write("settings", "case", values.letterCase, was.letterCase);
+    write("ticker_label", "font", values.fontName, was.fontName);
+    write("ticker_label", "size", values.fontSize, was.fontSize);
+    write("settings", "pauseOnOver", flag(values.pauseOnOver), flag(was.pauseOnOver));
+    write("settings", "showNewsDate", flag(values.showNewsDate), flag(was.showNewsDate));
+    write("settings", "showOfflineNews", flag(values.showOfflineNews), flag(was.showOfflineNews));
+    write("settings", "showOfflineNewsText", values.showOfflineNewsText, was.showOfflineNewsText);
 
     for (std::size_t i = 0; i < 6; ++i)
-        write("color", values.backColors[i], kBackColorKeys[i]);
+        write("color", kBackColorKeys[i], values.backColors[i], was.backColors[i]);
     for (std::size_t i = 0; i < 6; ++i)
-        write("color", values.fontColors[i], kFontColorKeys[i]);
+        write("color", kFontColorKeys[i], values.fontColors[i], was.fontColors[i]);
 
     // The running configuration takes what the files now hold, read in one pass.
     const TickerSettingsLayers saved = files.Load();

@@ -47,9 +47,10 @@ SettingsValues FactorySettings(int runningUpdateInterval);
 // and update interval must be whole numbers, every colour box a colour integer.
 std::optional<std::string> CheckSettings(const SettingsValues& values);
 
-// Writes the values to the user's configTicker.ini key by key, in the dialog's order, and reads
-// them back through both layers into `config`, so that the record ends up holding what the files
-// hold. False when any write failed. The values must have passed CheckSettings.
+// Writes the values that differ from the running configuration to the user's configTicker.ini
+// key by key, in the dialog's order, and reads them back through both layers into `config`, so
+// that the record ends up holding what the files hold. False when any write failed. The values
+// must have passed CheckSettings.
 bool SaveSettings(tConfigSet& config, const SettingsValues& values);
 
 // "iconseparator.bmp": the user's own in the user's settings folder, else the administrator's

@@ -35,7 +35,9 @@ QStringList Lines(const std::string& text)
     return QString::fromStdString(text).split(QRegularExpression("[\r\n]+"), Qt::SkipEmptyParts);
 }
 
-const std::string kStartIni = "[settings]\r\nspeed=fast\r\nlocation=top\r\n";
+// The administrator's file; the fixture's running configuration holds what it gives.
+const std::string kStartIni =
+    "[settings]\r\nspeed=fast\r\nlocation=top\r\n[color]\r\nlfc_p3=1193046\r\n";
 
 // The standard dialogs answer from the test instead of waiting for a user.
 class ScriptedSettings : public TFormSettings
@@ -291,7 +293,7 @@ TEST_F(SettingsDialog, OkWritesEveryKeyInOrderReadsThemBackAndReloads)
     EXPECT_EQ(d->result(), QDialog::Accepted);
     EXPECT_EQ(reloads, 1);
     // Keys missing from the file are appended as they are written, so the lines show the order.
-    // Every key goes to the user's file; the administrator's stays as it was.
+    // The changed keys go to the user's file; the administrator's stays as it was.
     const QStringList expected = {"[settings]",
                                   "update_interval=-5",
                                   "case=lowercase",
@@ -304,16 +306,7 @@ TEST_F(SettingsDialog, OkWritesEveryKeyInOrderReadsThemBackAndReloads)
                                   "size=0",
                                   "[color]",
                                   "lbc_global=1",
-                                  "lbc_p1=255",
                                   "lbc_p2=2",
-                                  "lbc_p3=65535",
-                                  "lbc_p4=16711680",
-                                  "lbc_p5=65280",
-                                  "lfc_global=0",
-                                  "lfc_p1=0",
-                                  "lfc_p2=0",
-                                  "lfc_p3=1193046",
-                                  "lfc_p4=0",
                                   "lfc_p5=16777215"};
     EXPECT_EQ(Lines(ReadFile(userIni)), expected);
     EXPECT_EQ(Lines(fileAtReload), expected) << "the reload runs after every write";
@@ -335,11 +328,26 @@ TEST_F(SettingsDialog, OkWritesEveryKeyInOrderReadsThemBackAndReloads)
     EXPECT_EQ(c.showOfflineNewsText, "[away]");
 }
 
+TEST_F(SettingsDialog, OkKeepsKeysTheUserLeftAloneFollowingTheAdministrator)
+{
+    auto d = Open();
+    d->edFontSize->setText("20");
+    d->btnApply->click();
+    EXPECT_EQ(ReadFile(userIni), "[ticker_label]\r\nsize=20\r\n");
+    EXPECT_EQ(dm.config.fontSize, 20);
+
+    // The administrator changes a colour for everybody later: this user gets it.
+    dir.write("configTicker.ini", kStartIni + "lbc_p1=128\r\n");
+    EXPECT_EQ(TickerSettingsFiles(dm.config).ReadIniValue("color", "lbc_p1", ""), "128");
+    EXPECT_EQ(TickerSettingsFiles(dm.config).ReadIniValue("ticker_label", "size", ""), "20");
+}
+
 TEST_F(SettingsDialog, OkWithAnUnknownCaseWordWritesNoCaseKeyAndKeepsTheWord)
 {
     dir.write("configTicker.ini", "[settings]\r\ncase=Title\r\n");
     dm.config.letterCase = "Title";
     auto d = Open();
+    d->edFontSize->setText("13");
     d->btnApply->click();
     EXPECT_EQ(ReadFile(userIni).find("case="), std::string::npos);
     EXPECT_EQ(ReadIniValue(iniFile, "settings", "case", ""), "Title");
