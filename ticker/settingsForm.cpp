@@ -3,6 +3,7 @@
 
 #include "common/numbers.h"
 #include "platform/prompt.h"
+#include "ticker/dialogPlacement.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -142,11 +143,9 @@ TFormSettings::TFormSettings(Tdm& dm, std::function<void()> reloadNews, QWidget*
 
 void TFormSettings::showEvent(QShowEvent* event)
 {
-    // Centred on the screen, not over the owner: the owner is a bar at a screen edge.
     if (!centred_) {
         centred_ = true;
-        if (QScreen* screen = parentWidget() ? parentWidget()->screen() : this->screen())
-            move(screen->availableGeometry().center() - rect().center());
+        CentreOnScreen(*this);
     }
     QDialog::showEvent(event);
 }

@@ -11,10 +11,14 @@
 #include "ticker/updateCycle.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace veltrune::ticker {
@@ -276,6 +280,25 @@ TEST_F(BarMenuTest, AboutBoxIsOpenedAtMostOnce)
         poAboutClick(dm, nullptr);
     }
     EXPECT_FALSE(dm.aboutOpen);
+}
+
+TEST_F(BarMenuTest, AboutBoxIsCentredOnTheScreenNotOverTheBar)
+{
+    QWidget owner;
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    owner.setGeometry(screen.left(), screen.bottom() - 23, screen.width(), 24);
+    owner.show();
+    QRect shown;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* about = QApplication::activeModalWidget()) {
+            shown = about->geometry();
+            about->close();
+        }
+    });
+    poAboutClick(dm, &owner);
+    ASSERT_TRUE(shown.isValid());
+    // Within the width of a window frame: move() places the frame.
+    EXPECT_LE((shown.center() - screen.center()).manhattanLength(), 10);
 }
 
 } // namespace
