@@ -119,6 +119,16 @@ TEST_F(BarDesktopTest, ATrayThatComesLaterGetsTheIconAndOneThatGoesEndsTheStandb
         << "the bar is back and docked as soon as the tray is gone";
     EXPECT_FALSE(bar->menu().popStandby->isVisible());
     EXPECT_FALSE(bar->menu().popResume->isVisible());
+
+    // The panel restarts: the icon goes back into its tray.
+    tray = StartTray();
+    ASSERT_NE(tray, nullptr);
+    EXPECT_TRUE(WaitUntil([this] {
+        const QRect where = bar->TrayIcon()->geometry();
+        return bar->menu().popStandby->isVisible() && where.isValid() && where.top() < 24;
+    }));
+    tray->kill();
+    tray->waitForFinished(5000);
 }
 
 TEST_F(BarDesktopTest, BreakingNewsPopsUpOnTopWhileTheTerminalKeepsTheKeyboard)
