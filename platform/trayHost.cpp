@@ -29,6 +29,9 @@ TrayHostWatch::TrayHostWatch(QObject* parent) : QObject(parent)
 
 TrayHostWatch::~TrayHostWatch()
 {
+    // The notifier goes before the socket it watches.
+    delete notifier_;
+    notifier_ = nullptr;
     Disconnect();
 }
 
