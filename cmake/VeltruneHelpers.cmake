@@ -4,7 +4,9 @@
 # test folder's name and the source's stem without "Test" (tests/ticker/scrollEngineTest.cpp is
 # ticker_scrollEngine). Every test runs on Qt's offscreen platform unless it sets
 # QT_QPA_PLATFORM itself (tests that need X start their own Xvfb, and exit 77 to be counted as
-# skipped when it is missing). DEPENDS names programs the test starts.
+# skipped when it is missing). XDG_CONFIG_HOME points away from the user's own ticker settings;
+# a test that writes settings points it at a folder of its own. DEPENDS names programs the test
+# starts.
 function(veltrune_add_test source)
     cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS;ENVIRONMENT;DEPENDS" ${ARGN})
     if(NOT ARG_TIMEOUT)
@@ -27,5 +29,6 @@ function(veltrune_add_test source)
         LABELS "${folder};${ARG_LABELS}"
         SKIP_RETURN_CODE 77
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VELTRUNE_SOURCE_DIR=${PROJECT_SOURCE_DIR};\
-VELTRUNE_BIN_DIR=${CMAKE_BINARY_DIR}/bin;${ARG_ENVIRONMENT}")
+VELTRUNE_BIN_DIR=${CMAKE_BINARY_DIR}/bin;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/tests/config-home;\
+${ARG_ENVIRONMENT}")
 endfunction()

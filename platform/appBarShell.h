@@ -7,7 +7,8 @@
 namespace veltrune {
 
 // A screen rectangle as the shell's record holds it: right and bottom are exclusive, so
-// width = right - left (unlike QRect::right(), which is inclusive).
+// width = right - left (unlike QRect::right(), which is inclusive). The shell counts in device
+// pixels, the X server's coordinates, whatever scale Qt applies to its own.
 struct AppBarRect
 {
     int left = 0;
@@ -88,6 +89,10 @@ public:
     // is first mapped and again before every later show, since window managers drop some of
     // them when a window is withdrawn.
     virtual void applyWindowStyle(WId window, const AppBarWindowStyle& style) = 0;
+    // Moves and sizes the bar window to exactly `rc`. Qt places a window in logical
+    // coordinates, and at a fractional scale no logical rectangle covers the reserved strip
+    // to the pixel.
+    virtual void placeWindow(WId window, const AppBarRect& rc) = 0;
 };
 
 // For platforms without a desktop-toolbar service (offscreen): accepts everything and reserves
@@ -102,6 +107,7 @@ public:
     void activate(const AppBarData&) override {}
     void windowPositionChanged(const AppBarData&) override {}
     void applyWindowStyle(WId, const AppBarWindowStyle&) override {}
+    void placeWindow(WId, const AppBarRect&) override {}
 };
 
 // Sends one message: the operation of that number. Returns the shell's answer (1 for success).

@@ -26,6 +26,9 @@ constexpr std::uint32_t NetWmStateRemove = 0;
 constexpr std::uint32_t NetWmStateAdd = 1;
 constexpr std::uint32_t SourceApplication = 1;
 
+// The PResizeInc flag of WM_SIZE_HINTS.
+constexpr std::uint32_t SizeHintsResizeIncrement = 1u << 6;
+
 // _NET_WM_DESKTOP value for "on every desktop".
 constexpr std::uint32_t AllDesktops = 0xFFFFFFFF;
 
@@ -214,6 +217,32 @@ void X11AppBarShell::applyWindowStyle(WId id, const AppBarWindowStyle& style)
                        static_cast<std::uint32_t>(current.size()));
         writeCardinals(window, desktopAtom, XCB_ATOM_CARDINAL, &AllDesktops, 1);
     }
+    xcb_flush(connection_);
+}
+
+void X11AppBarShell::placeWindow(WId id, const AppBarRect& rc)
+{
+    if (id == 0 || rc.width() <= 0 || rc.height() <= 0)
+        return;
+    const auto window = static_cast<std::uint32_t>(id);
+    // ICCCM WM_NORMAL_HINTS: Qt asks for a resize increment of one logical pixel, which at a
+    // fractional scale is more than one device pixel, and the window manager would round the
+    // bar's height to it. A dock is sized by its program, so the increment goes.
+    std::vector<std::uint32_t> hints =
+        readCardinals(window, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS);
+    if (!hints.empty() && (hints[0] & SizeHintsResizeIncrement)) {
+        hints[0] &= ~SizeHintsResizeIncrement;
+        writeCardinals(window, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, hints.data(),
+                       static_cast<std::uint32_t>(hints.size()));
+    }
+    // Sent after Qt's own request for the nearest logical rectangle, so this one is the last.
+    const std::uint32_t values[] = {
+        static_cast<std::uint32_t>(rc.left), static_cast<std::uint32_t>(rc.top),
+        static_cast<std::uint32_t>(rc.width()), static_cast<std::uint32_t>(rc.height())};
+    xcb_configure_window(connection_, window,
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                             XCB_CONFIG_WINDOW_HEIGHT,
+                         values);
     xcb_flush(connection_);
 }
 

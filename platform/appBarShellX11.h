@@ -29,6 +29,7 @@ public:
     void activate(const AppBarData& data) override;
     void windowPositionChanged(const AppBarData& data) override;
     void applyWindowStyle(WId window, const AppBarWindowStyle& style) override;
+    void placeWindow(WId window, const AppBarRect& rc) override;
 
 private:
     std::uint32_t atom(const char* name);

@@ -20,6 +20,11 @@ std::string GetSpecialFolder()
     return folder.toStdString();
 }
 
+std::string GetUserConfigFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation).toStdString();
+}
+
 std::string GetLoginName()
 {
     long size = sysconf(_SC_GETPW_R_SIZE_MAX);

@@ -1,8 +1,9 @@
-// The ticker program: configuration, the bar and the hidden breaking news window.
+// The ticker program: configuration, the bar and the hidden breaking news window it owns.
 #include "platform/systemPaths.h"
 #include "platform/terminationSignals.h"
 #include "ticker/criticalNews.h"
 #include "ticker/dataModule.h"
+#include "ticker/linksMenu.h"
 #include "ticker/mainForm.h"
 #include "ticker/platformChoice.h"
 
@@ -37,9 +38,9 @@ int main(int argc, char** argv)
         return 1;
 
     veltrune::ticker::TFormMain bar(dm);
-    veltrune::ticker::TFormCriticalNews criticalNews(dm);
-    bar.SetCriticalNewsWindow(&criticalNews);
+    bar.SetCriticalNewsWindow(std::make_unique<veltrune::ticker::TFormCriticalNews>(dm));
     veltrune::CloseOnTerminate(bar);
     bar.show();
-    return QApplication::exec();
+    // A link opener that hangs holds the exit for a second at most.
+    return veltrune::ticker::EndAfterLinkOpeners(QApplication::exec(), std::chrono::seconds(1));
 }

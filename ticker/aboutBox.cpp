@@ -2,6 +2,7 @@
 #include "ticker/aboutBox.h"
 
 #include "ticker/dataModule.h"
+#include "ticker/dialogPlacement.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -67,6 +68,15 @@ TFormAbout::TFormAbout(Tdm& dm, QWidget* parent) : QDialog(parent), dm_(dm)
 TFormAbout::~TFormAbout()
 {
     dm_.aboutOpen = false;
+}
+
+void TFormAbout::showEvent(QShowEvent* event)
+{
+    if (!centred_) {
+        centred_ = true;
+        CentreOnScreen(*this);
+    }
+    QDialog::showEvent(event);
 }
 
 void poAboutClick(Tdm& dm, QWidget* owner)

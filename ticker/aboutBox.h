@@ -26,8 +26,12 @@ public:
     QLabel* lbWarning = nullptr;
     QPushButton* btnOK = nullptr;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     Tdm& dm_;
+    bool centred_ = false;
 };
 
 // The bar menu's "About": nothing while a box is open, else a modal box owned by `owner`,

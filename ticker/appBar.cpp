@@ -1,8 +1,6 @@
 // The docked desktop bar.
 #include "ticker/appBar.h"
 
-#include "ticker/appBarPlacement.h"
-
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -34,6 +32,21 @@ std::vector<QScreen*> Monitors()
     return monitors;
 }
 
+ScreenScale ScaleOf(const QScreen* screen)
+{
+    return screen ? ScreenScale{screen->geometry().topLeft(), screen->devicePixelRatio()}
+                  : ScreenScale{};
+}
+
+// A screen's rectangle, or its work area, in device pixels.
+AppBarRect DeviceRect(const QScreen* screen, bool available = false)
+{
+    if (!screen)
+        return {};
+    return ToDevicePixels(available ? screen->availableGeometry() : screen->geometry(),
+                          ScaleOf(screen));
+}
+
 } // namespace
 
 // No title bar or system menu of Qt's own: the style for each edge is the shell's business.
@@ -42,8 +55,7 @@ TAppBar::TAppBar(QWidget* parent)
 {
     AppBarData empty;
     SendAppBarMessage(shell_, AppBarShellMessage::Remove, empty);
-    const QScreen* primary = QGuiApplication::primaryScreen();
-    const int screenHeight = primary ? primary->geometry().height() : 0;
+    const int screenHeight = DeviceRect(QGuiApplication::primaryScreen()).height();
     MaxHeight = screenHeight;
     MaxHorzDockSize = screenHeight / 2;
 }
@@ -71,7 +83,7 @@ void TAppBar::SetEdge(TAppBarEdge value)
         WMGetMinMaxInfo();
         // A float rectangle never set would give a window of no size, which Qt unmaps.
         if (FloatRight > FloatLeft && FloatBottom > FloatTop)
-            setGeometry(FloatLeft, FloatTop, FloatRight - FloatLeft, FloatBottom - FloatTop);
+            SetDeviceGeometry({FloatLeft, FloatTop, FloatRight, FloatBottom});
     } else {
         AppBarRect r = QueryDockRect(value);
         AppBarMessage(AppBarShellMessage::SetPos, value, &r);
@@ -140,12 +152,12 @@ void TAppBar::WMExitSizeMove()
     if (e == abeUnknown)
         return;
     proposedEdge_ = abeUnknown;
-    const AppBarRect r = AppBarRect::fromQRect(geometry());
+    const AppBarRect r = DeviceGeometry();
     if (e == GetEdge() && (e == abeTop || e == abeBottom))
         HorzDockSize = r.height();
     if (e == abeFloat) {
-        const QScreen* primary = QGuiApplication::primaryScreen();
-        const QSize workArea = primary ? primary->availableGeometry().size() : QSize();
+        const AppBarRect available = DeviceRect(QGuiApplication::primaryScreen(), true);
+        const QSize workArea(available.width(), available.height());
         const AppBarRect previous{FloatLeft, FloatTop, FloatRight, FloatBottom};
         const AppBarRect f =
             FloatRectAfterSizeMove(appliedEdge_ == abeFloat, r, previous, workArea);
@@ -183,6 +195,15 @@ bool TAppBar::event(QEvent* e)
     }
     const bool handled = QWidget::event(e);
     switch (e->type()) {
+    case QEvent::Show:
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (placement_ && internalWinId())
+                    shell_.placeWindow(internalWinId(), *placement_);
+            },
+            Qt::QueuedConnection);
+        break;
     case QEvent::WindowActivate:
         WMActivate();
         break;
@@ -229,8 +250,8 @@ unsigned TAppBar::AppBarMessage(AppBarShellMessage message, TAppBarEdge edge, Ap
 
 void TAppBar::WMCreate()
 {
-    FloatLeft = geometry().x();
-    FloatTop = geometry().y();
+    FloatLeft = DeviceGeometry().left;
+    FloatTop = DeviceGeometry().top;
     AppBarMessage(AppBarShellMessage::New, appliedEdge_);
     UpdateBar();
     // Once the creation is over, take the window's height as the dock size and apply the edge
@@ -265,10 +286,14 @@ void TAppBar::WMGetMinMaxInfo()
                                      MaxHeight, MinHorzDockSize, MaxHorzDockSize);
     if (!limits)
         return;
+    const qreal factor = MonitorScale().factor;
+    const auto logical = [factor](QSize device) {
+        return QSize(ToLogical(device.width(), factor), ToLogical(device.height(), factor));
+    };
     // Lower the minimum first, so no moment has a minimum above the new maximum.
     setMinimumSize(0, 0);
-    setMaximumSize(limits->maximum);
-    setMinimumSize(limits->minimum);
+    setMaximumSize(logical(limits->maximum));
+    setMinimumSize(logical(limits->minimum));
 }
 
 AppBarRect TAppBar::QueryDockRect(TAppBarEdge edge)
@@ -280,8 +305,7 @@ AppBarRect TAppBar::QueryDockRect(TAppBarEdge edge)
 
 void TAppBar::PlaceOnMonitor(const AppBarRect& r)
 {
-    const AppBarRect g = DockedBarGeometry(r, MonitorRect(), EffectiveMonitorIndex(), BarPosition);
-    setGeometry(g.toQRect());
+    SetDeviceGeometry(DockedBarGeometry(r, MonitorRect(), EffectiveMonitorIndex(), BarPosition));
 }
 
 int TAppBar::EffectiveMonitorIndex() const
@@ -292,9 +316,26 @@ int TAppBar::EffectiveMonitorIndex() const
 AppBarRect TAppBar::MonitorRect() const
 {
     const std::vector<QScreen*> monitors = Monitors();
-    if (monitors.empty())
-        return {};
-    return AppBarRect::fromQRect(monitors[EffectiveMonitorIndex()]->geometry());
+    return monitors.empty() ? AppBarRect{} : DeviceRect(monitors[EffectiveMonitorIndex()]);
+}
+
+ScreenScale TAppBar::MonitorScale() const
+{
+    const std::vector<QScreen*> monitors = Monitors();
+    return monitors.empty() ? ScreenScale{} : ScaleOf(monitors[EffectiveMonitorIndex()]);
+}
+
+AppBarRect TAppBar::DeviceGeometry() const
+{
+    return ToDevicePixels(geometry(), MonitorScale());
+}
+
+void TAppBar::SetDeviceGeometry(const AppBarRect& r)
+{
+    placement_ = r;
+    setGeometry(ToLogical(r, MonitorScale()));
+    if (const WId window = internalWinId())
+        shell_.placeWindow(window, r);
 }
 
 } // namespace veltrune::ticker

@@ -15,9 +15,13 @@
 //   - Destroying the form ends the registration and gives the strip back.
 //   - A derived form that overrides event() passes what it does not handle to TAppBar::event();
 //     activation, moves, showing and native window changes are reported to the shell there.
+//   - Docking works in device pixels, the X server's coordinates, at every scale Qt applies:
+//     the dock and float sizes and rectangles below are device pixels. Monitors and the
+//     window's own geometry cross from Qt's logical coordinates here, once each.
 #pragma once
 
 #include "platform/appBarShell.h"
+#include "ticker/appBarPlacement.h"
 
 #include <QWidget>
 #include <optional>
@@ -65,7 +69,7 @@ public:
     void WMEnterSizeMove();
     void WMExitSizeMove();
 
-    // Published properties, with the constructor's defaults.
+    // Published properties, with the constructor's defaults; lengths in device pixels.
     bool AlwaysOnTop = true;
     int HorzDockSize = 24; // height of the bar docked at the top or bottom
     int FloatLeft = 0;
@@ -107,7 +111,14 @@ protected:
 
     // Monitor MonitorIndex, or the primary one when that index names no monitor.
     int EffectiveMonitorIndex() const;
+    // Its rectangle in device pixels, and how Qt scales it.
     AppBarRect MonitorRect() const;
+    ScreenScale MonitorScale() const;
+
+    // The window's rectangle in device pixels; moving it there: Qt is given the nearest logical
+    // rectangle, and the shell places the window to the pixel.
+    AppBarRect DeviceGeometry() const;
+    void SetDeviceGeometry(const AppBarRect& r);
 
 private:
     // The native window, created and registered (WMCreate) on first need.
@@ -123,6 +134,9 @@ private:
     std::optional<AppBarWindowStyle> style_;
     // The last reservation, sent again when Qt replaces the native window.
     std::optional<AppBarData> position_;
+    // The last placement in device pixels, made again once a show has mapped the window: Qt
+    // applies its own rounding of a hidden window's geometry when it maps it.
+    std::optional<AppBarRect> placement_;
 };
 
 } // namespace veltrune::ticker

@@ -1,7 +1,36 @@
 // Docking arithmetic of the desktop bar.
 #include "ticker/appBarPlacement.h"
 
+#include <QtMath>
+
 namespace veltrune::ticker {
+
+int ToDevicePixels(int logicalLength, qreal factor)
+{
+    return qRound(logicalLength * factor);
+}
+
+int ToLogical(int deviceLength, qreal factor)
+{
+    return factor > 0 ? qRound(deviceLength / factor) : deviceLength;
+}
+
+AppBarRect ToDevicePixels(const QRect& logical, const ScreenScale& scale)
+{
+    const QPoint o = scale.origin;
+    const int left = o.x() + ToDevicePixels(logical.x() - o.x(), scale.factor);
+    const int top = o.y() + ToDevicePixels(logical.y() - o.y(), scale.factor);
+    return {left, top, left + ToDevicePixels(logical.width(), scale.factor),
+            top + ToDevicePixels(logical.height(), scale.factor)};
+}
+
+QRect ToLogical(const AppBarRect& device, const ScreenScale& scale)
+{
+    const QPoint o = scale.origin;
+    return QRect(o.x() + ToLogical(device.left - o.x(), scale.factor),
+                 o.y() + ToLogical(device.top - o.y(), scale.factor),
+                 ToLogical(device.width(), scale.factor), ToLogical(device.height(), scale.factor));
+}
 
 AppBarRect CutToDockSize(AppBarRect r, AppBarShellEdge edge, int size)
 {

@@ -3,10 +3,30 @@
 
 #include "platform/appBarShell.h"
 
+#include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <optional>
 
 namespace veltrune::ticker {
+
+// How Qt maps the coordinates of one screen: its top-left corner is the same point in logical
+// coordinates and in device pixels (the X server's), and lengths from it scale by the screen's
+// device pixel ratio (QT_SCALE_FACTOR, or the one Qt derives from Xft.dpi).
+struct ScreenScale
+{
+    QPoint origin;
+    qreal factor = 1.0;
+};
+
+// A logical rectangle on that screen in device pixels: its corner and size each rounded to the
+// nearest pixel.
+AppBarRect ToDevicePixels(const QRect& logical, const ScreenScale& scale);
+// The logical rectangle nearest to a rectangle in device pixels: what Qt is given, while the
+// window itself is placed in device pixels.
+QRect ToLogical(const AppBarRect& device, const ScreenScale& scale);
+int ToDevicePixels(int logicalLength, qreal factor);
+int ToLogical(int deviceLength, qreal factor);
 
 // The strip of `r` that is `size` high at `edge`: from r's top down for Top, from r's bottom
 // up for Bottom. Other edges leave `r` as it is.

@@ -136,7 +136,7 @@ void BarMenu::CreateItems(QWidget* menuParent)
 void BarMenu::WriteSetting(const char* key, const std::string& value)
 {
     // A failed write only loses the remembered value; the running bar has changed anyway.
-    WriteTickerSetting(dm_.config, "settings", value, key);
+    TickerSettingsFiles(dm_.config).WriteIniValue("settings", value, key);
 }
 
 void BarMenu::ApplySpeed(const std::string& value, bool save)
@@ -259,6 +259,12 @@ void BarMenu::ShowStandbyState(bool inStandby)
     inStandby_ = inStandby;
     popResume->setVisible(inStandby);
     popStandby->setVisible(standbyOffered_ && !inStandby);
+}
+
+void BarMenu::SetStandbyOffered(bool offered)
+{
+    standbyOffered_ = offered;
+    ShowStandbyState(inStandby_);
 }
 
 } // namespace veltrune::ticker

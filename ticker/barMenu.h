@@ -60,6 +60,9 @@ public:
 
     // Stand-by shows "R&esume" and hides "S&tandby"; leaving it does the opposite.
     void ShowStandbyState(bool inStandby);
+    // A notification area came or went: stand-by is offered only while the icon can bring the
+    // bar back.
+    void SetStandbyOffered(bool offered);
 
     void poSpeedSlowClick() { ApplySpeed("slow", true); }
     void poSpeedMediumClick() { ApplySpeed("medium", true); }

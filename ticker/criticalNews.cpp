@@ -65,7 +65,8 @@ void TFormCriticalNews::ShowBreakingNews(bool show)
         return;
     }
     FillBreakingNews();
-    this->show();
+    // Over whatever the user works in, without taking the keyboard from it.
+    ShowWithoutActivating();
 }
 
 void TFormCriticalNews::FillBreakingNews()
@@ -86,6 +87,23 @@ void TFormCriticalNews::FillBreakingNews()
         lines << QString();
     }
     MemoNews->setPlainText(lines.join(QLatin1Char('\n')));
+}
+
+void TFormCriticalNews::ShowWithoutActivating()
+{
+    // On X11 Qt then maps the window with _NET_WM_USER_TIME 0, which tells the window manager
+    // not to give it the focus; it still accepts the focus when clicked.
+    setAttribute(Qt::WA_ShowWithoutActivating, true);
+    show();
+    raise();
+}
+
+void TFormCriticalNews::ShowActivated()
+{
+    setAttribute(Qt::WA_ShowWithoutActivating, false);
+    show();
+    raise();
+    activateWindow();
 }
 
 void TFormCriticalNews::FormShow()
@@ -134,9 +152,7 @@ void popBreakingNewsClick(const Tdm& dm, TFormCriticalNews& window)
     // Showing a window that is already open fires no show event, so refill it here.
     if (window.isVisible())
         window.FillBreakingNews();
-    window.show();
-    window.raise();
-    window.activateWindow();
+    window.ShowActivated();
 }
 
 } // namespace veltrune::ticker

@@ -24,6 +24,12 @@ public:
     // After each collection: new pop-up items fill and show the window; none hide it.
     void ShowBreakingNews(bool show);
 
+    // Shown by a collection: on top, but the keyboard stays with the window the user is typing
+    // in, as for a window of a program in the background. A click gives it the focus.
+    void ShowWithoutActivating();
+    // Shown on the user's request: on top and active.
+    void ShowActivated();
+
     // Set only by the bar's shutdown: until then a close request merely hides the window.
     bool allowClose = false;
 

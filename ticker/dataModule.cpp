@@ -7,6 +7,7 @@
 #include "platform/prompt.h"
 #include "platform/systemPaths.h"
 #include "platform/textCodec.h"
+#include "ticker/tickerSettingsFiles.h"
 
 #include <QString>
 #include <QStringList>
@@ -18,7 +19,6 @@ namespace veltrune::ticker {
 
 namespace {
 
-constexpr std::string_view kTickerIniName = "configTicker.ini";
 constexpr std::string_view kSettings = "settings";
 constexpr std::string_view kTickerLabel = "ticker_label";
 
@@ -43,15 +43,12 @@ bool FileExists(const std::string& file)
     return std::filesystem::is_regular_file(file, error);
 }
 
-// Reads configTicker.ini once and converts its whole numbers; a value that is not one keeps
-// the key's default and is remembered for a single report after loading.
+// Reads both layers of configTicker.ini once and converts their whole numbers; a value that is
+// not one keeps the key's default and is remembered for a single report after loading.
 class TickerSettingsReader
 {
 public:
-    explicit TickerSettingsReader(const std::string& file)
-        : document_(IniDocument::Load(file).value_or(IniDocument()))
-    {
-    }
+    explicit TickerSettingsReader(const TickerSettingsFiles& files) : document_(files.Load()) {}
 
     std::string Text(std::string_view section, std::string_view key, std::string_view fallback)
     {
@@ -81,7 +78,7 @@ public:
     }
 
 private:
-    IniDocument document_;
+    TickerSettingsLayers document_;
     QStringList rejected_;
 };
 
@@ -95,12 +92,6 @@ int BoundedFontSize(int points)
 int BoundedBarHeight(int barHeight, int monitorHeight)
 {
     return monitorHeight > 0 ? std::min(barHeight, monitorHeight / 4) : barHeight;
-}
-
-bool WriteTickerSetting(const tConfigSet& config, std::string_view section, std::string_view value,
-                        std::string_view key)
-{
-    return WriteIniValue(config.tickerIniFile, section, value, key, LinkPolicy::Follow);
 }
 
 namespace {
@@ -122,7 +113,10 @@ int tConfigSet::PriorityTextColor(int priority) const
     return this->*kFontColourSettings[ColourIndex(priority)].field;
 }
 
-Tdm::Tdm(std::string programFolder) : programFolder_(std::move(programFolder)) {}
+Tdm::Tdm(std::string programFolder, std::string userSettingsFolder)
+    : programFolder_(std::move(programFolder)), userSettingsFolder_(std::move(userSettingsFolder))
+{
+}
 
 bool Tdm::LoadConfiguration()
 {
@@ -133,6 +127,8 @@ bool Tdm::LoadConfiguration()
     c.programFolder = WithTrailingSlash(programFolder_);
     c.tickerIniFile = c.programFolder + std::string(kTickerIniName);
     c.serverIniFile = c.programFolder + std::string(kServerIniName);
+    c.userSettingsFolder = WithTrailingSlash(userSettingsFolder_);
+    c.userTickerIniFile = c.userSettingsFolder + std::string(kTickerIniName);
 
     const std::string dataFolder = GetSpecialFolder();
     if (!dataFolder.empty()) {
@@ -171,7 +167,7 @@ bool Tdm::LoadConfiguration()
     }
     c.dirCount = static_cast<int>(c.dirNames.size());
 
-    TickerSettingsReader r(c.tickerIniFile);
+    TickerSettingsReader r{TickerSettingsFiles(c)};
     c.updateInterval = r.Number(kSettings, "update_interval", 60);
     c.speed = r.Text(kSettings, "speed", "");
     c.location = r.Text(kSettings, "location", "");

@@ -1,6 +1,8 @@
 // The ticker's data module: configuration record, breaking news records and their loading.
 #pragma once
 
+#include "ticker/tickerSettingsFiles.h"
+
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -49,10 +51,13 @@ struct tConfigSet
     std::string linksFile;
     std::string backcolorFile;
     int backcolorMode = 0;
-    std::string tickerIniFile;
+    std::string tickerIniFile; // the administrator's defaults, beside the program
     std::string serverIniFile;
     std::string programFolder; // with a trailing slash
     std::string cacheFolder;   // with a trailing slash
+    // The user's own settings and separator picture: every write goes there.
+    std::string userSettingsFolder; // with a trailing slash
+    std::string userTickerIniFile;
     int dirCount = 0;
     std::string speed;    // "slow", "medium", "fast", "ultra" or empty
     std::string location; // "top" docks at the top, anything else at the bottom
@@ -78,11 +83,6 @@ struct tConfigSet
     int PriorityBackColor(int priority) const;
     int PriorityTextColor(int priority) const;
 };
-
-// Writes one key of configTicker.ini in the program folder: the one file written through a
-// symbolic link, since an administrator may keep the program's settings elsewhere and link them.
-bool WriteTickerSetting(const tConfigSet& config, std::string_view section, std::string_view value,
-                        std::string_view key);
 
 // The colour keys of configTicker.ini, the fields they load and their start-up defaults. Entry
 // 0 of each table is the global pair, entries 1 .. 5 the priorities.
@@ -114,8 +114,10 @@ class Tdm
 {
 public:
     // `programFolder` is where configTicker.ini and configServer.ini lie (the ticker's own
-    // folder in the program; a temporary folder in tests).
-    explicit Tdm(std::string programFolder);
+    // folder in the program; a temporary folder in tests); `userSettingsFolder` holds the
+    // user's own configTicker.ini, which overrides the first key by key.
+    explicit Tdm(std::string programFolder,
+                 std::string userSettingsFolder = UserSettingsFolder().string());
 
     // Loads both settings files and prepares the local news cache. False, after the start-up
     // error was shown, when either settings file is missing: the program then ends.
@@ -132,6 +134,7 @@ public:
 
 private:
     std::string programFolder_;
+    std::string userSettingsFolder_;
 };
 
 } // namespace veltrune::ticker

@@ -8,8 +8,10 @@
 
 #include <QAction>
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QMenu>
 #include <array>
+#include <cstdlib>
 #include <string>
 #include <utility>
 
@@ -63,6 +65,13 @@ QByteArray RawCaption(const QAction* action)
     return action->data().toByteArray();
 }
 
+// The openers started and not yet freed; touched on the UI thread only.
+std::vector<QPointer<TOpenLinkThread>>& Openers()
+{
+    static std::vector<QPointer<TOpenLinkThread>> openers;
+    return openers;
+}
+
 QAction* LastEntryNamed(const QMenu* menu, const std::string& caption)
 {
     const QByteArray wanted = QByteArray::fromStdString(caption);
@@ -84,6 +93,29 @@ TOpenLinkThread::TOpenLinkThread(QString link) : link_(std::move(link))
 void TOpenLinkThread::run()
 {
     CurrentLinkOpener().open(link_);
+}
+
+bool TOpenLinkThread::WaitForAll(std::chrono::milliseconds limit)
+{
+    const QDeadlineTimer deadline(limit);
+    bool allEnded = true;
+    for (QPointer<TOpenLinkThread>& opener : Openers()) {
+        if (!opener)
+            continue;
+        if (opener->wait(deadline))
+            delete opener.data(); // its own deleteLater may never run once the loop is over
+        else
+            allEnded = false;
+    }
+    std::erase_if(Openers(), [](const QPointer<TOpenLinkThread>& opener) { return !opener; });
+    return allEnded;
+}
+
+int EndAfterLinkOpeners(int exitCode, std::chrono::milliseconds limit)
+{
+    if (!TOpenLinkThread::WaitForAll(limit))
+        std::_Exit(exitCode);
+    return exitCode;
 }
 
 LinksMenu::LinksMenu(QMenu* popLinks) : popLinks_(popLinks) {}
@@ -156,7 +188,11 @@ void LinksMenu::LinkClicked(const QAction* entry)
 
 void LinksMenu::OpenLinkInBackground(const QString& link)
 {
-    (new TOpenLinkThread(link))->start();
+    std::vector<QPointer<TOpenLinkThread>>& openers = Openers();
+    std::erase_if(openers, [](const QPointer<TOpenLinkThread>& opener) { return !opener; });
+    auto* opener = new TOpenLinkThread(link);
+    openers.emplace_back(opener);
+    opener->start();
 }
 
 } // namespace veltrune::ticker

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QString>
 #include <QThread>
+#include <chrono>
 #include <filesystem>
 #include <vector>
 
@@ -17,6 +18,11 @@ class TOpenLinkThread final : public QThread
 {
 public:
     explicit TOpenLinkThread(QString link);
+
+    // Waits for the openers LinksMenu::OpenLinkInBackground started that still run, at most
+    // `limit` for all of them together, and frees those that have ended. False when one still
+    // runs. UI thread only.
+    static bool WaitForAll(std::chrono::milliseconds limit);
 
 protected:
     void run() override;
@@ -47,12 +53,19 @@ public:
 
     // Opens the address an entry carries (its status tip) through OpenLinkInBackground.
     static void LinkClicked(const QAction* entry);
-    // Starts a TOpenLinkThread for `link`; the UI never waits for the opener.
+    // Starts a TOpenLinkThread for `link` and keeps track of it; the UI never waits for the
+    // opener, only the end of the program does (EndAfterLinkOpeners).
     static void OpenLinkInBackground(const QString& link);
 
 private:
     QMenu* popLinks_;
     std::vector<QPointer<QObject>> entries_; // actions and submenus made by the latest rebuild
 };
+
+// The end of the program: returns `exitCode` once every link opener has ended, waiting at most
+// `limit` in all. An opener still running then may hang in the desktop's handler for good, and it
+// uses what the application frees on its way out, so the process ends at once instead, with
+// `exitCode`.
+int EndAfterLinkOpeners(int exitCode, std::chrono::milliseconds limit);
 
 } // namespace veltrune::ticker

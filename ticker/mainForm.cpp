@@ -1,6 +1,8 @@
 // The ticker's bar window.
 #include "ticker/mainForm.h"
 
+#include "platform/trayHost.h"
+#include "ticker/aboutBox.h"
 #include "ticker/criticalNews.h"
 #include "ticker/newsProperties.h"
 #include "ticker/settingsForm.h"
@@ -31,11 +33,14 @@ TFormMain::TFormMain(Tdm& dm, QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     resize(470, 196);
 
-    menu_ = std::make_unique<BarMenu>(dm_, engine_, *this, QSystemTrayIcon::isSystemTrayAvailable(),
-                                      this);
+    trayHost_ = std::make_unique<TrayHostWatch>();
+    const bool trayAvailable = QSystemTrayIcon::isSystemTrayAvailable() || trayHost_->hostPresent();
+    menu_ = std::make_unique<BarMenu>(dm_, engine_, *this, trayAvailable, this);
     links_ = std::make_unique<LinksMenu>(menu_->popLinksMenu);
     ConnectMenu();
-    CreateTrayIcon();
+    if (trayAvailable)
+        CreateTrayIcon();
+    connect(trayHost_.get(), &TrayHostWatch::hostChanged, this, &TFormMain::TrayHostChanged);
 
     timerStandby_.setObjectName(QStringLiteral("timerStandby"));
     timerStandby_.setSingleShot(true);
@@ -73,8 +78,12 @@ void TFormMain::ConnectMenu()
 
 void TFormMain::CreateTrayIcon()
 {
-    if (!QSystemTrayIcon::isSystemTrayAvailable())
+    if (trayIcon_) {
+        // Qt docks an icon in the tray that is there when the icon is shown: show it again.
+        trayIcon_->hide();
+        trayIcon_->show();
         return;
+    }
     trayIcon_ = new QSystemTrayIcon(QIcon(QStringLiteral(":/ticker/icons/tray.png")), this);
     trayIcon_->setObjectName(QStringLiteral("TrayIcon"));
     trayIcon_->setToolTip(tr("Veltrune Ticker"));
@@ -82,12 +91,23 @@ void TFormMain::CreateTrayIcon()
     trayIcon_->show();
 }
 
-void TFormMain::SetCriticalNewsWindow(TFormCriticalNews* window)
+void TFormMain::TrayHostChanged(bool present)
 {
-    criticalNews_ = window;
-    collection_.breakingNewsHandler = [window](bool show) {
-        if (window)
-            window->ShowBreakingNews(show);
+    if (closed_)
+        return;
+    if (present)
+        CreateTrayIcon();
+    menu_->SetStandbyOffered(present);
+    if (!present && inStandby())
+        LeaveStandby();
+}
+
+void TFormMain::SetCriticalNewsWindow(std::unique_ptr<TFormCriticalNews> window)
+{
+    criticalNews_ = std::move(window);
+    collection_.breakingNewsHandler = [this](bool show) {
+        if (criticalNews_)
+            criticalNews_->ShowBreakingNews(show);
     };
 }
 

@@ -23,6 +23,10 @@
 
 class QSystemTrayIcon;
 
+namespace veltrune {
+class TrayHostWatch;
+}
+
 namespace veltrune::ticker {
 
 class TFormCriticalNews;
@@ -32,13 +36,15 @@ class TFormMain final : public TAppBar, public ScrollHost, public BarPlacement
     Q_OBJECT
 
 public:
-    // Runs InitTicker. The notification-area icon is made when a tray host is there; without
-    // one the menu stays on the bar and stand-by is not offered.
+    // Runs InitTicker. The notification-area icon is made when a tray host is there, or when
+    // one appears later; without one the menu stays on the bar and stand-by is not offered.
     explicit TFormMain(Tdm& dm, QWidget* parent = nullptr);
     ~TFormMain() override;
 
-    // The breaking news window, created after the bar; the collection shows and hides it.
-    void SetCriticalNewsWindow(TFormCriticalNews* window);
+    // The breaking news window, created after the bar; the collection shows and hides it. The
+    // bar owns it, so it lives as long as anything that can show it.
+    void SetCriticalNewsWindow(std::unique_ptr<TFormCriticalNews> window);
+    TFormCriticalNews* CriticalNewsWindow() const { return criticalNews_.get(); }
 
     void InitTicker();
     void ReloadNews();
@@ -62,6 +68,9 @@ public:
     void RestOfTheDay1Click() { EnterStandby(kStandbyRestOfTheDay); }
     void popResumeClick() { LeaveStandby(); }
     void timerStandbyTimer() { LeaveStandby(); }
+    // A tray host appeared (the icon is made or docked again, stand-by offered) or went away
+    // (stand-by ends at once: a hidden bar would have no way back).
+    void TrayHostChanged(bool present);
     void popSettingsClick();
     void poAboutClick() { ticker::poAboutClick(dm_, this); }
     void poExitClick();
@@ -154,7 +163,8 @@ private:
     StripPainter painter_;
     std::unique_ptr<BarMenu> menu_;
     std::unique_ptr<LinksMenu> links_;
-    TFormCriticalNews* criticalNews_ = nullptr;
+    std::unique_ptr<TFormCriticalNews> criticalNews_;
+    std::unique_ptr<TrayHostWatch> trayHost_;
     QSystemTrayIcon* trayIcon_ = nullptr;
     QTimer timerStandby_;
     FrameClock frameClock_;

@@ -4,6 +4,7 @@
 #include "common/numbers.h"
 #include "platform/prompt.h"
 #include "ticker/colourRules.h"
+#include "ticker/dialogPlacement.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -132,11 +133,9 @@ TFormSettings::TFormSettings(Tdm& dm, std::function<void()> reloadNews, QWidget*
 
 void TFormSettings::showEvent(QShowEvent* event)
 {
-    // Centred on the screen, not over the owner: the owner is a bar at a screen edge.
     if (!centred_) {
         centred_ = true;
-        if (QScreen* screen = parentWidget() ? parentWidget()->screen() : this->screen())
-            move(screen->availableGeometry().center() - rect().center());
+        CentreOnScreen(*this);
     }
     QDialog::showEvent(event);
 }
@@ -330,7 +329,7 @@ void TFormSettings::LoadSettingsControls()
     cbFontName->clear();
     cbFontName->addItems(families);
     ShowValues(SettingsFromConfig(dm_.config));
-    if (auto picture = SeparatorFile(dm_.config.programFolder).Current())
+    if (auto picture = SeparatorFile(dm_.config).Current())
         LoadSeparatorPicture(QString::fromStdString(picture->string()));
 }
 
@@ -352,7 +351,7 @@ void TFormSettings::LoadFactoryDefaults()
 {
     ShowValues(FactorySettings(dm_.config.updateInterval));
     // Only the preview changes; no file is copied until a separator button is used.
-    if (auto picture = SeparatorFile(dm_.config.programFolder).FactoryPreview())
+    if (auto picture = SeparatorFile(dm_.config).FactoryPreview())
         LoadSeparatorPicture(QString::fromStdString(picture->string()));
 }
 
@@ -409,7 +408,7 @@ void TFormSettings::btnChangeSeparatorClick()
     const QString chosen = ExecuteSeparatorDialog();
     if (chosen.isEmpty())
         return;
-    const SeparatorFile separator(dm_.config.programFolder);
+    const SeparatorFile separator(dm_.config);
     if (!separator.Replace(chosen.toStdString()) ||
         !LoadSeparatorPicture(QString::fromStdString(separator.Target().string())))
         CurrentPrompt().error(kChangeError);
@@ -417,7 +416,7 @@ void TFormSettings::btnChangeSeparatorClick()
 
 void TFormSettings::btnDefaultSeparatorClick()
 {
-    const SeparatorFile separator(dm_.config.programFolder);
+    const SeparatorFile separator(dm_.config);
     const auto factory = separator.FactoryData();
     if (!factory) {
         CurrentPrompt().error(kNoDefaultError);
@@ -430,8 +429,12 @@ void TFormSettings::btnDefaultSeparatorClick()
 
 void TFormSettings::btnNoSeparatorClick()
 {
-    if (!SeparatorFile(dm_.config.programFolder).Remove()) {
+    const SeparatorFile separator(dm_.config);
+    if (!separator.Remove()) {
         CurrentPrompt().error(kDeleteError);
+        // The administrator's picture beside the program may be what remains in effect.
+        if (auto picture = separator.Current())
+            LoadSeparatorPicture(QString::fromStdString(picture->string()));
         return;
     }
     ClearSeparatorPicture();
@@ -454,11 +457,23 @@ void TFormSettings::btnApplyClick()
     }
     if (!CurrentPrompt().confirm(QStringLiteral("Apply current settings to application ?")))
         return;
-    hide();
-    // Whatever the save or the reload runs into, the dialog closes: left hidden while still
-    // modal, it would lock the bar out of every click.
+    // Saved before the dialog hides: a write that failed keeps it open to say so, since hiding a
+    // dialog ends its modal loop.
+    bool saved = false;
     try {
-        SaveSettings(dm_.config, values);
+        saved = SaveSettings(dm_.config, values);
+    } catch (const std::exception&) {
+    }
+    if (!saved) {
+        CurrentPrompt().error(
+            QStringLiteral("ERROR - Cannot write \"%1\", the settings were not saved.")
+                .arg(QString::fromStdString(TickerSettingsFiles(dm_.config).UserFile().string())));
+        return;
+    }
+    hide();
+    // Whatever the reload runs into, the dialog closes: left hidden while still modal, it would
+    // lock the bar out of every click.
+    try {
         if (reloadNews_)
             reloadNews_();
     } catch (const std::exception& failure) {

@@ -3,6 +3,7 @@
 
 #include "common/iniFile.h"
 #include "common/numbers.h"
+#include "ticker/tickerSettingsFiles.h"
 
 #include <algorithm>
 #include <cctype>
@@ -22,14 +23,14 @@ bool IsCaseWord(std::string_view word)
 
 // Reads an integer key back; a value that is not a whole number keeps the field as it was,
 // since the file then does not hold a usable number.
-void ReadBackInt(const IniDocument& file, std::string_view section, std::string_view key,
+void ReadBackInt(const TickerSettingsLayers& file, std::string_view section, std::string_view key,
                  std::string_view fallback, int& field)
 {
     if (auto n = ParseWholeNumber(file.Value(section, key, fallback)))
         field = *n;
 }
 
-void ReadBackFlag(const IniDocument& file, std::string_view key, int& field)
+void ReadBackFlag(const TickerSettingsLayers& file, std::string_view key, int& field)
 {
     const std::string word = file.Value("settings", key, "1");
     if (word == "1")
@@ -112,31 +113,37 @@ std::optional<std::string> CheckSettings(const SettingsValues& values)
     return std::nullopt;
 }
 
-void SaveSettings(tConfigSet& config, const SettingsValues& values)
+bool SaveSettings(tConfigSet& config, const SettingsValues& values)
 {
-    const std::filesystem::path file = config.tickerIniFile;
-    const auto write = [&config](std::string_view section, std::string_view value,
-                                 std::string_view key) {
-        WriteTickerSetting(config, section, value, key);
+    const TickerSettingsFiles files(config);
+    const SettingsValues was = SettingsFromConfig(config);
+    bool written = true;
+    // Only a value the user changed becomes the user's own: every other key keeps following the
+    // administrator's file, so a default changed there later still reaches this user.
+    const auto write = [&](std::string_view section, std::string_view key, const std::string& value,
+                           const std::string& previous) {
+        if (value != previous)
+            written = files.WriteIniValue(section, value, key) && written;
     };
+    const auto flag = [](bool on) { return std::string(on ? "1" : "0"); };
 
-    write("settings", values.updateInterval, "update_interval");
+    write("settings", "update_interval", values.updateInterval, was.updateInterval);
     if (!values.letterCase.empty())
-        write("settings", values.letterCase, "case");
-    write("ticker_label", values.fontName, "font");
-    write("ticker_label", values.fontSize, "size");
-    write("settings", values.pauseOnOver ? "1" : "0", "pauseOnOver");
-    write("settings", values.showNewsDate ? "1" : "0", "showNewsDate");
-    write("settings", values.showOfflineNews ? "1" : "0", "showOfflineNews");
-    write("settings", values.showOfflineNewsText, "showOfflineNewsText");
+        write("settings", "case", values.letterCase, was.letterCase);
+    write("ticker_label", "font", values.fontName, was.fontName);
+    write("ticker_label", "size", values.fontSize, was.fontSize);
+    write("settings", "pauseOnOver", flag(values.pauseOnOver), flag(was.pauseOnOver));
+    write("settings", "showNewsDate", flag(values.showNewsDate), flag(was.showNewsDate));
+    write("settings", "showOfflineNews", flag(values.showOfflineNews), flag(was.showOfflineNews));
+    write("settings", "showOfflineNewsText", values.showOfflineNewsText, was.showOfflineNewsText);
 
     for (std::size_t i = 0; i < 6; ++i)
-        write(kColourSection, values.backColors[i], kBackColourSettings[i].key);
+        write(kColourSection, kBackColourSettings[i].key, values.backColors[i], was.backColors[i]);
     for (std::size_t i = 0; i < 6; ++i)
-        write(kColourSection, values.fontColors[i], kFontColourSettings[i].key);
+        write(kColourSection, kFontColourSettings[i].key, values.fontColors[i], was.fontColors[i]);
 
-    // The running configuration takes what the file now holds, read in one pass.
-    const IniDocument saved = IniDocument::Load(file).value_or(IniDocument());
+    // The running configuration takes what the files now hold, read in one pass.
+    const TickerSettingsLayers saved = files.Load();
     ReadBackInt(saved, "settings", "update_interval", "60", config.updateInterval);
     config.speed = saved.Value("settings", "speed", "");
     const std::string caseWord = saved.Value("settings", "case", "byposter");
@@ -157,25 +164,34 @@ void SaveSettings(tConfigSet& config, const SettingsValues& values)
     ReadBackFlag(saved, "showNewsDate", config.showNewsDate);
     ReadBackFlag(saved, "showOfflineNews", config.showOfflineNews);
     config.showOfflineNewsText = values.showOfflineNewsText;
+    return written;
 }
 
-SeparatorFile::SeparatorFile(std::filesystem::path programFolder)
-    : folder_(std::move(programFolder))
+SeparatorFile::SeparatorFile(std::filesystem::path programFolder, std::filesystem::path userFolder)
+    : programFolder_(std::move(programFolder)), userFolder_(std::move(userFolder))
+{
+}
+
+SeparatorFile::SeparatorFile(const tConfigSet& config)
+    : SeparatorFile(config.programFolder, config.userSettingsFolder)
 {
 }
 
 std::filesystem::path SeparatorFile::Target() const
 {
-    return folder_ / "iconseparator.bmp";
+    return userFolder_ / "iconseparator.bmp";
 }
 
-std::optional<std::filesystem::path> SeparatorFile::Find(std::string_view name) const
+std::optional<std::filesystem::path> SeparatorFile::FindIn(const std::filesystem::path& folder,
+                                                           std::string_view name) const
 {
     std::error_code ec;
-    if (std::filesystem::is_regular_file(folder_ / name, ec))
-        return folder_ / name;
+    if (folder.empty())
+        return std::nullopt;
+    if (std::filesystem::is_regular_file(folder / name, ec))
+        return folder / name;
     const std::string wanted = Lower(name);
-    for (std::filesystem::directory_iterator it(folder_, ec), end; !ec && it != end;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
          it.increment(ec)) {
         if (Lower(it->path().filename().string()) == wanted && it->is_regular_file(ec))
             return it->path();
@@ -185,25 +201,29 @@ std::optional<std::filesystem::path> SeparatorFile::Find(std::string_view name) 
 
 std::optional<std::filesystem::path> SeparatorFile::Current() const
 {
-    return Find("iconseparator.bmp");
+    if (auto own = FindIn(userFolder_, "iconseparator.bmp"))
+        return own;
+    return FindIn(programFolder_, "iconseparator.bmp");
 }
 
 std::optional<std::filesystem::path> SeparatorFile::FactoryData() const
 {
-    return Find("defaultseparator.dat");
+    return FindIn(programFolder_, "defaultseparator.dat");
 }
 
 std::optional<std::filesystem::path> SeparatorFile::FactoryPreview() const
 {
-    return Find("defaultseparator.bmp");
+    return FindIn(programFolder_, "defaultseparator.bmp");
 }
 
 bool SeparatorFile::Replace(const std::filesystem::path& source) const
 {
     std::error_code ec;
+    std::filesystem::create_directories(userFolder_, ec);
     // A picture under another spelling of the name would be found before ours by a reader
     // that ignores case, so it goes first.
-    if (auto existing = Current(); existing && existing->filename() != Target().filename()) {
+    if (auto existing = FindIn(userFolder_, "iconseparator.bmp");
+        existing && existing->filename() != Target().filename()) {
         if (std::filesystem::equivalent(*existing, source, ec)) {
             std::filesystem::rename(*existing, Target(), ec);
             return !ec;
@@ -222,12 +242,12 @@ bool SeparatorFile::Replace(const std::filesystem::path& source) const
 
 bool SeparatorFile::Remove() const
 {
-    while (auto existing = Current()) {
+    while (auto existing = FindIn(userFolder_, "iconseparator.bmp")) {
         std::error_code ec;
         if (!std::filesystem::remove(*existing, ec) || ec)
             return false;
     }
-    return true;
+    return !Current();
 }
 
 } // namespace veltrune::ticker

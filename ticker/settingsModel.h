@@ -47,35 +47,44 @@ SettingsValues FactorySettings(int runningUpdateInterval);
 // and update interval must be whole numbers, every colour box a colour integer.
 std::optional<std::string> CheckSettings(const SettingsValues& values);
 
-// Writes the values to config.tickerIniFile key by key, in the dialog's order, and reads them
-// back into `config`, so that the record ends up holding what the file holds. The values must
-// have passed CheckSettings.
-void SaveSettings(tConfigSet& config, const SettingsValues& values);
+// Writes the values that differ from the running configuration to the user's configTicker.ini
+// key by key, in the dialog's order, and reads them back through both layers into `config`, so
+// that the record ends up holding what the files hold. False when any write failed. The values
+// must have passed CheckSettings.
+bool SaveSettings(tConfigSet& config, const SettingsValues& values);
 
-// "iconseparator.bmp" in the program's folder and the factory pictures shipped beside it. Names
-// are matched without regard to case, as the strip does when it loads the picture.
+// "iconseparator.bmp": the user's own in the user's settings folder, else the administrator's
+// beside the program; and the factory pictures shipped beside the program. Names are matched
+// without regard to case, as the strip does when it loads the picture. Only the user's folder is
+// ever written.
 class SeparatorFile
 {
 public:
-    explicit SeparatorFile(std::filesystem::path programFolder);
+    SeparatorFile(std::filesystem::path programFolder, std::filesystem::path userFolder);
+    // The folders a loaded configuration names.
+    explicit SeparatorFile(const tConfigSet& config);
 
-    // The separator picture as it lies in the folder, or empty when there is none.
+    // The separator picture in effect, or empty when there is none.
     std::optional<std::filesystem::path> Current() const;
     std::optional<std::filesystem::path> FactoryData() const;    // defaultseparator.dat
     std::optional<std::filesystem::path> FactoryPreview() const; // defaultseparator.bmp
 
-    // Copies `source` over the separator picture. False when the copy failed.
+    // Copies `source` over the user's separator picture, creating the folder. False when the copy
+    // failed.
     bool Replace(const std::filesystem::path& source) const;
-    // Deletes the separator picture. True when none is left (also when there was none).
+    // Deletes the user's separator picture. True when no picture is left in effect; false when
+    // it could not be deleted or the administrator's picture beside the program remains.
     bool Remove() const;
 
     // Where a new separator picture is written.
     std::filesystem::path Target() const;
 
 private:
-    std::optional<std::filesystem::path> Find(std::string_view name) const;
+    std::optional<std::filesystem::path> FindIn(const std::filesystem::path& folder,
+                                                std::string_view name) const;
 
-    std::filesystem::path folder_;
+    std::filesystem::path programFolder_;
+    std::filesystem::path userFolder_;
 };
 
 } // namespace veltrune::ticker

@@ -105,7 +105,12 @@ int TickerStrip::PrepareFont(const tConfigSet& config)
 
 void TickerStrip::LoadSeparator(const tConfigSet& config)
 {
-    const std::optional<std::filesystem::path> file = FindSeparatorFile(config.programFolder);
+    // The user's own picture first, then the administrator's beside the program.
+    std::optional<std::filesystem::path> file;
+    if (!config.userSettingsFolder.empty())
+        file = FindSeparatorFile(config.userSettingsFolder);
+    if (!file)
+        file = FindSeparatorFile(config.programFolder);
     if (!file) {
         separatorImage_ = QImage();
         return;

@@ -28,9 +28,9 @@ public:
     // barHeight, the height of "TESTAIUEO" in it. Returns barHeight.
     int PrepareFont(const tConfigSet& config);
 
-    // Rebuilds separatorImage from "iconseparator.bmp" in `programFolder` (its name matched
-    // without regard to case), stretched to barHeight x barHeight. No file: empty image. A file
-    // that cannot be read keeps the previous picture.
+    // Rebuilds separatorImage from "iconseparator.bmp" in `userSettingsFolder`, else in
+    // `programFolder` (its name matched without regard to case), stretched to barHeight x
+    // barHeight. No file: empty image. A file that cannot be read keeps the previous picture.
     void LoadSeparator(const tConfigSet& config);
 
     // Lays out and draws `rows` (the collection's, in strip order) in the font and with the

@@ -57,6 +57,11 @@ void FakeAppBarShell::applyWindowStyle(WId window, const AppBarWindowStyle& styl
     styles_[window] = style;
 }
 
+void FakeAppBarShell::placeWindow(WId window, const AppBarRect& rc)
+{
+    placements_[window] = rc;
+}
+
 std::vector<AppBarShellMessage> FakeAppBarShell::messages() const
 {
     std::vector<AppBarShellMessage> result;
@@ -69,6 +74,14 @@ std::optional<AppBarRect> FakeAppBarShell::reservation(WId window) const
 {
     const auto found = reserved_.find(window);
     if (found == reserved_.end())
+        return std::nullopt;
+    return found->second;
+}
+
+std::optional<AppBarRect> FakeAppBarShell::placement(WId window) const
+{
+    const auto found = placements_.find(window);
+    if (found == placements_.end())
         return std::nullopt;
     return found->second;
 }

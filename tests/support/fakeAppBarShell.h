@@ -28,12 +28,15 @@ public:
     void activate(const AppBarData& data) override;
     void windowPositionChanged(const AppBarData& data) override;
     void applyWindowStyle(WId window, const AppBarWindowStyle& style) override;
+    void placeWindow(WId window, const AppBarRect& rc) override;
 
     std::vector<AppBarShellMessage> messages() const;
     bool registered(WId window) const { return registered_.count(window) > 0; }
     // The strip reserved for a window; none after Float or remove.
     std::optional<AppBarRect> reservation(WId window) const;
     std::optional<AppBarWindowStyle> lastStyle(WId window) const;
+    // Where the window was last placed in the shell's own coordinates.
+    std::optional<AppBarRect> placement(WId window) const;
     void clear() { calls.clear(); }
 
     std::vector<Call> calls;
@@ -48,6 +51,7 @@ private:
     std::set<WId> registered_;
     std::map<WId, AppBarRect> reserved_;
     std::map<WId, AppBarWindowStyle> styles_;
+    std::map<WId, AppBarRect> placements_;
 };
 
 } // namespace veltrune

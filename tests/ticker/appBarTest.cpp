@@ -1,8 +1,9 @@
 // The desktop bar against a recording shell, on two offscreen monitors.
+#include "ticker/appBar.h"
+#include "platform/appBarShellStruts.h"
 #include "tests/support/fakeAppBarShell.h"
 #include "tests/support/testDoubles.h"
 #include "tests/support/testSupport.h"
-#include "ticker/appBar.h"
 #include "ticker/appBarPlacement.h"
 
 #include <QApplication>
@@ -336,6 +337,54 @@ TEST(CutToDockSizeTest, KeepsTheEdgeSideOfTheRectangle)
     EXPECT_EQ(CutToDockSize(r, AppBarShellEdge::Bottom, 24), (AppBarRect{0, 1026, 1920, 1050}));
     EXPECT_EQ(CutToDockSize(r, AppBarShellEdge::Float, 24), r);
 }
+
+// A monitor of 1920x1080 device pixels as Qt shows it at each scale, and a bar the strip makes
+// 23 logical pixels high docked at its bottom: the reservation is counted in device pixels.
+struct ScaleCase
+{
+    const char* name;
+    QRect logicalMonitor;
+    qreal factor;
+    int deviceBarHeight;
+    QRect logicalBar; // what Qt is given for the docked bar
+};
+
+class ScreenScaleTest : public testing::TestWithParam<ScaleCase>
+{
+};
+
+TEST_P(ScreenScaleTest, DocksInDevicePixelsAndGivesQtTheNearestLogicalRectangle)
+{
+    const ScaleCase& c = GetParam();
+    const ScreenScale scale{c.logicalMonitor.topLeft(), c.factor};
+    const AppBarRect monitor = ToDevicePixels(c.logicalMonitor, scale);
+    EXPECT_EQ(monitor.width(), c.logicalMonitor.x() == 0 ? 1920 : 1280);
+    EXPECT_EQ(monitor.left, c.logicalMonitor.x()) << "a screen's corner does not scale";
+    EXPECT_EQ(ToLogical(monitor, scale), c.logicalMonitor);
+
+    const int height = ToDevicePixels(23, c.factor);
+    EXPECT_EQ(height, c.deviceBarHeight);
+    EXPECT_EQ(ToLogical(height, c.factor), 23);
+    const AppBarRect bar = CutToDockSize(monitor, AppBarShellEdge::Bottom, height);
+    EXPECT_EQ(ToLogical(bar, scale), c.logicalBar);
+
+    const QSize root(monitor.right, 1080);
+    StrutPartial expected{};
+    expected[StrutBottom] = static_cast<std::uint32_t>(1080 - monitor.bottom + height);
+    expected[StrutBottomStartX] = static_cast<std::uint32_t>(monitor.left);
+    expected[StrutBottomEndX] = static_cast<std::uint32_t>(monitor.right - 1);
+    EXPECT_EQ(StrutForBar(AppBarShellEdge::Bottom, bar, root), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scales, ScreenScaleTest,
+    testing::Values(ScaleCase{"One", {0, 0, 1920, 1080}, 1.0, 23, {0, 1057, 1920, 23}},
+                    ScaleCase{"OneAndAQuarter", {0, 0, 1536, 864}, 1.25, 29, {0, 841, 1536, 23}},
+                    ScaleCase{"OneAndAHalf", {0, 0, 1280, 720}, 1.5, 35, {0, 697, 1280, 23}},
+                    ScaleCase{"Two", {0, 0, 960, 540}, 2.0, 46, {0, 517, 960, 23}},
+                    // A second monitor of 1280x1024 to the right of the first, at scale 2.
+                    ScaleCase{"TwoOnTheRight", {1920, 0, 640, 512}, 2.0, 46, {1920, 489, 640, 23}}),
+    [](const testing::TestParamInfo<ScaleCase>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace veltrune::ticker

@@ -45,9 +45,7 @@ protected:
     {
         other = std::make_unique<QWidget>();
         other->setWindowTitle(QStringLiteral("Maximise me"));
-        other->setGeometry(200, 200, 300, 200);
-        other->show();
-        return MaximisedGeometry(other->winId());
+        return MaximisedOuterGeometry(*other);
     }
 
     std::unique_ptr<TAppBar> bar;
@@ -131,7 +129,8 @@ TEST_F(AppBarX11Test, FloatingGivesTheStripBackAndDockingAgainTakesItWithItsHint
         return states.contains(QStringLiteral("_NET_WM_STATE_ABOVE")) &&
                states.contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR"));
     }));
-    EXPECT_EQ(ReadCardinals(id, "_NET_WM_DESKTOP"), (Cardinals{0xFFFFFFFF}));
+    EXPECT_TRUE(
+        WaitUntil([&] { return ReadCardinals(id, "_NET_WM_DESKTOP") == Cardinals{0xFFFFFFFF}; }));
     EXPECT_TRUE(WaitUntil([&] { return OuterGeometry(id) == QRect(0, 1056, 1920, 24); }));
 }
 

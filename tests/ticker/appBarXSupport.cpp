@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QThread>
+#include <QWidget>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -156,16 +157,25 @@ void Maximise(WId id)
     xcb_flush(Connection());
 }
 
+QRect MaximisedOuterGeometry(QWidget& window)
+{
+    window.setGeometry(200, 200, 300, 200);
+    window.show();
+    return MaximisedGeometry(window.winId());
+}
+
 QRect MaximisedGeometry(WId id)
 {
     WaitUntil([id] { return ReadCardinals(id, "_NET_FRAME_EXTENTS").size() == 4; });
     Maximise(id);
+    WaitUntil([id] { return OuterGeometry(id).width() > 1000; });
     QRect outer;
+    // Settled when two readings agree.
     WaitUntil([&] {
         const QRect now = OuterGeometry(id);
         const bool same = now == outer;
         outer = now;
-        return same && now.width() > 1000 && now.height() > 500;
+        return same && now.height() > 500;
     });
     return outer;
 }

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <functional>
 #include <qwindowdefs.h>
+
+class QWidget;
 #include <vector>
 
 namespace veltrune::test {
@@ -35,6 +37,9 @@ void Maximise(WId window);
 // Maximises a window that the window manager has taken on, and returns its outer rectangle
 // once two readings agree.
 QRect MaximisedGeometry(WId window);
+// Shows `window`, maximises it and returns its outer rectangle once the window manager has
+// settled it.
+QRect MaximisedOuterGeometry(QWidget& window);
 
 // A dock window of another program, reserving `strut` (partial, twelve values).
 WId CreatePanel(const QRect& geometry, const std::vector<std::uint32_t>& strut);

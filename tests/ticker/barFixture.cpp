@@ -13,6 +13,8 @@ BarNetwork::BarNetwork(const std::string& settingsLines)
 {
     previousDataHome_ = qgetenv("XDG_DATA_HOME");
     qputenv("XDG_DATA_HOME", dataHome().string().c_str());
+    previousConfigHome_ = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", configHome().string().c_str());
     std::filesystem::create_directories(dataHome());
     std::filesystem::create_directories(newsFolder());
     std::filesystem::create_directories(dir_ / "config");
@@ -27,10 +29,13 @@ BarNetwork::BarNetwork(const std::string& settingsLines)
 
 BarNetwork::~BarNetwork()
 {
-    if (previousDataHome_.isNull())
-        qunsetenv("XDG_DATA_HOME");
-    else
-        qputenv("XDG_DATA_HOME", previousDataHome_);
+    for (const auto& [name, previous] : {std::pair{"XDG_DATA_HOME", previousDataHome_},
+                                         {"XDG_CONFIG_HOME", previousConfigHome_}}) {
+        if (previous.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, previous);
+    }
 }
 
 void BarNetwork::AddItem(int number, int priority, const std::string& text, bool popup)

@@ -13,7 +13,8 @@ class BarNetwork
 {
 public:
     // Writes configServer.ini (one news folder "Office") and configTicker.ini with the given
-    // [settings] lines (such as "speed=fast\r\n") and points XDG_DATA_HOME into the folder.
+    // [settings] lines (such as "speed=fast\r\n") and points XDG_DATA_HOME and XDG_CONFIG_HOME
+    // into the folder.
     explicit BarNetwork(const std::string& settingsLines = "speed=medium\r\nlocation=bottom\r\n");
     ~BarNetwork();
 
@@ -30,6 +31,9 @@ public:
     std::filesystem::path programFolder() const { return dir_ / "program"; }
     std::filesystem::path newsFolder() const { return dir_ / "news"; }
     std::filesystem::path tickerIni() const { return programFolder() / "configTicker.ini"; }
+    std::filesystem::path configHome() const { return dir_ / "config-home"; }
+    // The user's own settings, which every write of the ticker goes to.
+    std::filesystem::path userIni() const { return configHome() / "veltrune" / "configTicker.ini"; }
     std::filesystem::path dataHome() const { return dir_ / "data"; }
     std::filesystem::path configFolder() const { return dir_ / "config"; }
     // The program folder as Tdm expects it, with a trailing slash.
@@ -38,6 +42,7 @@ public:
 private:
     veltrune::test::TempDir dir_;
     QByteArray previousDataHome_;
+    QByteArray previousConfigHome_;
     int changes_ = 0;
 };
 

@@ -5,6 +5,7 @@
 #include "tests/ticker/barFixture.h"
 #include "tests/ticker/frameChecks.h"
 #include "ticker/colourRules.h"
+#include "ticker/criticalNews.h"
 #include "ticker/dataModule.h"
 #include "ticker/mainForm.h"
 #include "ticker/newsProperties.h"
@@ -14,6 +15,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QThread>
 #include <QTimer>
 #include <QWheelEvent>
@@ -275,6 +277,21 @@ TEST_F(BarFormTest, FramesFollowTheDisplayPaceAndAHiddenBarDrawsNothing)
     EXPECT_EQ(form->framesDrawn(), before) << "a hidden bar draws nothing";
     EXPECT_TRUE(form->threadsRunning()) << "while the strip scrolls on";
     form->close();
+}
+
+TEST_F(BarFormTest, TheBarOwnsTheBreakingNewsWindowClosesItAndOutlivesIt)
+{
+    network.AddItem(1, 2, "Canteen closed today", true);
+    auto form = Start();
+    form->SetCriticalNewsWindow(std::make_unique<TFormCriticalNews>(dm));
+    const QPointer<TFormCriticalNews> news = form->CriticalNewsWindow();
+    form->ReloadNews();
+    ASSERT_TRUE(news->isVisible());
+
+    EXPECT_TRUE(form->close());
+    EXPECT_FALSE(news->isVisible()) << "closed at shutdown";
+    form.reset();
+    EXPECT_TRUE(news.isNull()) << "gone with the bar, never before it";
 }
 
 TEST_F(BarFormTest, MoreThanTwoThousandItemsAreAllScrolled)

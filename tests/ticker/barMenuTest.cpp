@@ -11,10 +11,14 @@
 #include "ticker/updateCycle.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace veltrune::ticker {
@@ -52,12 +56,15 @@ protected:
     }
 
     void Open(BarMenu& menu) { menu.PopupMainPopup(); }
+    // What the user's own file remembers; the menu never writes the administrator's.
     std::string Ini(const char* key)
     {
-        return ReadIniValue(network.tickerIni(), "settings", key, "<none>");
+        EXPECT_EQ(veltrune::test::ReadFile(network.tickerIni()), adminFile);
+        return ReadIniValue(network.userIni(), "settings", key, "<none>");
     }
 
     BarNetwork network;
+    const std::string adminFile = veltrune::test::ReadFile(network.tickerIni());
     Tdm dm;
     UpdateCycle cycle;
     ScrollEngine engine;
@@ -119,7 +126,7 @@ TEST_F(NoSpeedMenuTest, UnknownSpeedWordLeavesEverythingEnabledAndZero)
         EXPECT_TRUE(item->isEnabled()) << item->objectName().toStdString();
     EXPECT_EQ(engine.stepDelay(), 0);
     EXPECT_EQ(dm.config.holdTicks, 0);
-    EXPECT_EQ(Ini("speed"), "Fast") << "start-up never writes";
+    EXPECT_EQ(Ini("speed"), "<none>") << "start-up never writes";
 }
 
 TEST_F(BarMenuTest, MonitorItemsOfferOnlyTheOtherMonitor)
@@ -274,6 +281,25 @@ TEST_F(BarMenuTest, AboutBoxIsOpenedAtMostOnce)
         poAboutClick(dm, nullptr);
     }
     EXPECT_FALSE(dm.aboutOpen);
+}
+
+TEST_F(BarMenuTest, AboutBoxIsCentredOnTheScreenNotOverTheBar)
+{
+    QWidget owner;
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    owner.setGeometry(screen.left(), screen.bottom() - 23, screen.width(), 24);
+    owner.show();
+    QRect shown;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* about = QApplication::activeModalWidget()) {
+            shown = about->geometry();
+            about->close();
+        }
+    });
+    poAboutClick(dm, &owner);
+    ASSERT_TRUE(shown.isValid());
+    // Within the width of a window frame: move() places the frame.
+    EXPECT_LE((shown.center() - screen.center()).manhattanLength(), 10);
 }
 
 } // namespace

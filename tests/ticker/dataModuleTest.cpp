@@ -1,35 +1,43 @@
 // Loading the ticker's configuration: defaults, folder slots, damaged numbers, missing files.
+#include "ticker/dataModule.h"
 #include "tests/support/scriptedPrompt.h"
 #include "tests/support/testSupport.h"
-#include "ticker/dataModule.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
-#include <optional>
+#include <map>
+#include <memory>
 
 using namespace veltrune;
 using namespace veltrune::ticker;
+using veltrune::test::ReadFile;
 using veltrune::test::TempDir;
 
 namespace {
 
-// Points the local application data folder into a temporary folder for one test.
+// Points the local application data folder and the user's configuration folder into a
+// temporary folder for one test.
 class DataModuleTest : public ::testing::Test
 {
 protected:
     DataModuleTest()
     {
-        if (const char* old = std::getenv("XDG_DATA_HOME"))
-            oldDataHome_ = old;
+        for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME"}) {
+            if (const char* old = std::getenv(name))
+                oldHomes_[name] = old;
+        }
         setenv("XDG_DATA_HOME", (data / "share").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (data / "config").c_str(), 1);
         std::filesystem::create_directories(data / "share");
     }
     ~DataModuleTest() override
     {
-        if (oldDataHome_)
-            setenv("XDG_DATA_HOME", oldDataHome_->c_str(), 1);
-        else
-            unsetenv("XDG_DATA_HOME");
+        for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME"}) {
+            if (oldHomes_.count(name))
+                setenv(name, oldHomes_[name].c_str(), 1);
+            else
+                unsetenv(name);
+        }
     }
 
     std::string programFolder() const { return program.path().string(); }
@@ -39,7 +47,7 @@ protected:
     ScriptedPrompt prompt;
 
 private:
-    std::optional<std::string> oldDataHome_;
+    std::map<std::string, std::string> oldHomes_;
 };
 
 TEST_F(DataModuleTest, MissingSettingsFileShowsTheErrorAfterPreparingTheCache)
@@ -217,6 +225,41 @@ TEST(BarHeight, IsAtMostAQuarterOfTheMonitor)
     EXPECT_EQ(BoundedBarHeight(23, 1080), 23);
     EXPECT_EQ(BoundedBarHeight(120, 401), 100);
     EXPECT_EQ(BoundedBarHeight(540, 0), 540) << "no monitor known: nothing to hold it to";
+}
+
+TEST_F(DataModuleTest, TheUsersOwnFileOverridesTheAdministratorsKeyByKey)
+{
+    program.write("configServer.ini", "[directories]\r\ndir1Path=/news/one\r\n");
+    const auto admin = program.write(
+        "configTicker.ini", "[settings]\r\nupdate_interval=30\r\nspeed=fast\r\nlocation=top\r\n"
+                            "[ticker_label]\r\nfont=DejaVu Sans\r\nsize=20\r\n");
+    const auto load = [this] {
+        auto dm = std::make_unique<Tdm>(programFolder());
+        EXPECT_TRUE(dm->LoadConfiguration());
+        return dm;
+    };
+    EXPECT_EQ(load()->config.speed, "fast") << "no file of the user's own yet";
+
+    // An empty value counts as absent here too: the administrator's value shows through.
+    data.write("config/veltrune/configTicker.ini",
+               "[settings]\r\nspeed=slow\r\nupdate_interval=\r\n[ticker_label]\r\nsize=11\r\n");
+    auto dm = load();
+    const tConfigSet& c = dm->config;
+    EXPECT_EQ(c.userSettingsFolder, (data / "config" / "veltrune").string() + "/");
+    EXPECT_EQ(c.userTickerIniFile, (data / "config" / "veltrune" / "configTicker.ini").string());
+    EXPECT_EQ(c.speed, "slow");
+    EXPECT_EQ(c.fontSize, 11);
+    EXPECT_EQ(c.updateInterval, 30);
+    EXPECT_EQ(c.location, "top");
+    EXPECT_EQ(c.fontName, "DejaVu Sans");
+
+    // A default the administrator changes later reaches the user who never chose that key.
+    program.write("configTicker.ini", "[settings]\r\nspeed=ultra\r\nlocation=bottom\r\n");
+    dm = load();
+    EXPECT_EQ(dm->config.location, "bottom");
+    EXPECT_EQ(dm->config.speed, "slow");
+    EXPECT_EQ(ReadFile(admin), "[settings]\r\nspeed=ultra\r\nlocation=bottom\r\n")
+        << "loading writes nothing";
 }
 
 } // namespace

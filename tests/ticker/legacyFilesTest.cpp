@@ -59,8 +59,8 @@ protected:
 
 TEST_F(LegacyFilesTest, StripAndBreakingNewsReadWindows1252Text)
 {
-    TFormCriticalNews breaking(dm);
-    form->SetCriticalNewsWindow(&breaking);
+    form->SetCriticalNewsWindow(std::make_unique<TFormCriticalNews>(dm));
+    TFormCriticalNews& breaking = *form->CriticalNewsWindow();
     form->ReloadNews();
 
     // Priority 1 first; the date part is taken as stored, with its locale's separator.
@@ -74,8 +74,6 @@ TEST_F(LegacyFilesTest, StripAndBreakingNewsReadWindows1252Text)
     EXPECT_EQ(breaking.MemoNews->toPlainText().toStdString(),
               "1. [Office] by Anaïs on 2026-03-02|09.15.00.100\n"
               "Réunion générale à 14h – salle Ève\n");
-    breaking.allowClose = true;
-    breaking.close();
 }
 
 TEST_F(LegacyFilesTest, LinksMenuShowsTheNamesAndCarriesTheAddresses)

@@ -33,7 +33,9 @@ QStringList Lines(const std::string& text)
     return QString::fromStdString(text).split(QRegularExpression("[\r\n]+"), Qt::SkipEmptyParts);
 }
 
-const std::string kStartIni = "[settings]\r\nspeed=fast\r\nlocation=top\r\n";
+// The administrator's file; the fixture's running configuration holds what it gives.
+const std::string kStartIni =
+    "[settings]\r\nspeed=fast\r\nlocation=top\r\n[color]\r\nlfc_p3=1193046\r\n";
 
 // The standard dialogs answer from the test instead of waiting for a user.
 class ScriptedSettings : public TFormSettings
@@ -61,12 +63,15 @@ protected:
 class SettingsDialog : public ::testing::Test
 {
 protected:
-    SettingsDialog() : dm(dir.path().string())
+    SettingsDialog() : dm(dir.path().string(), (dir / "user").string())
     {
         iniFile = dir.write("configTicker.ini", kStartIni);
+        userIni = dir / "user" / "configTicker.ini";
         tConfigSet& c = dm.config;
         c.tickerIniFile = iniFile.string();
         c.programFolder = dir.path().string() + "/";
+        c.userSettingsFolder = (dir / "user").string() + "/";
+        c.userTickerIniFile = userIni.string();
         c.speed = "fast";
         c.updateInterval = 90;
         c.letterCase = "uppercase";
@@ -89,7 +94,7 @@ protected:
     {
         auto dialog = std::make_unique<ScriptedSettings>(dm, [this] {
             ++reloads;
-            fileAtReload = ReadFile(iniFile);
+            fileAtReload = ReadFile(userIni);
         });
         dialog->show();
         return dialog;
@@ -110,8 +115,15 @@ protected:
         return label->pixmap().toImage().pixel(at);
     }
 
-    TempDir dir;
+    // Nothing reached either file: the administrator's is as it was, the user's not there.
+    bool NothingWritten() const
+    {
+        return ReadFile(iniFile) == kStartIni && !std::filesystem::exists(userIni);
+    }
+
+    TempDir dir; // the program folder, with the user's settings folder "user" inside
     std::filesystem::path iniFile;
+    std::filesystem::path userIni;
     Tdm dm;
     ScriptedPrompt prompt;
     int reloads = 0;
@@ -228,7 +240,7 @@ TEST_F(SettingsDialog, OkRefusesTextThatIsNoNumberOrOutOfRangeBeforeWritingAnyth
         d->btnApply->click();
         EXPECT_EQ(prompt.texts(), QStringList{c.message}) << c.box << " " << c.text;
         EXPECT_TRUE(d->isVisible());
-        EXPECT_EQ(ReadFile(iniFile), kStartIni);
+        EXPECT_TRUE(NothingWritten());
         EXPECT_EQ(reloads, 0);
     }
 }
@@ -253,14 +265,14 @@ TEST_F(SettingsDialog, NoToTheApplyQuestionKeepsTheDialogOpenWithItsValues)
               QStringList{"Apply current settings to application ?"});
     EXPECT_TRUE(d->isVisible());
     EXPECT_EQ(d->edUpdateInterval->text(), "300");
-    EXPECT_EQ(ReadFile(iniFile), kStartIni);
+    EXPECT_TRUE(NothingWritten());
     EXPECT_EQ(dm.config.updateInterval, 90);
     EXPECT_EQ(reloads, 0);
 }
 
 TEST_F(SettingsDialog, OkWritesEveryKeyInOrderReadsThemBackAndReloads)
 {
-    dm.config.speed = "slow"; // the file says fast: the read-back wins
+    dm.config.speed = "slow"; // the administrator's file says fast: the read-back wins
     auto d = Open();
     d->edBC[0]->setText("1");
     d->edBC[2]->setText("2");
@@ -281,9 +293,8 @@ TEST_F(SettingsDialog, OkWritesEveryKeyInOrderReadsThemBackAndReloads)
     EXPECT_EQ(d->result(), QDialog::Accepted);
     EXPECT_EQ(reloads, 1);
     // Keys missing from the file are appended as they are written, so the lines show the order.
+    // The changed keys go to the user's file; the administrator's stays as it was.
     const QStringList expected = {"[settings]",
-                                  "speed=fast",
-                                  "location=top",
                                   "update_interval=-5",
                                   "case=lowercase",
                                   "pauseOnOver=0",
@@ -295,19 +306,11 @@ TEST_F(SettingsDialog, OkWritesEveryKeyInOrderReadsThemBackAndReloads)
                                   "size=6",
                                   "[color]",
                                   "lbc_global=1",
-                                  "lbc_p1=255",
                                   "lbc_p2=2",
-                                  "lbc_p3=65535",
-                                  "lbc_p4=16711680",
-                                  "lbc_p5=65280",
-                                  "lfc_global=0",
-                                  "lfc_p1=0",
-                                  "lfc_p2=0",
-                                  "lfc_p3=1193046",
-                                  "lfc_p4=0",
                                   "lfc_p5=16777215"};
-    EXPECT_EQ(Lines(ReadFile(iniFile)), expected);
+    EXPECT_EQ(Lines(ReadFile(userIni)), expected);
     EXPECT_EQ(Lines(fileAtReload), expected) << "the reload runs after every write";
+    EXPECT_EQ(ReadFile(iniFile), kStartIni);
 
     const tConfigSet& c = dm.config;
     EXPECT_EQ(c.updateInterval, -5);
@@ -325,14 +328,28 @@ TEST_F(SettingsDialog, OkWritesEveryKeyInOrderReadsThemBackAndReloads)
     EXPECT_EQ(c.showOfflineNewsText, "[away]");
 }
 
+TEST_F(SettingsDialog, OkKeepsKeysTheUserLeftAloneFollowingTheAdministrator)
+{
+    auto d = Open();
+    d->edFontSize->setText("20");
+    d->btnApply->click();
+    EXPECT_EQ(ReadFile(userIni), "[ticker_label]\r\nsize=20\r\n");
+    EXPECT_EQ(dm.config.fontSize, 20);
+
+    // The administrator changes a colour for everybody later: this user gets it.
+    dir.write("configTicker.ini", kStartIni + "lbc_p1=128\r\n");
+    EXPECT_EQ(TickerSettingsFiles(dm.config).ReadIniValue("color", "lbc_p1", ""), "128");
+    EXPECT_EQ(TickerSettingsFiles(dm.config).ReadIniValue("ticker_label", "size", ""), "20");
+}
+
 TEST_F(SettingsDialog, OkWithAnUnknownCaseWordWritesNoCaseKeyAndKeepsTheWord)
 {
     dir.write("configTicker.ini", "[settings]\r\ncase=Title\r\n");
     dm.config.letterCase = "Title";
     auto d = Open();
+    d->edFontSize->setText("13");
     d->btnApply->click();
-    const std::string text = ReadFile(iniFile);
-    EXPECT_EQ(text.find("case="), text.rfind("case="));
+    EXPECT_EQ(ReadFile(userIni).find("case="), std::string::npos);
     EXPECT_EQ(ReadIniValue(iniFile, "settings", "case", ""), "Title");
     EXPECT_EQ(dm.config.letterCase, "Title");
     EXPECT_EQ(reloads, 1);
@@ -356,6 +373,21 @@ TEST_F(SettingsDialog, ModalDialogEndsEvenWhenTheReloadFails)
     EXPECT_EQ(dm.config.updateInterval, 45);
 }
 
+TEST_F(SettingsDialog, OkThatCannotWriteTheUsersFileNamesItAndStaysOpen)
+{
+    // A file where the user's settings folder belongs: no write can succeed, root or not.
+    dir.write("user", "in the way");
+    auto d = Open();
+    d->edUpdateInterval->setText("45");
+    d->btnApply->click();
+    EXPECT_EQ(prompt.texts(ScriptedPrompt::Kind::Error),
+              QStringList{QString::fromStdString("ERROR - Cannot write \"" + userIni.string() +
+                                                 "\", the settings were not saved.")});
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(reloads, 0);
+    EXPECT_EQ(ReadFile(iniFile), kStartIni);
+}
+
 TEST_F(SettingsDialog, SetDefaultPutsFactoryValuesAndTheRunningIntervalIntoTheControls)
 {
     Bitmap("defaultseparator.bmp");
@@ -374,7 +406,7 @@ TEST_F(SettingsDialog, SetDefaultPutsFactoryValuesAndTheRunningIntervalIntoTheCo
     EXPECT_EQ(QColor(Pixel(d->prevFC[0])), QColor(Qt::white));
     // The factory picture is shown, but no separator file is made.
     EXPECT_FALSE(d->iSeparator->pixmap().isNull());
-    EXPECT_FALSE(std::filesystem::exists(dir / "iconseparator.bmp"));
+    EXPECT_FALSE(SeparatorFile(dm.config).Current());
 }
 
 TEST_F(SettingsDialog, SetDefaultThenCancelChangesNothing)
@@ -386,7 +418,7 @@ TEST_F(SettingsDialog, SetDefaultThenCancelChangesNothing)
     d->btnClose->click();
     EXPECT_FALSE(d->isVisible());
     EXPECT_EQ(d->result(), QDialog::Rejected);
-    EXPECT_EQ(ReadFile(iniFile), kStartIni);
+    EXPECT_TRUE(NothingWritten());
     EXPECT_EQ(SettingsFromConfig(c), before);
     EXPECT_EQ(reloads, 0);
 }
@@ -398,7 +430,7 @@ TEST_F(SettingsDialog, EscapeClosesWithoutWriting)
     QTest::keyClick(d->edUpdateInterval, Qt::Key_Escape);
     EXPECT_FALSE(d->isVisible());
     EXPECT_EQ(d->result(), QDialog::Rejected);
-    EXPECT_EQ(ReadFile(iniFile), kStartIni);
+    EXPECT_TRUE(NothingWritten());
     EXPECT_EQ(dm.config.updateInterval, 90);
 }
 
@@ -433,20 +465,27 @@ TEST_F(SettingsDialog, ColourPickFillsBoxSwatchAndPreviewAndKeepsTheCase)
     EXPECT_EQ(d->startColors[1], QColor(0x12, 0x34, 0x56));
 }
 
-TEST_F(SettingsDialog, ChangeCopiesThePictureBesideTheProgram)
+TEST_F(SettingsDialog, ChangeCopiesThePictureIntoTheUsersFolder)
 {
     const auto source = Bitmap("chosen/picture.bmp", Qt::blue);
+    Bitmap("iconseparator.bmp", Qt::red); // the administrator's, beside the program
     auto d = Open();
+    EXPECT_EQ(QColor(Pixel(d->iSeparator)), QColor(Qt::red));
     d->nextPicture = QString::fromStdString(source.string());
     d->btnChangeSeparator->click();
     EXPECT_TRUE(prompt.texts().isEmpty());
-    EXPECT_EQ(ReadFile(dir / "iconseparator.bmp"), ReadFile(source));
+    EXPECT_EQ(ReadFile(dir / "user" / "iconseparator.bmp"), ReadFile(source));
     EXPECT_EQ(QColor(Pixel(d->iSeparator)), QColor(Qt::blue));
+    EXPECT_EQ(SeparatorFile(dm.config).Current(), dir / "user" / "iconseparator.bmp")
+        << "the user's own picture comes first";
+    EXPECT_EQ(QImage(QString::fromStdString((dir / "iconseparator.bmp").string())).pixelColor(1, 1),
+              QColor(Qt::red))
+        << "the administrator's is left alone";
 
     // A cancelled picture dialog leaves the file alone.
     d->nextPicture.clear();
     d->btnChangeSeparator->click();
-    EXPECT_EQ(ReadFile(dir / "iconseparator.bmp"), ReadFile(source));
+    EXPECT_EQ(ReadFile(dir / "user" / "iconseparator.bmp"), ReadFile(source));
 }
 
 TEST_F(SettingsDialog, ChangeReportsAFileThatIsNoPicture)
@@ -462,18 +501,18 @@ TEST_F(SettingsDialog, ChangeReportsAFileThatIsNoPicture)
 TEST_F(SettingsDialog, SeparatorDefaultCopiesTheFactoryPicture)
 {
     Bitmap("defaultseparator.dat", Qt::green);
-    Bitmap("IconSeparator.bmp", Qt::red); // an older picture under another spelling
+    Bitmap("user/IconSeparator.bmp", Qt::red); // an older picture under another spelling
     auto d = Open();
     d->btnDefaultSeparator->click();
     EXPECT_TRUE(prompt.texts().isEmpty());
-    EXPECT_EQ(ReadFile(dir / "iconseparator.bmp"), ReadFile(dir / "defaultseparator.dat"));
-    EXPECT_FALSE(std::filesystem::exists(dir / "IconSeparator.bmp"));
+    EXPECT_EQ(ReadFile(dir / "user" / "iconseparator.bmp"), ReadFile(dir / "defaultseparator.dat"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "user" / "IconSeparator.bmp"));
     EXPECT_EQ(QColor(Pixel(d->iSeparator)), QColor(Qt::green));
 }
 
 TEST_F(SettingsDialog, SeparatorDefaultReportsAMissingOrUncopiableFactoryPicture)
 {
-    Bitmap("iconseparator.bmp", Qt::red);
+    Bitmap("user/iconseparator.bmp", Qt::red);
     auto d = Open();
     d->btnDefaultSeparator->click();
     EXPECT_EQ(prompt.texts(ScriptedPrompt::Kind::Error),
@@ -483,8 +522,8 @@ TEST_F(SettingsDialog, SeparatorDefaultReportsAMissingOrUncopiableFactoryPicture
 
     // A folder in the way of the copy makes it fail.
     prompt.clear();
-    std::filesystem::remove(dir / "iconseparator.bmp");
-    std::filesystem::create_directory(dir / "iconseparator.bmp");
+    std::filesystem::remove(dir / "user" / "iconseparator.bmp");
+    std::filesystem::create_directory(dir / "user" / "iconseparator.bmp");
     Bitmap("defaultseparator.dat", Qt::green);
     d->btnDefaultSeparator->click();
     EXPECT_EQ(prompt.texts(ScriptedPrompt::Kind::Error),
@@ -493,12 +532,12 @@ TEST_F(SettingsDialog, SeparatorDefaultReportsAMissingOrUncopiableFactoryPicture
 
 TEST_F(SettingsDialog, UseNoImageRemovesThePictureAndUncoversTheText)
 {
-    Bitmap("iconseparator.bmp");
+    Bitmap("user/iconseparator.bmp");
     auto d = Open();
     ASSERT_FALSE(d->iSeparator->pixmap().isNull());
     d->btnNoSeparator->click();
     EXPECT_TRUE(prompt.texts().isEmpty());
-    EXPECT_FALSE(std::filesystem::exists(dir / "iconseparator.bmp"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "user" / "iconseparator.bmp"));
     EXPECT_TRUE(d->iSeparator->pixmap().isNull());
     EXPECT_EQ(d->lbNoImage->text(), "NO IMAGE");
 
@@ -507,10 +546,24 @@ TEST_F(SettingsDialog, UseNoImageRemovesThePictureAndUncoversTheText)
     EXPECT_TRUE(prompt.texts().isEmpty());
 }
 
+TEST_F(SettingsDialog, UseNoImageLeavesTheAdministratorsPictureAndSaysSo)
+{
+    Bitmap("iconseparator.bmp", Qt::red);
+    Bitmap("user/iconseparator.bmp", Qt::blue);
+    auto d = Open();
+    d->btnNoSeparator->click();
+    EXPECT_FALSE(std::filesystem::exists(dir / "user" / "iconseparator.bmp"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "iconseparator.bmp"));
+    EXPECT_EQ(prompt.texts(ScriptedPrompt::Kind::Error),
+              QStringList{"ERROR - Cannot write to program files, make sure you have "
+                          "Administrator previlege."});
+    EXPECT_EQ(QColor(Pixel(d->iSeparator)), QColor(Qt::red)) << "the picture still in effect";
+}
+
 TEST_F(SettingsDialog, UseNoImageReportsAPictureThatCannotBeDeleted)
 {
-    const auto picture = Bitmap("iconseparator.bmp");
-    const veltrune::test::LockedFolder locked(dir.path());
+    const auto picture = Bitmap("user/iconseparator.bmp");
+    const veltrune::test::LockedFolder locked(dir / "user");
     auto d = Open();
     d->btnNoSeparator->click();
     const bool stillThere = std::filesystem::exists(picture);

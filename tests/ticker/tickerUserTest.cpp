@@ -1,0 +1,297 @@
+// The ticker as an office installs it and an ordinary user runs it: the program in a folder the
+// user cannot write, its configTicker.ini a link to the administrator's file, the user "nobody"
+// with a private home, on a virtual X display with openbox. Choices from the menu and from
+// Settings go to the user's own file, survive a restart and are in effect after it, the
+// administrator's later changes still arrive, and a user's folder that cannot be written makes
+// Settings say so.
+#include "common/iniFile.h"
+#include "tests/support/testSupport.h"
+#include "tests/ticker/barFixture.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRect>
+#include <QStandardPaths>
+#include <QThread>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace veltrune::ticker {
+namespace {
+
+using test::BarNetwork;
+using veltrune::test::ReadFile;
+using veltrune::test::TempDir;
+using veltrune::test::VirtualDisplay;
+
+constexpr const char* kBarTitle = "^Veltrune Ticker v.1.3$";
+constexpr const char* kMessageBoxTitle = "^Veltrune Ticker$";
+
+bool WaitFor(const std::function<bool()>& done, int timeoutMs = 10000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QThread::msleep(50);
+    }
+    return true;
+}
+
+class TickerUserTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (geteuid() != 0)
+            GTEST_SKIP() << "switching to the user nobody needs root";
+        const passwd* nobody = getpwnam("nobody");
+        if (!nobody || QStandardPaths::findExecutable("setpriv").isEmpty() ||
+            QStandardPaths::findExecutable("xdotool").isEmpty())
+            GTEST_SKIP() << "needs the user nobody, setpriv and xdotool";
+        if (!display.available())
+            GTEST_SKIP() << "no Xvfb";
+        uid = nobody->pw_uid;
+        gid = nobody->pw_gid;
+
+        for (int i = 1; i <= 6; ++i)
+            network.AddItem(i, 2 + i % 4, "Item number " + std::to_string(i) + " of the day");
+        // As the package lays it out: the program folder holds a link to the administrator's
+        // file, and nothing there belongs to the user.
+        std::filesystem::create_directories(etc);
+        WriteAdministratorsFile("speed=medium\r\nlocation=bottom\r\n");
+        std::filesystem::remove(network.tickerIni());
+        std::filesystem::create_symlink(etc / "configTicker.ini", network.tickerIni());
+        std::filesystem::copy_file(
+            std::filesystem::path(qEnvironmentVariable("VELTRUNE_BIN_DIR").toStdString()) /
+                "Veltrune",
+            network.programFolder() / "Veltrune");
+
+        std::filesystem::create_directories(home.path() / "run");
+        for (const auto& folder : {home.path(), home.path() / "run"}) {
+            ASSERT_EQ(chown(folder.c_str(), uid, gid), 0);
+            std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
+                                         std::filesystem::perm_options::replace);
+        }
+    }
+
+    void TearDown() override
+    {
+        if (ticker.state() != QProcess::NotRunning) {
+            ticker.kill();
+            ticker.waitForFinished(5000);
+        }
+    }
+
+    void WriteAdministratorsFile(const std::string& settings)
+    {
+        adminText =
+            "[settings]\r\n" + settings + "[ticker_label]\r\nfont=DejaVu Sans\r\nsize=12\r\n";
+        std::ofstream(etc / "configTicker.ini", std::ios::binary | std::ios::trunc) << adminText;
+    }
+
+    // Starts the installed program as nobody; the bar's window id once it is mapped.
+    QString Start()
+    {
+        // Figures of an earlier run would mix with this one's.
+        QFile::remove(Statistics());
+        QProcessEnvironment env;
+        env.insert("PATH", "/usr/bin:/bin");
+        env.insert("DISPLAY", display.display());
+        env.insert("HOME", QString::fromStdString(home.path().string()));
+        env.insert("XDG_RUNTIME_DIR", QString::fromStdString((home.path() / "run").string()));
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("VELTRUNE_FRAME_STATS", Statistics());
+        ticker.setProcessEnvironment(env);
+        ticker.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        ticker.start(QStringLiteral("setpriv"),
+                     {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+                      QStringLiteral("--clear-groups"),
+                      QString::fromStdString((network.programFolder() / "Veltrune").string())});
+        if (!ticker.waitForStarted(5000))
+            return {};
+        QString bar;
+        WaitFor([&] { return !(bar = Window(kBarTitle)).isEmpty() && BarGeometry(bar).isValid(); });
+        return bar;
+    }
+
+    void Stop()
+    {
+        ticker.terminate();
+        EXPECT_TRUE(ticker.waitForFinished(10000));
+        EXPECT_EQ(ticker.exitCode(), 0);
+    }
+
+    QString Statistics() const
+    {
+        return QString::fromStdString((home.path() / "frames.txt").string());
+    }
+
+    // The first mapped window whose name matches, or empty.
+    QString Window(const char* name) const
+    {
+        return display
+            .run(QStringLiteral("xdotool"),
+                 {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                  QStringLiteral("--name"), QLatin1String(name)})
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+            .value(0);
+    }
+
+    QRect BarGeometry(const QString& window) const
+    {
+        const QString text =
+            display.run(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), window});
+        int x = 0, y = 0, w = 0, h = 0;
+        if (std::sscanf(text.toLatin1().constData(),
+                        "Window %*s Position: %d,%d %*s %*s "
+                        "Geometry: %dx%d",
+                        &x, &y, &w, &h) != 4)
+            return {};
+        return QRect(x, y, w, h);
+    }
+
+    void Xdotool(const QStringList& arguments) const
+    {
+        display.run(QStringLiteral("xdotool"), arguments);
+        QThread::msleep(300);
+    }
+
+    // Opens the bar's menu and presses the accelerator keys of a command.
+    void MenuCommand(const QString& bar, const QStringList& keys)
+    {
+        const QRect g = BarGeometry(bar);
+        Xdotool({QStringLiteral("mousemove"), QString::number(g.center().x()),
+                 QString::number(g.center().y()), QStringLiteral("click"), QStringLiteral("3")});
+        for (const QString& key : keys)
+            Xdotool({QStringLiteral("key"), key});
+    }
+
+    struct SettingsWindows
+    {
+        QString dialog;
+        QString question;
+    };
+
+    // Settings, a new font size, OK and Yes to the question.
+    SettingsWindows ApplyFontSize(const QString& bar, int size)
+    {
+        MenuCommand(bar, {QStringLiteral("g")});
+        SettingsWindows windows;
+        QString& settings = windows.dialog;
+        if (!WaitFor([&] { return !(settings = Window("^Settings$")).isEmpty(); }))
+            return {};
+        // The Display page is open: the tab bar, then the font name, then the size.
+        Xdotool({QStringLiteral("key"), QStringLiteral("Tab"), QStringLiteral("Tab"),
+                 QStringLiteral("ctrl+a")});
+        Xdotool({QStringLiteral("type"), QString::number(size)});
+        Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), settings,
+                 QStringLiteral("438"), QStringLiteral("452"), QStringLiteral("click"),
+                 QStringLiteral("1")});
+        WaitFor([&] { return !(windows.question = Window(kMessageBoxTitle)).isEmpty(); });
+        Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+        return windows;
+    }
+
+    std::string UserValue(const char* section, const char* key) const
+    {
+        return ReadIniValue(userIni, section, key, "");
+    }
+
+    // Pixels the strip advanced per second, over about two seconds.
+    double ScrollSpeed() const
+    {
+        const auto pixels = [this](qint64& ms) {
+            QFile file(Statistics());
+            file.open(QIODevice::ReadOnly);
+            const QList<QByteArray> fields = file.readAll().trimmed().split('\n').last().split(' ');
+            ms = fields.value(0).toLongLong();
+            return fields.value(2).toLongLong();
+        };
+        qint64 startMs = 0;
+        qint64 endMs = 0;
+        WaitFor([&] { return pixels(startMs) > 0; });
+        const qint64 start = pixels(startMs);
+        QThread::msleep(2200);
+        const qint64 end = pixels(endMs);
+        return endMs > startMs ? (end - start) * 1000.0 / (endMs - startMs) : 0.0;
+    }
+
+    VirtualDisplay display;
+    BarNetwork network;
+    TempDir home;
+    const std::filesystem::path etc = network.programFolder().parent_path() / "etc";
+    const std::filesystem::path userIni = home.path() / ".config" / "veltrune" / "configTicker.ini";
+    std::string adminText;
+    uid_t uid = 0;
+    gid_t gid = 0;
+    QProcess ticker;
+};
+
+TEST_F(TickerUserTest, ChoicesGoToTheUsersOwnFileAndOutliveARestart)
+{
+    QString bar = Start();
+    ASSERT_FALSE(bar.isEmpty()) << "the bar came up";
+    const int smallHeight = BarGeometry(bar).height();
+
+    MenuCommand(bar, {QStringLiteral("s"), QStringLiteral("s")}); // Speed, Slow
+    EXPECT_TRUE(WaitFor([&] { return UserValue("settings", "speed") == "slow"; }));
+    ASSERT_FALSE(ApplyFontSize(bar, 20).dialog.isEmpty()) << "Settings opened";
+    EXPECT_TRUE(WaitFor([&] { return UserValue("ticker_label", "size") == "20"; }));
+    EXPECT_TRUE(WaitFor([&] { return BarGeometry(bar).height() > smallHeight; }))
+        << "the new size is in effect at once";
+    const int bigHeight = BarGeometry(bar).height();
+    Stop();
+
+    EXPECT_TRUE(std::filesystem::is_symlink(network.tickerIni()));
+    EXPECT_EQ(ReadFile(network.tickerIni()), adminText) << "the administrator's file is as it was";
+    struct stat owner = {};
+    ASSERT_EQ(stat(userIni.c_str(), &owner), 0);
+    EXPECT_EQ(owner.st_uid, uid);
+
+    // The administrator moves everybody's bar to the top; the user's own choices stay.
+    WriteAdministratorsFile("speed=medium\r\nlocation=top\r\n");
+    bar = Start();
+    ASSERT_FALSE(bar.isEmpty());
+    EXPECT_TRUE(WaitFor([&] {
+        const QRect g = BarGeometry(bar);
+        return g.top() == 0 && g.height() == bigHeight;
+    })) << "at the top, with the user's font size";
+    // Away from the bar, which pauses under the mouse: slow is about 24 pixels a second,
+    // medium about 90.
+    Xdotool({QStringLiteral("mousemove"), QStringLiteral("960"), QStringLiteral("540")});
+    const double speed = ScrollSpeed();
+    EXPECT_GT(speed, 5.0);
+    EXPECT_LT(speed, 45.0) << "the slow speed is in effect";
+    Stop();
+}
+
+TEST_F(TickerUserTest, SettingsSaysWhenTheUsersFolderCannotBeWritten)
+{
+    const std::filesystem::path folder = userIni.parent_path();
+    std::filesystem::create_directories(folder);
+    std::ofstream(userIni) << "[ticker_label]\r\nsize=14\r\n";
+    // Left to root: the user may read it but not write in it.
+    const QString bar = Start();
+    ASSERT_FALSE(bar.isEmpty());
+    const SettingsWindows windows = ApplyFontSize(bar, 20);
+    ASSERT_FALSE(windows.dialog.isEmpty());
+    EXPECT_TRUE(WaitFor([&] {
+        const QString box = Window(kMessageBoxTitle);
+        return !box.isEmpty() && box != windows.question;
+    })) << "an error box follows the question";
+    Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    EXPECT_EQ(Window("^Settings$"), windows.dialog) << "Settings stays open";
+    EXPECT_EQ(ReadFile(userIni), "[ticker_label]\r\nsize=14\r\n");
+    Stop();
+}
+
+} // namespace
+} // namespace veltrune::ticker
