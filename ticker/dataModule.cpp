@@ -83,10 +83,6 @@ private:
     QStringList rejected_;
 };
 
-} // namespace
-
-namespace {
-
 std::size_t ColourIndex(int priority)
 {
     return priority >= 1 && priority <= 5 ? static_cast<std::size_t>(priority) : 0;
