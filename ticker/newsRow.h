@@ -12,7 +12,11 @@ namespace veltrune::ticker {
 
 // The values of one item travel together, from the collection through the strip to the news
 // properties window, so that nothing indexed alike can drift apart. The collection fills the
-// first part; the strip fills the rest when it composes the rows it is given.
+// first part; the strip fills the rest when it composes the rows it is given. Each field is
+// this item's entry of the bar's item list it is named after: newsFile of newsFileList,
+// newsSource of newsSourceList, and so on to newsWidth of newsWidthList, and itemStartX,
+// itemEndX, itemImage and itemBlinkImage of itemStartX, itemEndX, itemImages and
+// itemBlinkImages.
 struct NewsRow
 {
     std::string newsFile;        // path of the cached item file
