@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 using namespace veltrune;
+using veltrune::test::FileNames;
 using veltrune::test::FullDiskWriter;
 using veltrune::test::ReadFile;
 using veltrune::test::SmallTmpfs;
@@ -17,14 +18,6 @@ using veltrune::test::TempDir;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::set<std::string> Names(const fs::path& folder)
-{
-    std::set<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
-        names.insert(entry.path().filename().string());
-    return names;
-}
 
 // A share holding a link planted by another editor: to a file of the writer's own, to a file
 // that does not exist yet, and to a folder.
@@ -57,12 +50,12 @@ TEST(LinkAtTheName, IsReplacedAndWhatItPointsAtStaysUntouched)
         // The new file holds the one key: nothing of what the link pointed at was read into it.
         EXPECT_EQ(ReadFile(file), "[info]\r\ndate=20260314120000000\r\n");
         if (c.targetIsFolder)
-            EXPECT_TRUE(Names(target).empty());
+            EXPECT_TRUE(FileNames(target).empty());
         else if (c.targetExists)
             EXPECT_EQ(ReadFile(target), "alias ll='ls -l'\n");
         else
             EXPECT_FALSE(fs::exists(target));
-        EXPECT_EQ(Names(dir / "share"), std::set<std::string>{"lastupdate.txt"});
+        EXPECT_EQ(FileNames(dir / "share"), std::set<std::string>{"lastupdate.txt"});
     }
 }
 
@@ -104,7 +97,7 @@ void ExpectFailedWriteKeepsTheOldFile(const fs::path& folder)
                                        LinkPolicy::Replace, &failure));
     EXPECT_EQ(failure, std::errc::no_space_on_device);
     EXPECT_EQ(ReadFile(file), "[info]\r\nnewsDate=old\r\n");
-    std::set<std::string> names = Names(folder);
+    std::set<std::string> names = FileNames(folder);
     names.erase("filler");
     EXPECT_EQ(names, std::set<std::string>{"item.txt"});
 }
@@ -167,7 +160,7 @@ TEST(Folder, SubfolderThatIsALinkOrAFileIsNotOpened)
     }
     EXPECT_TRUE(cache.Subfolder("New", true, error).isOpen());
     EXPECT_TRUE(fs::is_directory(dir / "cache" / "New"));
-    EXPECT_TRUE(Names(dir / "Documents").empty());
+    EXPECT_TRUE(FileNames(dir / "Documents").empty());
 }
 
 TEST(BoundedRead, RefusesLargerFilesUnreadAndNeverBlocksOnAPipe)

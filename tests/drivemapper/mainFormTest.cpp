@@ -12,20 +12,13 @@
 
 using namespace veltrune;
 using veltrune::drivemapper::TForm1;
+using veltrune::test::FileNames;
 using veltrune::test::ReadFile;
 using veltrune::test::SaveScreenshot;
 using veltrune::test::TempDir;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::set<std::string> Names(const fs::path& folder)
-{
-    std::set<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
-        names.insert(entry.path().filename().string());
-    return names;
-}
 
 // Notes whether the button was usable while the drive was being opened.
 class ProbingLinkOpener final : public LinkOpener
@@ -102,8 +95,8 @@ TEST_F(DriveMapperWindow, DeployMapsAndOpensTheDriveUnDeployRemovesIt)
 
     EXPECT_TRUE(prompt_.messages.isEmpty());
     // No batch file or anything a command would have left behind.
-    EXPECT_EQ(Names(home_.path()), std::set<std::string>{program_.filename().string()});
-    EXPECT_EQ(Names(program_), std::set<std::string>{"Applications"});
+    EXPECT_EQ(FileNames(home_.path()), std::set<std::string>{program_.filename().string()});
+    EXPECT_EQ(FileNames(program_), std::set<std::string>{"Applications"});
 }
 
 TEST_F(DriveMapperWindow, StartWhileMappedShowsDeployAndDeployingAgainSucceeds)

@@ -1,10 +1,13 @@
 // Test helpers.
 #include "tests/support/testSupport.h"
 
+#include <QApplication>
 #include <QStandardPaths>
 #include <QThread>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <random>
 #include <sstream>
 #include <unistd.h>
@@ -191,6 +194,27 @@ QProcess* VirtualDisplay::start(const QString& program, const QStringList& argum
         return nullptr;
     processes_.push_back(std::move(process));
     return processes_.back().get();
+}
+
+int RunTestsOnDisplay(int argc, char** argv, const VirtualDisplay& display)
+{
+    if (!display.available()) {
+        std::fprintf(stderr, "no virtual X display: skipped\n");
+        return 77;
+    }
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    return RUN_ALL_TESTS();
+}
+
+std::set<std::string> FileNames(const std::filesystem::path& folder)
+{
+    std::set<std::string> names;
+    for (const std::filesystem::directory_entry& entry :
+         std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
 }
 
 } // namespace veltrune::test

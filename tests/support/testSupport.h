@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -114,5 +115,13 @@ private:
     std::unique_ptr<TempDir> runtime_;
     std::vector<std::unique_ptr<QProcess>> processes_;
 };
+
+// Runs the GoogleTest cases of a test program through Qt's X11 platform on `display`, which the
+// program's main() made first, so that Qt's connection to it ends before the server does.
+// Returns 77, which ctest counts as skipped, when no virtual display could be started.
+int RunTestsOnDisplay(int argc, char** argv, const VirtualDisplay& display);
+
+// The names of the entries of a folder.
+std::set<std::string> FileNames(const std::filesystem::path& folder);
 
 } // namespace veltrune::test

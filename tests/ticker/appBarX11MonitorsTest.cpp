@@ -103,20 +103,12 @@ int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
     veltrune::test::VirtualDisplay display(QStringLiteral("3200x1080x24"), false);
-    if (!display.available()) {
-        std::fprintf(stderr, "no virtual X display: skipped\n");
-        return 77;
+    if (display.available()) {
+        const QString xrandr = QStringLiteral("xrandr");
+        display.run(xrandr, {"--setmonitor", "LEFT", "1920/508x1080/286+0+0", "none"});
+        display.run(xrandr, {"--setmonitor", "RIGHT", "1280/338x1024/270+1920+0", "none"});
+        display.run(xrandr, {"--output", "screen", "--off"}); // fails harmlessly; Qt sees both
+        display.startWindowManager();
     }
-    const QString xrandr = QStringLiteral("xrandr");
-    display.run(xrandr, {"--setmonitor", "LEFT", "1920/508x1080/286+0+0", "none"});
-    display.run(xrandr, {"--setmonitor", "RIGHT", "1280/338x1024/270+1920+0", "none"});
-    display.run(xrandr, {"--output", "screen", "--off"}); // fails harmlessly; Qt then sees both
-    display.startWindowManager();
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    int result = 0;
-    {
-        QApplication app(argc, argv);
-        result = RUN_ALL_TESTS();
-    }
-    return result;
+    return veltrune::test::RunTestsOnDisplay(argc, argv, display);
 }

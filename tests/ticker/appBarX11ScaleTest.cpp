@@ -159,13 +159,9 @@ int main(int argc, char** argv)
     testing::InitGoogleTest(&argc, argv);
     const QString scale = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("2");
     veltrune::test::VirtualDisplay display;
-    if (!display.available()) {
-        std::fprintf(stderr, "no virtual X display: skipped\n");
-        return 77;
-    }
     g_display = &display;
     qunsetenv("QT_SCALE_FACTOR");
-    if (scale == QStringLiteral("xft192")) {
+    if (display.available() && scale == QStringLiteral("xft192")) {
         // Qt reads Xft.dpi from the resource database when it connects.
         veltrune::test::TempDir dir;
         const auto resources = dir.write("resources", "Xft.dpi: 192\n");
@@ -174,11 +170,5 @@ int main(int argc, char** argv)
     } else {
         qputenv("QT_SCALE_FACTOR", scale.toLatin1());
     }
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    int result = 0;
-    {
-        QApplication app(argc, argv);
-        result = RUN_ALL_TESTS();
-    }
-    return result;
+    return veltrune::test::RunTestsOnDisplay(argc, argv, display);
 }

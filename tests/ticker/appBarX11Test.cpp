@@ -191,16 +191,6 @@ TEST_F(AppBarX11Test, APanelAtTheBottomPutsTheBarJustAboveIt)
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
-    veltrune::test::VirtualDisplay display;
-    if (!display.available()) {
-        std::fprintf(stderr, "no virtual X display: skipped\n");
-        return 77;
-    }
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    int result = 0;
-    {
-        QApplication app(argc, argv);
-        result = RUN_ALL_TESTS();
-    }
-    return result;
+    const veltrune::test::VirtualDisplay display;
+    return veltrune::test::RunTestsOnDisplay(argc, argv, display);
 }

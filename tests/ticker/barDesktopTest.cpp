@@ -197,17 +197,6 @@ int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
     veltrune::test::VirtualDisplay display;
-    if (!display.available()) {
-        std::fprintf(stderr, "no virtual X display: skipped\n");
-        return 77;
-    }
     g_display = &display;
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    int result = 0;
-    {
-        QApplication app(argc, argv);
-        QApplication::setQuitOnLastWindowClosed(false);
-        result = RUN_ALL_TESTS();
-    }
-    return result;
+    return veltrune::test::RunTestsOnDisplay(argc, argv, display);
 }

@@ -14,6 +14,7 @@
 
 using namespace veltrune;
 using namespace veltrune::ticker;
+using veltrune::test::FileNames;
 using veltrune::test::FixedClock;
 using veltrune::test::ItemFile;
 using veltrune::test::ReadFile;
@@ -92,14 +93,6 @@ struct Network
     void SetTime(const fs::path& file, int minute)
     {
         fs::last_write_time(file, base + std::chrono::minutes(minute));
-    }
-
-    std::set<std::string> FileNames(const fs::path& folder) const
-    {
-        std::set<std::string> names;
-        for (const fs::directory_entry& entry : fs::directory_iterator(folder))
-            names.insert(entry.path().filename().string());
-        return names;
     }
 
     TempDir root;
@@ -216,7 +209,7 @@ TEST(NewsCollection, OnlineFolderIsMirroredCopyingOnlyWhatChanged)
 
     net.news.FetchNews();
     const fs::path cache = net.Cached("Main");
-    EXPECT_EQ(net.FileNames(cache),
+    EXPECT_EQ(FileNames(cache),
               (std::set<std::string>{"a.txt", "b.txt", "c.txt", "lastupdate.txt"}));
     EXPECT_EQ(net.news.syncStatistics().itemFilesCopied, 3);
     EXPECT_EQ(fs::last_write_time(cache / "a.txt"), fs::last_write_time(server / "a.txt"));
@@ -241,7 +234,7 @@ TEST(NewsCollection, OnlineFolderIsMirroredCopyingOnlyWhatChanged)
     net.Stamp(server, 10);
 
     net.news.FetchNews();
-    EXPECT_EQ(net.FileNames(cache),
+    EXPECT_EQ(FileNames(cache),
               (std::set<std::string>{"a.txt", "b.txt", "d.txt", "lastupdate.txt", "notes.dat"}));
     EXPECT_EQ(ReadFile(cache / "b.txt"), ReadFile(server / "b.txt"));
     EXPECT_EQ(fs::last_write_time(cache / "b.txt"), fs::last_write_time(server / "b.txt"));
@@ -261,7 +254,7 @@ TEST(NewsCollection, DeletingCachedItemsTakesMatchingFilesOnly)
     fs::create_directories(folder / "folder.txt");
 
     net.news.DeleteCachedItems(folder, "*.txt");
-    EXPECT_EQ(net.FileNames(folder), (std::set<std::string>{"folder.txt", "notes.dat", "txt"}));
+    EXPECT_EQ(FileNames(folder), (std::set<std::string>{"folder.txt", "notes.dat", "txt"}));
     EXPECT_EQ(net.news.syncStatistics().filesDeleted, 3);
 }
 
@@ -318,14 +311,14 @@ TEST(NewsCollection, DisplayNamesThatAreNoFolderNameStayInsideTheCache)
         net.news.FetchNews();
         EXPECT_EQ(ReadFile(outside), "outside");
         EXPECT_EQ(ReadFile(inside), "cache root");
-        EXPECT_EQ(net.FileNames(net.root / "cache/a"), std::set<std::string>{"victim.txt"});
-        EXPECT_EQ(net.FileNames(net.root.path()),
+        EXPECT_EQ(FileNames(net.root / "cache/a"), std::set<std::string>{"victim.txt"});
+        EXPECT_EQ(FileNames(net.root.path()),
                   (std::set<std::string>{"cache", "server", "victim.txt"}));
-        EXPECT_EQ(net.FileNames(server), (std::set<std::string>{"item.txt", "lastupdate.txt"}));
+        EXPECT_EQ(FileNames(server), (std::set<std::string>{"item.txt", "lastupdate.txt"}));
         std::set<std::string> cache = {"a", "victim.txt"};
         if (!name.empty())
             cache.insert(net.news.CacheSubfolder(name).filename().string());
-        EXPECT_EQ(net.FileNames(net.root / "cache"), cache);
+        EXPECT_EQ(FileNames(net.root / "cache"), cache);
         EXPECT_EQ(net.news.rows().size(), name.empty() ? 0u : 1u);
     }
 }
