@@ -145,6 +145,8 @@ void TFormMain::showEvent(QShowEvent* event)
 {
     TAppBar::showEvent(event);
     frameClock_.SetShown(true);
+    // The move and blink threads sleep while the bar is hidden.
+    cycle_.Notify();
     // A dock window is not always activated by the window manager; the first show counts
     // as the first activation, so that the news loads either way.
     if (firstActivation_)
@@ -372,6 +374,20 @@ void TFormMain::paintEvent(QPaintEvent*)
         // A strip left incomplete by a failed composition: keep the bar blank until the next.
         painter.fillRect(rect(), blank);
     }
+    // Once this frame is on its way, draw what the next ones will need.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            const ScrollView view = engine_.View();
+            try {
+                StripPainter::PrepareAhead(strip_, width(), view,
+                                           view.blinkPhase == BlinkPhase::Red ||
+                                               engine_.passCount() <= 0);
+            } catch (...) {
+                // The frame that needs an image draws it itself.
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace veltrune::ticker

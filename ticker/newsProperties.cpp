@@ -65,12 +65,7 @@ void OpenLinkInBackground(const std::string& link)
 
 NewsPropertiesSnapshot TakePropertiesSnapshot(const std::vector<NewsRow>& rows)
 {
-    NewsPropertiesSnapshot s{rows};
-    for (NewsRow& row : s.rows) {
-        row.itemImage = QImage();
-        row.itemBlinkImage = QImage();
-    }
-    return s;
+    return NewsPropertiesSnapshot{rows};
 }
 
 int HitTestStrip(const std::vector<NewsRow>& rows, int stripX)

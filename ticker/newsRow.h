@@ -1,10 +1,9 @@
 // One item of the ticker strip: what the collection read from its file and what the strip laid
-// out and drew for it.
+// out for it.
 #pragma once
 
 #include "common/newsItem.h"
 
-#include <QImage>
 #include <QString>
 #include <string>
 
@@ -34,12 +33,10 @@ struct NewsRow
     // flag says. Only for pop-up items.
     std::string popupMessage;
 
-    QString displayText;   // the text drawn: date part, offline tag and letter case applied
-    int newsWidth = 0;     // pixels
-    int itemStartX = 0;    // strip x where the item begins
-    int itemEndX = 0;      // strip x where it ends (exclusive)
-    QImage itemImage;      // in its normal colours
-    QImage itemBlinkImage; // as shown in the blink phase; the same image when both looks agree
+    QString displayText; // the text drawn: date part, offline tag and letter case applied
+    int newsWidth = 0;   // pixels
+    int itemStartX = 0;  // strip x where the item begins
+    int itemEndX = 0;    // strip x where it ends (exclusive)
 };
 
 // The row of one stored item: text and link deciphered when its encryption flag is "1" (empty

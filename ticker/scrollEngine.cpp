@@ -4,6 +4,7 @@
 #include "ticker/dataModule.h"
 #include "ticker/updateCycle.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace veltrune::ticker {
@@ -34,12 +35,14 @@ ScrollEngine::ScrollEngine(tConfigSet& config, UpdateCycle& cycle)
 void ScrollEngine::PublishMetrics(const StripMetrics& metrics)
 {
     metrics_ = std::make_shared<const StripMetrics>(metrics);
+    cycle_.Notify();
 }
 
 void ScrollEngine::SetSpeed(const SpeedValues& values)
 {
     stepDelay_ = values.stepDelay;
     config_.holdTicks = values.holdTicks;
+    cycle_.Notify();
 }
 
 void ScrollEngine::SetScrollingModel(ScrollingModel model)
@@ -49,6 +52,35 @@ void ScrollEngine::SetScrollingModel(ScrollingModel model)
         ScrollTo(0);
     else
         config_.currentLine = 1;
+    cycle_.Notify();
+}
+
+int ScrollEngine::QuietTicks() const
+{
+    if (scrollPaused_.load())
+        return 0;
+    if (config_.scrollingModel.load() == ScrollingModel::Horizontal) {
+        const std::shared_ptr<const StripMetrics> strip = metrics();
+        return std::max(0, strip->stripLength - 2 * strip->barWidth - scrollOffset_.load());
+    }
+    return std::max(0, config_.holdCountdown.load() - 1);
+}
+
+void ScrollEngine::SkipQuietTicks(int count)
+{
+    count = std::clamp(count, 0, QuietTicks());
+    if (config_.scrollingModel.load() == ScrollingModel::Horizontal) {
+        scrollOffset_ += count;
+        pixelsAdvanced_ += count;
+    } else {
+        config_.holdCountdown -= count;
+    }
+}
+
+bool ScrollEngine::BlinkIdle() const
+{
+    return blinkPhase_.load() == BlinkPhase::White &&
+           (passCount_.load() > 0 || !metrics()->stripBlinks);
 }
 
 ScrollEngine::Tick ScrollEngine::MoveTick(const std::function<void()>& reload)
@@ -123,6 +155,12 @@ ScrollView ScrollEngine::View() const
             blinkPhase_.load()};
 }
 
+void ScrollEngine::RestartBlinking()
+{
+    passCount_ = 0;
+    cycle_.Notify();
+}
+
 void ScrollEngine::Reset()
 {
     scrollPaused_ = false;
@@ -136,6 +174,7 @@ void ScrollEngine::RestartPass()
     ScrollTo(0);
     config_.holdCountdown = config_.holdTicks.load();
     config_.currentLine = 1;
+    cycle_.Notify();
 }
 
 bool ScrollEngine::MouseEnter()
@@ -150,6 +189,7 @@ void ScrollEngine::MouseLeave()
 {
     scrollPaused_ = false;
     lastMouseX_ = -1;
+    cycle_.Notify();
 }
 
 bool ScrollEngine::WheelDown()
@@ -158,12 +198,14 @@ bool ScrollEngine::WheelDown()
         // Strictly above 50, so the offset never goes below 1.
         if (scrollOffset_.load() > 50) {
             scrollOffset_ -= 50;
+            cycle_.Notify();
             return true;
         }
         return false;
     }
     if (config_.currentLine.load() < metrics()->itemCount) {
         ++config_.currentLine;
+        cycle_.Notify();
         return true;
     }
     return false;
@@ -175,12 +217,14 @@ bool ScrollEngine::WheelUp()
         const std::shared_ptr<const StripMetrics> strip = metrics();
         if (scrollOffset_.load() + 50 < strip->barWidth + strip->stripLength) {
             scrollOffset_ += 50;
+            cycle_.Notify();
             return true;
         }
         return false;
     }
     if (config_.currentLine.load() > 1) {
         --config_.currentLine;
+        cycle_.Notify();
         return true;
     }
     return false;

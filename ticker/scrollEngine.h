@@ -130,6 +130,15 @@ public:
     // this tick and reaches the thread, which waits and goes on.
     Tick MoveTick(const std::function<void()>& reload);
 
+    // Ticks from now that can change nothing but the position a hidden bar does not show: up
+    // to the pass end (horizontal) or the next item (vertical). 0 while paused.
+    int QuietTicks() const;
+    // Runs `count` (at most QuietTicks()) such ticks at once.
+    void SkipQuietTicks(int count);
+    // Whether the blink thread has nothing to do: the normal look is shown and stays until
+    // blinking starts again or a strip that blinks arrives.
+    bool BlinkIdle() const;
+
     // The blink thread's step; true when the phase changed in a way the bar shows. The phase
     // alternates only while passCount is 0 or less, that is during the first pass after it was
     // reset.
@@ -143,7 +152,7 @@ public:
     // What a reload does to the position: the strip starts again from its first item.
     void RestartPass();
     // A changed set of priority-1 items: they blink again until the next pass ends.
-    void RestartBlinking() { passCount_ = 0; }
+    void RestartBlinking();
     // The speed commands: stepDelay, and holdTicks in the configuration record.
     void SetSpeed(const SpeedValues& values);
     // The scroll direction commands: the move thread takes the new branch from its next tick,

@@ -6,10 +6,15 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace veltrune::ticker {
 
 namespace {
+
+// How far one wheel step moves the strip back.
+constexpr int kWheelStep = 50;
 
 const QImage& PieceImage(const TickerStrip& strip, int piece, BlinkPhase phase)
 {
@@ -59,6 +64,30 @@ void StripPainter::VerticalStep(QPainter& painter, QSize size, const TickerStrip
     const QColor background = image.isNull() ? blank : image.pixelColor(image.width() - 1, 0);
     painter.fillRect(QRect(QPoint(0, 0), size), background);
     painter.drawImage(QPoint(0, 0), image);
+}
+
+void StripPainter::PrepareAhead(const TickerStrip& strip, int barWidth, const ScrollView& view,
+                                bool blinking)
+{
+    const int n = strip.itemCount();
+    if (n == 0)
+        return;
+    std::vector<std::pair<int, int>> spans;
+    if (view.model == ScrollingModel::Horizontal) {
+        const int from = view.scrollOffset;
+        const int to = from + 2 * barWidth;
+        spans.emplace_back(from - kWheelStep, to);
+        // The pass ends once the last item has left: the next frames show the strip's start.
+        if (to > strip.itemStartX(n))
+            spans.emplace_back(0, 2 * barWidth);
+    } else {
+        // Vertical: the item shown, its neighbours and the first (the next pass).
+        for (const int piece : {view.currentLine - 2, view.currentLine - 1, view.currentLine, 0}) {
+            const int item = std::clamp(piece, 0, n - 1);
+            spans.emplace_back(strip.itemStartX(item), strip.itemEndX(item));
+        }
+    }
+    strip.PrepareImages(spans, blinking);
 }
 
 void StripPainter::DrawNoNews(QPainter& painter, QSize size, const TickerStrip& strip,

@@ -38,6 +38,13 @@ public:
     void DrawNoNews(QPainter& painter, QSize size, const TickerStrip& strip,
                     const tConfigSet& config);
 
+    // Has the strip draw, in idle time after a frame, the items the next frames may show: the
+    // bar's width ahead of `view` (and the start of the next pass near its end) or the next
+    // item, and a wheel step back; the blink looks only while `blinking`. Every other item's
+    // pixels are released.
+    static void PrepareAhead(const TickerStrip& strip, int barWidth, const ScrollView& view,
+                             bool blinking);
+
     // The strip was composed again (font or colours may differ): the no-news frame is redrawn.
     void Forget() { noNewsMode_ = -1; }
 

@@ -153,16 +153,42 @@ int TickerStrip::itemEndX(int piece) const
 
 const QImage& TickerStrip::itemImages(int piece) const
 {
-    return piece == -1 || piece == itemCount() ? gap_ : Row(piece).itemImage;
+    if (piece == -1 || piece == itemCount())
+        return gap_;
+    Row(piece);
+    return images_.Normal(piece);
 }
 
 const QImage& TickerStrip::itemBlinkImages(int piece) const
 {
-    return piece == -1 || piece == itemCount() ? gap_ : Row(piece).itemBlinkImage;
+    if (piece == -1 || piece == itemCount())
+        return gap_;
+    Row(piece);
+    return images_.Blink(piece);
+}
+
+int TickerStrip::ItemAt(int x) const
+{
+    if (rows_.empty() || x < rows_.front().itemStartX)
+        return -1;
+    const auto after =
+        std::upper_bound(rows_.begin(), rows_.end(), x,
+                         [](int at, const NewsRow& row) { return at < row.itemEndX; });
+    return static_cast<int>(after - rows_.begin());
+}
+
+void TickerStrip::PrepareImages(const std::vector<std::pair<int, int>>& spans, bool withBlink) const
+{
+    for (const auto& [from, to] : spans) {
+        if (from < to)
+            images_.Prepare(ItemAt(from), ItemAt(to - 1), withBlink);
+    }
+    images_.Release();
 }
 
 void TickerStrip::Clear()
 {
+    images_.Reset({}, {});
     rows_.clear();
     gap_ = QImage();
     barWidth_ = leadOutX_ = stripLength_ = 0;
@@ -180,24 +206,13 @@ void TickerStrip::Compose(std::vector<NewsRow> rows, const tConfigSet& config, i
     const int padding = metrics.horizontalAdvance(QStringLiteral("XX"));
     const int baseline = metrics.ascent();
 
-    const auto draw = [&](int width, const ColourPair& pair, const QString& text) {
-        QImage image = FilledImage(width, barHeight_, pair.back);
-        if (image.isNull())
-            return image;
-        QPainter painter(&image);
-        if (!separatorImage_.isNull())
-            painter.drawImage(0, 0, separatorImage_);
-        painter.setFont(font_);
-        painter.setPen(pair.text);
-        painter.setBackgroundMode(Qt::OpaqueMode);
-        painter.setBackground(pair.back);
-        painter.drawText(textX, baseline, text);
-        return image;
-    };
-
     bool blinks = false;
     int lastPriority = 0;
     int x = barWidth;
+    std::vector<ItemLook> looks;
+    std::vector<bool> blinkDiffers;
+    looks.reserve(rows.size());
+    blinkDiffers.reserve(rows.size());
     for (NewsRow& row : rows) {
         row.displayText = DisplayText(config, row.newsText, row.newsDate, !row.online);
         row.newsWidth = metrics.horizontalAdvance(row.displayText) + separatorWidth + padding;
@@ -206,14 +221,33 @@ void TickerStrip::Compose(std::vector<NewsRow> rows, const tConfigSet& config, i
         x = row.itemEndX;
 
         lastPriority = ColourPriority(row.newsPriority);
-        const ItemLook look = FinalLook(config, mode, lastPriority);
-        row.itemImage = draw(row.newsWidth, look.normal, row.displayText);
-        // One shared image when both looks agree: blinking then costs no memory.
-        row.itemBlinkImage = look.blink == look.normal
-                                 ? row.itemImage
-                                 : draw(row.newsWidth, look.blink, row.displayText);
-        blinks = blinks || look.blink != look.normal;
+        looks.push_back(FinalLook(config, mode, lastPriority));
+        blinkDiffers.push_back(looks.back().blink != looks.back().normal);
+        blinks = blinks || blinkDiffers.back();
     }
+
+    // Everything an item's pixels depend on is fixed here, so that an image drawn later looks
+    // as it would have looked drawn now, whatever font or separator the bar loads meanwhile.
+    images_.Reset(
+        [this, looks = std::move(looks), font = font_, separator = separatorImage_,
+         height = barHeight_, textX, baseline](int item, bool blink) {
+            const NewsRow& row = rows_[static_cast<std::size_t>(item)];
+            const ItemLook& look = looks[static_cast<std::size_t>(item)];
+            const ColourPair& pair = blink ? look.blink : look.normal;
+            QImage image = FilledImage(row.newsWidth, height, pair.back);
+            if (image.isNull())
+                return image;
+            QPainter painter(&image);
+            if (!separator.isNull())
+                painter.drawImage(0, 0, separator);
+            painter.setFont(font);
+            painter.setPen(pair.text);
+            painter.setBackgroundMode(Qt::OpaqueMode);
+            painter.setBackground(pair.back);
+            painter.drawText(textX, baseline, row.displayText);
+            return image;
+        },
+        std::move(blinkDiffers));
 
     gap_ = FilledImage(
         barWidth, barHeight_,
@@ -223,6 +257,8 @@ void TickerStrip::Compose(std::vector<NewsRow> rows, const tConfigSet& config, i
     leadOutX_ = x;
     stripLength_ = 2 * barWidth + x;
     blinks_ = blinks;
+    // The first frames of a pass need nothing drawn on their critical path either.
+    PrepareImages({{0, 2 * barWidth}}, blinks);
 }
 
 } // namespace veltrune::ticker

@@ -1,20 +1,24 @@
-// The ticker strip: each current item pre-drawn once per reload in its normal and blink looks,
-// laid end to end between a blank lead-in and lead-out.
+// The ticker strip: the current items laid out once per reload end to end between a blank
+// lead-in and lead-out, and drawn in their normal and blink looks when they near the bar.
 #pragma once
 
 #include "ticker/dataModule.h"
+#include "ticker/itemImageCache.h"
 #include "ticker/newsRow.h"
 
 #include <QFont>
 #include <QImage>
 #include <QString>
+#include <utility>
 #include <vector>
 
 namespace veltrune::ticker {
 
 // Builds the strip on the UI thread. Images are QImages, so composition runs without a window;
 // text is measured and drawn with one font on one kind of paint device, so the measured
-// widths are the drawn ones. There is no fixed item limit.
+// widths are the drawn ones. There is no fixed item limit. Composition measures; the pixels of
+// an item exist only while it is near the bar (PrepareImages), so memory does not grow with
+// the number of items.
 //
 // Pieces are numbered -1 (the blank lead-in), 0 .. n-1 (the rows, in strip order) and n (the
 // blank lead-out); the per-piece accessors take a piece number and throw std::out_of_range
@@ -23,6 +27,9 @@ class TickerStrip
 {
 public:
     TickerStrip();
+    // The image cache draws from this strip's rows.
+    TickerStrip(const TickerStrip&) = delete;
+    TickerStrip& operator=(const TickerStrip&) = delete;
 
     // Sets the font from `fontName` and `fontSize` (points, regular style) and measures
     // barHeight, the height of "TESTAIUEO" in it. Returns barHeight.
@@ -49,8 +56,20 @@ public:
 
     int itemStartX(int piece) const;
     int itemEndX(int piece) const;
+    // The piece's images; an item's are drawn now unless PrepareImages drew them already.
+    // References stay valid until the next PrepareImages or composition.
     const QImage& itemImages(int piece) const;
     const QImage& itemBlinkImages(int piece) const;
+
+    // Draws the images of the items that overlap the strip spans [from, to) in `spans`, the
+    // blink looks too when `withBlink` is set, and releases those of every other item.
+    void PrepareImages(const std::vector<std::pair<int, int>>& spans, bool withBlink) const;
+    // The item whose piece holds strip x `x`: -1 before the first, itemCount() past the last.
+    int ItemAt(int x) const;
+    // Item images a frame had to draw because they were not prepared, since the composition.
+    int lateDraws() const { return images_.lateDraws(); }
+    // Items that hold pixels now.
+    int itemsHeld() const { return images_.itemsHeld(); }
 
     // End x of the last item plus twice the bar width (3 x width with no items).
     int stripLength() const { return stripLength_; }
@@ -78,6 +97,8 @@ private:
     int leadOutX_ = 0; // where the lead-out begins: the end of the last item
     int stripLength_ = 0;
     bool blinks_ = false;
+    // Drawn on demand from the rows, the looks and the font and separator of the composition.
+    mutable ItemImageCache images_;
 };
 
 } // namespace veltrune::ticker

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -31,8 +32,6 @@ struct PendingStep
 // How long a tick may fall behind its deadline before the pace starts again from now; keeps a
 // stalled process from racing through the missed ticks afterwards.
 constexpr auto kMaxLag = 100ms;
-// How far ahead of their deadlines unseen ticks may run.
-constexpr auto kUnseenBatch = 100ms;
 
 } // namespace
 
@@ -84,22 +83,48 @@ void TMoveThread::run()
     auto deadline = UpdateCycle::Clock::now();
     auto batchEnd = deadline;
     while (!cycle_.stopThreads.load()) {
+        const std::uint64_t seen = cycle_.notices();
         std::chrono::milliseconds wait = 1ms;
+        bool changed = true;
         try {
             const ScrollEngine::Tick tick = engine_.MoveTick(reload);
             if (tick.visibleChange)
                 host_.RequestFrame();
+            changed = tick.visibleChange || tick.passEnded;
             wait += std::chrono::milliseconds(tick.delayMs);
         } catch (...) {
             wait += 1000ms;
         }
-        const auto now = UpdateCycle::Clock::now();
+        // Paused: no tick changes anything until the mouse leaves or the wheel turns.
+        if (!changed && engine_.scrollPaused()) {
+            if (!cycle_.WaitForNotice(seen))
+                break;
+            deadline = batchEnd = UpdateCycle::Clock::now();
+            continue;
+        }
+        auto now = UpdateCycle::Clock::now();
         deadline += wait;
         if (deadline + kMaxLag < now)
             deadline = now;
-        const bool unseen = !host_.FramesShown() || engine_.scrollPaused();
-        const auto window =
-            unseen ? kUnseenBatch : std::chrono::milliseconds(host_.FrameIntervalMs());
+        // Hidden: the ticks up to the next pass end (or item) change only what nobody sees, so
+        // they are run in one go when their time has come, or when the bar is shown again.
+        const int quiet = host_.FramesShown() ? 0 : engine_.QuietTicks();
+        if (quiet > 0) {
+            const auto until = deadline + wait * (quiet - 1);
+            if (!cycle_.SleepUntil(until, seen))
+                break;
+            // Woken early (shown again, a wheel step): only the ticks whose time has come.
+            now = UpdateCycle::Clock::now();
+            const int due =
+                now < deadline
+                    ? 0
+                    : static_cast<int>(std::min<std::int64_t>(quiet, 1 + (now - deadline) / wait));
+            engine_.SkipQuietTicks(due);
+            deadline += wait * due;
+            batchEnd = now;
+            continue;
+        }
+        const auto window = std::chrono::milliseconds(host_.FrameIntervalMs());
         // A bar that just became visible again must not show a batch run far ahead.
         batchEnd = std::min(batchEnd, now + window);
         if (deadline < batchEnd)
@@ -113,8 +138,15 @@ void TMoveThread::run()
 void TBlinkThread::run()
 {
     while (!cycle_.stopThreads.load()) {
+        const std::uint64_t seen = cycle_.notices();
         if (engine_.BlinkStep())
             host_.RequestFrame();
+        // Nothing blinks, or nobody sees it: sleep until a strip or a pass changes that.
+        if (engine_.BlinkIdle() || !host_.FramesShown()) {
+            if (!cycle_.WaitForNotice(seen))
+                break;
+            continue;
+        }
         if (!cycle_.SleepFor(250ms))
             break;
     }

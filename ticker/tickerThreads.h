@@ -50,10 +50,10 @@ protected:
 // One scroll tick after another: the position advances, each pass ends, and a due reload runs
 // at the pass end. Ticks are paced by deadlines of stepDelay + 1 ms (horizontal) or 1 ms, so
 // that the time a tick takes does not slow the strip down. Ticks between two frames are never
-// seen one by one, so they run in batches up to one frame interval ahead of their deadlines,
-// and while no tick can be seen at all (the bar hidden, or paused under the mouse) up to
-// 100 ms ahead: the strip keeps its pace on average, and the thread wakes at most once per
-// frame instead of once per tick.
+// seen one by one, so they run in batches up to one frame interval ahead of their deadlines:
+// the thread wakes at most once per frame instead of once per tick. Paused, it sleeps until the
+// pause ends or the wheel turns; hidden, until the next pass end (or vertical item) is due or
+// the bar is shown, and then runs the ticks in between at once.
 class TMoveThread final : public ScrollThread
 {
 public:
@@ -63,7 +63,8 @@ protected:
     void run() override;
 };
 
-// Flips the blink phase every 250 ms.
+// Flips the blink phase every 250 ms while something blinks and the bar is shown, and
+// otherwise sleeps until that changes.
 class TBlinkThread final : public ScrollThread
 {
 public:

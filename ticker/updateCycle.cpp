@@ -32,4 +32,28 @@ bool UpdateCycle::SleepUntil(Clock::time_point deadline)
     return !wake_.wait_until(lock, deadline, [this] { return stopThreads.load(); });
 }
 
+void UpdateCycle::Notify()
+{
+    {
+        // Under the lock, so that a thread between its check and its wait cannot miss it.
+        std::lock_guard lock(mutex_);
+        ++notices_;
+    }
+    wake_.notify_all();
+}
+
+bool UpdateCycle::SleepUntil(Clock::time_point deadline, std::uint64_t seen)
+{
+    std::unique_lock lock(mutex_);
+    wake_.wait_until(lock, deadline, [&] { return stopThreads.load() || notices_.load() != seen; });
+    return !stopThreads.load();
+}
+
+bool UpdateCycle::WaitForNotice(std::uint64_t seen)
+{
+    std::unique_lock lock(mutex_);
+    wake_.wait(lock, [&] { return stopThreads.load() || notices_.load() != seen; });
+    return !stopThreads.load();
+}
+
 } // namespace veltrune::ticker

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 
 namespace veltrune::ticker {
@@ -36,7 +37,7 @@ public:
     // What every reload does to the cycle: a new countdown from update_interval, nothing due.
     void ReloadDone();
 
-    // Sets stopThreads and wakes every thread that waits in SleepUntil.
+    // Sets stopThreads and wakes every thread that waits in SleepUntil or WaitForNotice.
     void RequestStop();
     // Sleeps until `deadline`; false, at once, when the threads are told to stop.
     bool SleepUntil(Clock::time_point deadline);
@@ -45,10 +46,22 @@ public:
         return SleepUntil(Clock::now() + duration);
     }
 
+    // Something a sleeping worker may be waiting for happened: the pause or stand-by ended, the
+    // strip or the speed changed, blinking started again. Wakes the threads that wait for it.
+    void Notify();
+    // How many notices were given; read before looking at the state a wait depends on, so that
+    // a notice given in between ends the wait at once.
+    std::uint64_t notices() const { return notices_.load(); }
+    // Sleeps until `deadline` or a notice after `seen`; false, at once, when told to stop.
+    bool SleepUntil(Clock::time_point deadline, std::uint64_t seen);
+    // Sleeps until a notice after `seen`; false when told to stop.
+    bool WaitForNotice(std::uint64_t seen);
+
 private:
     Tdm& dm_;
     std::mutex mutex_;
     std::condition_variable wake_;
+    std::atomic<std::uint64_t> notices_{0};
 };
 
 } // namespace veltrune::ticker

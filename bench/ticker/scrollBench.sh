@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Scrolls the real Veltrune on a virtual 1920x1080 display with 50 and with 2000 current items at
 # every speed, and prints frames drawn per second, pixels advanced per second, the ticker's and
-# the X server's CPU (share of one core) and the ticker's peak memory. At "Normal" it also
-# measures the bar paused under the mouse and in stand-by.
+# the X server's CPU (share of one core), the ticker's peak memory, and its wake-ups per second
+# (voluntary and involuntary context switches of all its threads). At "Normal" it also measures
+# the bar paused under the mouse and in stand-by.
 # Usage: scrollBench.sh [folder holding Veltrune]   (SECONDS_PER_RUN, default 6)
 set -euo pipefail
 
@@ -37,6 +38,11 @@ pids+=($!)
 sleep 1
 
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+# Context switches of every thread of a process; threads that ended meanwhile are not counted.
+switches() {
+    cat /proc/"$1"/task/*/status 2>/dev/null |
+        awk '/^(voluntary|nonvoluntary)_ctxt_switches/ {n += $2} END {print n + 0}'
+}
 now() { date +%s.%N; }
 
 # A program folder with both settings files beside a copy of Veltrune, and one news folder.
@@ -87,9 +93,11 @@ run() {
         ;;
     esac
     sleep 1.2
-    local line0 t0 c0 x0 line1 t1 c1 x1
+    local line0 t0 c0 x0 w0 line1 t1 c1 x1 w1
     line0=$(tail -n1 "$stats"); t0=$(now); c0=$(cpu_ticks "$pid"); x0=$(cpu_ticks "$xserver")
+    w0=$(switches "$pid")
     sleep "$seconds"
+    w1=$(switches "$pid")
     line1=$(tail -n1 "$stats"); t1=$(now); c1=$(cpu_ticks "$pid"); x1=$(cpu_ticks "$xserver")
     local hwm
     hwm=$(awk '/VmHWM/ {print $2}' "/proc/$pid/status")
@@ -97,22 +105,24 @@ run() {
     wait "$pid" || true
     awk -v l0="$line0" -v l1="$line1" -v t0="$t0" -v t1="$t1" -v c0="$c0" -v c1="$c1" \
         -v x0="$x0" -v x1="$x1" -v hz="$hz" -v hwm="$hwm" -v items="$items" -v speed="$speed" \
-        -v mode="$mode" 'BEGIN {
+        -v mode="$mode" -v w0="$w0" -v w1="$w1" 'BEGIN {
             split(l0, a, " "); split(l1, b, " ");
             ms = b[1] - a[1]; wall = t1 - t0;
             delay["slow"] = 40; delay["medium"] = 10; delay["fast"] = 5; delay["ultra"] = 0;
-            printf "%5d %-7s %-9s %8.1f %10.1f %9.0f %9.2f %9.2f %8.1f\n", items, speed, mode,
-                (b[2] - a[2]) * 1000 / ms, (b[3] - a[3]) * 1000 / ms,
+            fps = (b[2] - a[2]) * 1000 / ms; wakes = (w1 - w0) / wall;
+            printf "%5d %-7s %-9s %8.1f %10.1f %9.0f %9.2f %9.2f %8.1f %8.1f %9s\n", items, speed,
+                mode, fps, (b[3] - a[3]) * 1000 / ms,
                 (mode == "scrolling" ? 1000 / (delay[speed] + 1) : 0),
-                100 * (c1 - c0) / hz / wall, 100 * (x1 - x0) / hz / wall, hwm / 1024 }'
+                100 * (c1 - c0) / hz / wall, 100 * (x1 - x0) / hz / wall, hwm / 1024, wakes,
+                (fps > 0.5 ? sprintf("%.2f", wakes / fps) : "-") }'
 }
 
-printf '%5s %-7s %-9s %8s %10s %9s %9s %9s %8s\n' items speed mode frames/s pixels/s "table px/s" \
-    "ticker%" "X%" "peak MB"
+printf '%5s %-7s %-9s %8s %10s %9s %9s %9s %8s %8s %9s\n' items speed mode frames/s pixels/s \
+    "table px/s" "ticker%" "X%" "peak MB" "wakes/s" "wk/frame"
 for items in 50 2000; do
     for speed in slow medium fast ultra; do
         run "$items" "$speed" scrolling
     done
+    run "$items" medium paused
+    run "$items" medium standby
 done
-run 50 medium paused
-run 50 medium standby

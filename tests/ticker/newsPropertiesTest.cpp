@@ -63,7 +63,6 @@ struct Strip
             r.newsWidth = at(widths, k);
             r.itemStartX = at(startX, k);
             r.itemEndX = at(endX, k);
-            r.itemImage = QImage(2, 2, QImage::Format_RGB32);
         }
         return rows;
     }
@@ -120,7 +119,6 @@ TEST(NewsPropertiesSnapshot, CopiesTheRowsWithoutTheirImagesAndRowsWithoutLayout
     for (const NewsRow& row : s.rows) {
         texts.push_back(row.newsText);
         endX.push_back(row.itemEndX);
-        EXPECT_TRUE(row.itemImage.isNull()) << "the window holds no pixels";
     }
     EXPECT_EQ(texts,
               (std::vector<std::string>{"Fire drill at noon", "<b>Sales</b> up\nby 5%", ""}));

@@ -115,5 +115,67 @@ TEST_F(StripPainterTest, NoNewsFrameIsCentredInThePairOfTheColourMode)
     }
 }
 
+// The bar draws items only as they near it; what it shows must be what a strip with every item
+// drawn in advance shows, in both looks, pass after pass, without a frame ever drawing text.
+TEST_F(StripPainterTest, LazilyDrawnStripShowsTheFramesOfAStripDrawnInAdvance)
+{
+    const auto rows = [] {
+        std::vector<NewsRow> rows;
+        for (int i = 0; i < 2000; ++i) {
+            NewsRow row;
+            row.newsPriority = std::to_string(1 + i % 5);
+            row.newsText =
+                "News " + std::to_string(i) + std::string(static_cast<std::size_t>(i % 7), 'w');
+            row.online = i % 3 != 0;
+            rows.push_back(row);
+        }
+        return rows;
+    };
+    strip.Compose(rows(), config, 0, kBarWidth);
+    TickerStrip eager;
+    eager.PrepareFont(config);
+    eager.Compose(rows(), config, 0, kBarWidth);
+    for (int piece = -1; piece <= eager.itemCount(); ++piece) {
+        eager.itemImages(piece);
+        eager.itemBlinkImages(piece);
+    }
+    ASSERT_EQ(eager.itemsHeld(), 2000);
+
+    const auto frameOf = [&](const TickerStrip& from, const ScrollView& view) {
+        QImage frame(kBarWidth, from.barHeight(), QImage::Format_RGB32);
+        frame.fill(Qt::magenta);
+        QPainter p(&frame);
+        StripPainter().Paint(p, frame.size(), from, view, config, Qt::gray);
+        return frame;
+    };
+
+    const int passEnd = strip.stripLength() - 2 * kBarWidth;
+    int offset = 0;
+    int compared = 0;
+    int maxHeld = 0;
+    // Three passes: the first blinks, like the first pass after a reload; steps of 23 pixels
+    // put the compared frames at other offsets in every pass.
+    for (int pass = 0, frame = 0; pass < 3; ++frame) {
+        const bool blinking = pass == 0;
+        const ScrollView view =
+            Horizontal(offset, blinking && frame % 2 == 1 ? BlinkPhase::Red : BlinkPhase::White);
+        const QImage shown = frameOf(strip, view);
+        if (frame % 997 == 0 || offset < 3 * kBarWidth || offset > passEnd - kBarWidth) {
+            ASSERT_TRUE(shown == frameOf(eager, view)) << "pass " << pass << ", offset " << offset;
+            ++compared;
+        }
+        StripPainter::PrepareAhead(strip, kBarWidth, view, blinking);
+        maxHeld = std::max(maxHeld, strip.itemsHeld());
+        offset += 23;
+        if (offset >= passEnd) {
+            offset = 0;
+            ++pass;
+        }
+    }
+    EXPECT_GT(compared, 100);
+    EXPECT_EQ(strip.lateDraws(), 0) << "every image was drawn ahead of its frame";
+    EXPECT_LT(maxHeld, 40) << "only the items near the bar hold pixels";
+}
+
 } // namespace
 } // namespace veltrune::ticker
