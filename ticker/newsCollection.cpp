@@ -35,18 +35,6 @@ bool IsRegularFile(const fs::directory_entry& entry)
     return entry.is_regular_file(error);
 }
 
-// File ages have a resolution of two seconds; stamps within one such step count as equal.
-std::optional<std::int64_t> FileAge(const fs::path& file)
-{
-    std::error_code error;
-    const fs::file_time_type time = fs::last_write_time(file, error);
-    if (error)
-        return std::nullopt;
-    const auto seconds = std::chrono::floor<std::chrono::seconds>(time.time_since_epoch());
-    const std::int64_t count = seconds.count();
-    return count >= 0 ? count / 2 : (count - 1) / 2;
-}
-
 // A file stem read as a number; a stem that is not one adds nothing to the priority-1 sum.
 double StemValue(const std::string& fileName)
 {
@@ -165,18 +153,23 @@ void NewsCollection::SynchroniseFolder(const std::string& displayName,
         return;
     folderFailure_.clear();
     folderFailedFile_.clear();
-    const fs::path serverStamp = fs::path(serverPath) / kLastUpdateFileName;
-    std::error_code error;
-    const bool online = fs::is_regular_file(serverStamp, error);
+    // Read before the listing, so that a change made while the folder is copied shows at the
+    // next reload.
+    const ServerFolderState server = ReadServerFolderState(serverPath);
+    const bool online = server.online;
 
     if (online) {
         CacheMirror cache(dm_.config.cacheFolder, name);
-        const std::optional<std::int64_t> cacheAge =
-            cache.Open(false) && cache.HasStamp() ? FileAge(cache.path() / kLastUpdateFileName)
-                                                  : std::nullopt;
+        const bool cached = cache.Open(false) && cache.HasStamp();
         TakeOutcome(cache);
-        if (!cacheAge || cacheAge != FileAge(serverStamp))
-            CopyFolderToCache(displayName, serverPath, kItemPattern);
+        // The cache is trusted only while its stamp is there: anything else copies again.
+        if (!cached || !synced_.Unchanged(name, serverPath, server)) {
+            synced_.Forget(name);
+            if (CopyFolderToCache(displayName, serverPath, kItemPattern))
+                synced_.Remember(name, serverPath, server);
+        }
+    } else {
+        synced_.Forget(name);
     }
     CacheMirror cache(dm_.config.cacheFolder, name);
     if (cache.Open(false) && cache.HasStamp()) {
@@ -250,15 +243,17 @@ void NewsCollection::DeleteCachedItems(const fs::path& folder, std::string_view 
     TakeOutcome(cache);
 }
 
-void NewsCollection::CopyFolderToCache(const std::string& displayName, const fs::path& serverPath,
+bool NewsCollection::CopyFolderToCache(const std::string& displayName, const fs::path& serverPath,
                                        std::string_view pattern)
 {
     const std::string name = CacheFolderName(displayName);
     if (dm_.config.cacheFolder.empty() || name.empty())
-        return;
+        return false;
     CacheMirror cache(dm_.config.cacheFolder, name);
     cache.CopyFrom(serverPath, pattern);
     TakeOutcome(cache);
+    // lastupdate.txt is copied last and only when every item was.
+    return cache.stampFilesCopied() > 0 && !cache.failure();
 }
 
 void NewsCollection::AnnouncePriorityOne()

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ticker/dataModule.h"
+#include "ticker/folderSync.h"
 #include "ticker/newsRow.h"
 
 #include <cstdint>
@@ -62,8 +63,9 @@ public:
     // Brings the cache subfolder of one news folder to the state that deleting its matching
     // files and copying every matching server file would leave (CacheMirror::CopyFrom): only
     // files whose size or last-write time differ are copied, each complete before it replaces
-    // the old copy, and nothing is written through a link.
-    void CopyFolderToCache(const std::string& displayName, const std::filesystem::path& serverPath,
+    // the old copy, and nothing is written through a link. True when the copy is complete,
+    // lastupdate.txt included, without a failure.
+    bool CopyFolderToCache(const std::string& displayName, const std::filesystem::path& serverPath,
                            std::string_view pattern);
 
     // The cache subfolder of a display name, named by CacheFolderName so that any name stays
@@ -122,6 +124,8 @@ private:
     std::vector<NewsRow> rows_;
     // The status each cache subfolder's stamp holds after this collection's marks.
     std::map<std::filesystem::path, bool> folderOnline_;
+    // What each cache subfolder's last complete synchronisation saw on the server.
+    FolderSyncMemo synced_;
 };
 
 } // namespace veltrune::ticker
