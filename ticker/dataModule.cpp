@@ -173,6 +173,7 @@ bool Tdm::LoadConfiguration()
 
     TickerSettingsReader r(c.tickerIniFile);
     c.updateInterval = r.Number(kSettings, "update_interval", 60);
+    c.folderTimeout = std::max(1, r.Number(kSettings, "folder_timeout", 10));
     c.speed = r.Text(kSettings, "speed", "");
     c.location = r.Text(kSettings, "location", "");
     c.letterCase = r.Text(kSettings, "case", "byposter");

@@ -2,11 +2,19 @@
 // that a reload of an unchanged folder costs a constant few requests instead of one per item.
 #pragma once
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 
 namespace veltrune::ticker {
 
@@ -50,6 +58,56 @@ private:
         ServerFolderState state;
     };
     std::map<std::string, Seen> seen_;
+};
+
+// Runs each folder's server work on a thread of its own and waits for it only up to a time
+// limit: a share that does not answer holds up neither the collection nor, once abandoned, the
+// program. A folder whose previous work has not returned is not started again, so that threads
+// stuck on a dead mount cannot pile up. The work owns everything it touches.
+template <typename Result> class FolderJobs
+{
+public:
+    // The work's result; none when it did not end within `limit` or when the folder's previous
+    // work is still running.
+    std::optional<Result> Run(const std::string& folder, std::chrono::milliseconds limit,
+                              std::function<Result()> work)
+    {
+        std::shared_ptr<Job>& slot = jobs_[folder];
+        if (slot && !slot->done.load())
+            return std::nullopt;
+        auto job = std::make_shared<Job>();
+        slot = job;
+        std::thread([job, work = std::move(work)] {
+            Result result = work();
+            std::lock_guard lock(job->mutex);
+            job->result = std::move(result);
+            job->done = true;
+            job->finished.notify_all();
+        }).detach();
+        std::unique_lock lock(job->mutex);
+        if (!job->finished.wait_for(lock, limit, [&] { return job->done.load(); }))
+            return std::nullopt;
+        return std::move(job->result);
+    }
+
+    // True while the work of some folder has not returned.
+    bool AnyRunning() const
+    {
+        for (const auto& [folder, job] : jobs_)
+            if (job && !job->done.load())
+                return true;
+        return false;
+    }
+
+private:
+    struct Job
+    {
+        std::mutex mutex;
+        std::condition_variable finished;
+        std::atomic<bool> done{false};
+        Result result{};
+    };
+    std::map<std::string, std::shared_ptr<Job>> jobs_;
 };
 
 } // namespace veltrune::ticker

@@ -153,24 +153,52 @@ void NewsCollection::SynchroniseFolder(const std::string& displayName,
         return;
     folderFailure_.clear();
     folderFailedFile_.clear();
-    // Read before the listing, so that a change made while the folder is copied shows at the
-    // next reload.
-    const ServerFolderState server = ReadServerFolderState(serverPath);
-    const bool online = server.online;
-
-    if (online) {
-        CacheMirror cache(dm_.config.cacheFolder, name);
-        const bool cached = cache.Open(false) && cache.HasStamp();
-        TakeOutcome(cache);
-        // The cache is trusted only while its stamp is there: anything else copies again.
-        if (!cached || !synced_.Unchanged(name, serverPath, server)) {
-            synced_.Forget(name);
-            if (CopyFolderToCache(displayName, serverPath, kItemPattern))
-                synced_.Remember(name, serverPath, server);
+    // Everything that asks the server runs apart, owning copies of what it needs: its thread
+    // may outlive this collection when the share hangs.
+    const std::string cacheRoot = dm_.config.cacheFolder;
+    const FolderSyncMemo synced = synced_;
+    const std::optional<FolderWork> work =
+        jobs_.Run(name, std::chrono::seconds(std::max(1, dm_.config.folderTimeout)),
+                  [cacheRoot, name, serverPath, synced] {
+                      FolderWork done;
+                      // Read before the listing, so that a change made while the folder is copied
+                      // shows at the next reload.
+                      done.server = ReadServerFolderState(serverPath);
+                      if (!done.server.online)
+                          return done;
+                      CacheMirror cache(cacheRoot, name);
+                      // The cache is trusted only while its stamp is there: anything else copies
+                      // again.
+                      const bool cached = cache.Open(false) && cache.HasStamp();
+                      if (cached && synced.Unchanged(name, serverPath, done.server)) {
+                          done.complete = true;
+                      } else {
+                          cache.CopyFrom(serverPath, kItemPattern);
+                          // lastupdate.txt is copied last and only when every item was.
+                          done.complete = cache.stampFilesCopied() > 0 && !cache.failure();
+                      }
+                      done.itemFilesCopied = cache.itemFilesCopied();
+                      done.stampFilesCopied = cache.stampFilesCopied();
+                      done.filesDeleted = cache.filesDeleted();
+                      done.failure = cache.failure();
+                      done.failedFile = cache.failedFile();
+                      return done;
+                  });
+    // A server that did not answer in time counts as unreachable for this collection.
+    const bool online = work && work->server.online;
+    if (work) {
+        syncStatistics_.itemFilesCopied += work->itemFilesCopied;
+        syncStatistics_.stampFilesCopied += work->stampFilesCopied;
+        syncStatistics_.filesDeleted += work->filesDeleted;
+        if (work->failure && !folderFailure_) {
+            folderFailure_ = work->failure;
+            folderFailedFile_ = work->failedFile;
         }
-    } else {
-        synced_.Forget(name);
     }
+    if (online && work->complete)
+        synced_.Remember(name, serverPath, work->server);
+    else
+        synced_.Forget(name);
     CacheMirror cache(dm_.config.cacheFolder, name);
     if (cache.Open(false) && cache.HasStamp()) {
         cache.WriteStatus(online);

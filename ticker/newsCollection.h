@@ -126,6 +126,19 @@ private:
     std::map<std::filesystem::path, bool> folderOnline_;
     // What each cache subfolder's last complete synchronisation saw on the server.
     FolderSyncMemo synced_;
+    struct FolderWork
+    {
+        ServerFolderState server;
+        bool complete = false; // copied in full, or unchanged since the last complete copy
+        int itemFilesCopied = 0, stampFilesCopied = 0, filesDeleted = 0;
+        std::error_code failure;
+        std::filesystem::path failedFile;
+    };
+    FolderJobs<FolderWork> jobs_;
+
+public:
+    // True while a news folder's server has not answered the work of an earlier collection.
+    bool folderWorkPending() const { return jobs_.AnyRunning(); }
 };
 
 } // namespace veltrune::ticker

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace veltrune;
 using namespace veltrune::ticker;
@@ -135,6 +136,43 @@ TEST_F(FolderSyncShare, AFolderOfflineInBetweenIsSynchronisedInFull)
     news.FetchNews();
     EXPECT_EQ(ReadFolderStatus(Cached("")), "ONLINE");
     EXPECT_FALSE(fs::exists(Cached("item3.txt")));
+}
+
+// A share that stops answering costs one time limit: its folder shows its cached items tagged
+// offline, the other folder is collected, and nothing waits for the stuck request again.
+TEST_F(FolderSyncShare, AHungShareCountsAsUnreachableAfterTheTimeLimit)
+{
+    news.FetchNews();
+    const fs::path other = local / "other";
+    WriteItem(other, Item("elsewhere", "fresh"));
+    ASSERT_TRUE(WriteLastUpdate(other, "20260314120000000"));
+    dm.config.dirNames.push_back("Other");
+    dm.config.dirPaths.push_back(other.string());
+    dm.config.dirCount = 2;
+    dm.config.folderTimeout = 1;
+
+    share.block();
+    for (int reload = 0; reload < 2; ++reload) {
+        const auto start = std::chrono::steady_clock::now();
+        news.FetchNews();
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - start);
+        std::printf("collection with a hung share: %lld ms\n",
+                    static_cast<long long>(took.count()));
+        EXPECT_LT(took, std::chrono::seconds(10));
+        ASSERT_EQ(news.rows().size(), static_cast<std::size_t>(kItems + 1));
+        for (const NewsRow& row : news.rows())
+            EXPECT_EQ(row.online, row.newsSource == "Other") << row.newsFile;
+        EXPECT_TRUE(news.folderWorkPending());
+    }
+
+    share.unblock();
+    for (int k = 0; k < 500 && news.folderWorkPending(); ++k)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    news.FetchNews();
+    EXPECT_EQ(ReadFolderStatus(Cached("")), "ONLINE");
+    for (const NewsRow& row : news.rows())
+        EXPECT_TRUE(row.online) << row.newsFile;
 }
 
 } // namespace
