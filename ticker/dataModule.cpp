@@ -169,6 +169,7 @@ bool Tdm::LoadConfiguration()
 
     TickerSettingsReader r{TickerSettingsFiles(c)};
     c.updateInterval = r.Number(kSettings, "update_interval", 60);
+    c.folderTimeout = std::max(1, r.Number(kSettings, "folder_timeout", 10));
     c.speed = r.Text(kSettings, "speed", "");
     c.location = r.Text(kSettings, "location", "");
     c.letterCase = r.Text(kSettings, "case", "byposter");

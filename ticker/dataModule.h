@@ -62,6 +62,7 @@ struct tConfigSet
     std::string speed;    // "slow", "medium", "fast", "ultra" or empty
     std::string location; // "top" docks at the top, anything else at the bottom
     int updateInterval = 0;
+    int folderTimeout = 10; // seconds a news folder's server may take in one collection
     std::string letterCase; // "lowercase", "uppercase" or "byposter"
     int lbc_global = 0;
     int lbc_p1 = 0, lbc_p2 = 0, lbc_p3 = 0, lbc_p4 = 0, lbc_p5 = 0;

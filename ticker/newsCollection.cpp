@@ -35,18 +35,6 @@ bool IsRegularFile(const fs::directory_entry& entry)
     return entry.is_regular_file(error);
 }
 
-// File ages have a resolution of two seconds; stamps within one such step count as equal.
-std::optional<std::int64_t> FileAge(const fs::path& file)
-{
-    std::error_code error;
-    const fs::file_time_type time = fs::last_write_time(file, error);
-    if (error)
-        return std::nullopt;
-    const auto seconds = std::chrono::floor<std::chrono::seconds>(time.time_since_epoch());
-    const std::int64_t count = seconds.count();
-    return count >= 0 ? count / 2 : (count - 1) / 2;
-}
-
 // A file stem read as a number; a stem that is not one adds nothing to the priority-1 sum.
 double StemValue(const std::string& fileName)
 {
@@ -165,19 +153,52 @@ void NewsCollection::SynchroniseFolder(const std::string& displayName,
         return;
     folderFailure_.clear();
     folderFailedFile_.clear();
-    const fs::path serverStamp = fs::path(serverPath) / kLastUpdateFileName;
-    std::error_code error;
-    const bool online = fs::is_regular_file(serverStamp, error);
-
-    if (online) {
-        CacheMirror cache(dm_.config.cacheFolder, name);
-        const std::optional<std::int64_t> cacheAge =
-            cache.Open(false) && cache.HasStamp() ? FileAge(cache.path() / kLastUpdateFileName)
-                                                  : std::nullopt;
-        TakeOutcome(cache);
-        if (!cacheAge || cacheAge != FileAge(serverStamp))
-            CopyFolderToCache(displayName, serverPath, kItemPattern);
+    // Everything that asks the server runs apart, owning copies of what it needs: its thread
+    // may outlive this collection when the share hangs.
+    const std::string cacheRoot = dm_.config.cacheFolder;
+    const FolderSyncMemo synced = synced_;
+    const std::optional<FolderWork> work =
+        jobs_.Run(name, std::chrono::seconds(std::max(1, dm_.config.folderTimeout)),
+                  [cacheRoot, name, serverPath, synced] {
+                      FolderWork done;
+                      // Read before the listing, so that a change made while the folder is copied
+                      // shows at the next reload.
+                      done.server = ReadServerFolderState(serverPath);
+                      if (!done.server.online)
+                          return done;
+                      CacheMirror cache(cacheRoot, name);
+                      // The cache is trusted only while its stamp is there: anything else copies
+                      // again.
+                      const bool cached = cache.Open(false) && cache.HasStamp();
+                      if (cached && synced.Unchanged(name, serverPath, done.server)) {
+                          done.complete = true;
+                      } else {
+                          cache.CopyFrom(serverPath, kItemPattern);
+                          // lastupdate.txt is copied last and only when every item was.
+                          done.complete = cache.stampFilesCopied() > 0 && !cache.failure();
+                      }
+                      done.itemFilesCopied = cache.itemFilesCopied();
+                      done.stampFilesCopied = cache.stampFilesCopied();
+                      done.filesDeleted = cache.filesDeleted();
+                      done.failure = cache.failure();
+                      done.failedFile = cache.failedFile();
+                      return done;
+                  });
+    // A server that did not answer in time counts as unreachable for this collection.
+    const bool online = work && work->server.online;
+    if (work) {
+        syncStatistics_.itemFilesCopied += work->itemFilesCopied;
+        syncStatistics_.stampFilesCopied += work->stampFilesCopied;
+        syncStatistics_.filesDeleted += work->filesDeleted;
+        if (work->failure && !folderFailure_) {
+            folderFailure_ = work->failure;
+            folderFailedFile_ = work->failedFile;
+        }
     }
+    if (online && work->complete)
+        synced_.Remember(name, serverPath, work->server);
+    else
+        synced_.Forget(name);
     CacheMirror cache(dm_.config.cacheFolder, name);
     if (cache.Open(false) && cache.HasStamp()) {
         cache.WriteStatus(online);
@@ -250,15 +271,17 @@ void NewsCollection::DeleteCachedItems(const fs::path& folder, std::string_view 
     TakeOutcome(cache);
 }
 
-void NewsCollection::CopyFolderToCache(const std::string& displayName, const fs::path& serverPath,
+bool NewsCollection::CopyFolderToCache(const std::string& displayName, const fs::path& serverPath,
                                        std::string_view pattern)
 {
     const std::string name = CacheFolderName(displayName);
     if (dm_.config.cacheFolder.empty() || name.empty())
-        return;
+        return false;
     CacheMirror cache(dm_.config.cacheFolder, name);
     cache.CopyFrom(serverPath, pattern);
     TakeOutcome(cache);
+    // lastupdate.txt is copied last and only when every item was.
+    return cache.stampFilesCopied() > 0 && !cache.failure();
 }
 
 void NewsCollection::AnnouncePriorityOne()

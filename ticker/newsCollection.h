@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ticker/dataModule.h"
+#include "ticker/folderSync.h"
 #include "ticker/newsRow.h"
 
 #include <cstdint>
@@ -62,8 +63,9 @@ public:
     // Brings the cache subfolder of one news folder to the state that deleting its matching
     // files and copying every matching server file would leave (CacheMirror::CopyFrom): only
     // files whose size or last-write time differ are copied, each complete before it replaces
-    // the old copy, and nothing is written through a link.
-    void CopyFolderToCache(const std::string& displayName, const std::filesystem::path& serverPath,
+    // the old copy, and nothing is written through a link. True when the copy is complete,
+    // lastupdate.txt included, without a failure.
+    bool CopyFolderToCache(const std::string& displayName, const std::filesystem::path& serverPath,
                            std::string_view pattern);
 
     // The cache subfolder of a display name, named by CacheFolderName so that any name stays
@@ -122,6 +124,21 @@ private:
     std::vector<NewsRow> rows_;
     // The status each cache subfolder's stamp holds after this collection's marks.
     std::map<std::filesystem::path, bool> folderOnline_;
+    // What each cache subfolder's last complete synchronisation saw on the server.
+    FolderSyncMemo synced_;
+    struct FolderWork
+    {
+        ServerFolderState server;
+        bool complete = false; // copied in full, or unchanged since the last complete copy
+        int itemFilesCopied = 0, stampFilesCopied = 0, filesDeleted = 0;
+        std::error_code failure;
+        std::filesystem::path failedFile;
+    };
+    FolderJobs<FolderWork> jobs_;
+
+public:
+    // True while a news folder's server has not answered the work of an earlier collection.
+    bool folderWorkPending() const { return jobs_.AnyRunning(); }
 };
 
 } // namespace veltrune::ticker
