@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRect>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
 #include <cstdio>
@@ -97,6 +98,28 @@ protected:
         std::ofstream(etc / "configTicker.ini", std::ios::binary | std::ios::trunc) << adminText;
     }
 
+    // A sanitizer build's program reads its options, and its list of the system libraries
+    // own leaks, as nobody: the list goes into the home folder, where nobody can read it.
+    void PassSanitizerOptions(QProcessEnvironment& env) const
+    {
+        for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
+            if (qEnvironmentVariableIsSet(name))
+                env.insert(name, qEnvironmentVariable(name));
+        }
+        QString leaks = qEnvironmentVariable("LSAN_OPTIONS");
+        const QRegularExpression suppressions(QStringLiteral("suppressions=([^:]+)"));
+        const QRegularExpressionMatch match = suppressions.match(leaks);
+        if (match.hasMatch()) {
+            const QString copy = QString::fromStdString((home.path() / "lsan.supp").string());
+            QFile::remove(copy);
+            QFile::copy(match.captured(1), copy);
+            QFile::setPermissions(copy, QFile::ReadOwner | QFile::ReadOther);
+            leaks.replace(match.capturedStart(1), match.capturedLength(1), copy);
+        }
+        if (!leaks.isEmpty())
+            env.insert("LSAN_OPTIONS", leaks);
+    }
+
     // Starts the installed program as nobody; the bar's window id once it is mapped.
     QString Start()
     {
@@ -109,6 +132,7 @@ protected:
         env.insert("XDG_RUNTIME_DIR", QString::fromStdString((home.path() / "run").string()));
         env.insert("QT_QPA_PLATFORM", "xcb");
         env.insert("VELTRUNE_FRAME_STATS", Statistics());
+        PassSanitizerOptions(env);
         ticker.setProcessEnvironment(env);
         ticker.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         ticker.start(QStringLiteral("setpriv"),
