@@ -125,6 +125,18 @@ std::optional<std::string> ReadOpenFile(int fd, std::size_t maxBytes, std::error
     return text;
 }
 
+// ReadOpenFile on a descriptor just opened (or -1 when opening failed), which it then closes.
+std::optional<std::string> ReadAndClose(int fd, std::size_t maxBytes, std::error_code& error)
+{
+    if (fd < 0) {
+        error = LastError();
+        return std::nullopt;
+    }
+    std::optional<std::string> text = ReadOpenFile(fd, maxBytes, error);
+    ::close(fd);
+    return text;
+}
+
 Folder::Kind KindOf(mode_t mode)
 {
     if (S_ISREG(mode))
@@ -254,14 +266,8 @@ std::optional<std::string> Folder::Read(const std::string& name, std::size_t max
         error = Error(std::errc::invalid_argument);
         return std::nullopt;
     }
-    const int fd = openat(fd_, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        error = LastError();
-        return std::nullopt;
-    }
-    std::optional<std::string> text = ReadOpenFile(fd, maxBytes, error);
-    ::close(fd);
-    return text;
+    return ReadAndClose(openat(fd_, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC),
+                        maxBytes, error);
 }
 
 std::error_code Folder::Replace(const std::string& name, std::string_view contents,
@@ -401,14 +407,7 @@ std::error_code Folder::Overwrite(const std::string& name, std::string_view cont
 std::optional<std::string> ReadFileBounded(const std::filesystem::path& file, std::size_t maxBytes,
                                            std::error_code& error)
 {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        error = LastError();
-        return std::nullopt;
-    }
-    std::optional<std::string> text = ReadOpenFile(fd, maxBytes, error);
-    ::close(fd);
-    return text;
+    return ReadAndClose(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC), maxBytes, error);
 }
 
 bool ReplaceFileAtomically(const std::filesystem::path& file, std::string_view contents,
