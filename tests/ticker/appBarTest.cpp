@@ -1,9 +1,9 @@
 // The desktop bar against a recording shell, on two offscreen monitors.
-#include "ticker/appBar.h"
 #include "platform/appBarShellStruts.h"
 #include "tests/support/fakeAppBarShell.h"
 #include "tests/support/testDoubles.h"
 #include "tests/support/testSupport.h"
+#include "ticker/appBar.h"
 #include "ticker/appBarPlacement.h"
 
 #include <QApplication>

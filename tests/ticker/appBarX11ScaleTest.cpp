@@ -24,34 +24,24 @@ namespace {
 using namespace veltrune::test;
 using Cardinals = std::vector<std::uint32_t>;
 
-const QRect Screen(0, 0, 1920, 1080);
 // The bar's height in Qt's coordinates: what the strip's font gives it.
 constexpr int kLogicalHeight = 23;
 
-class AppBarX11ScaleTest : public testing::Test
+class AppBarX11ScaleTest : public X11BarTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        X11BarTest::SetUp();
         factor = QGuiApplication::primaryScreen()->devicePixelRatio();
         ASSERT_GT(factor, 1.0) << "Qt scales this run";
-        bar = std::make_unique<TAppBar>();
-        bar->setWindowTitle(QStringLiteral("Veltrune Ticker v.1.3"));
-    }
-    void TearDown() override
-    {
-        bar.reset();
-        other.reset();
-        WaitUntil([] { return WorkArea() == Screen; });
     }
 
     // Docks the bar and gives it its height the way the strip does, through a size-move; the
     // bar's height in device pixels as the X server has it.
     int Dock(TAppBarEdge edge)
     {
-        bar->BarPosition = edge == abeTop ? 1 : 2;
-        bar->SetEdge(edge);
+        PlaceBar(edge);
         bar->WMEnterSizeMove();
         bar->resize(bar->width(), kLogicalHeight);
         bar->WMExitSizeMove();
@@ -69,13 +59,6 @@ protected:
         return outer.height();
     }
 
-    QRect MaximisedWindow()
-    {
-        other = std::make_unique<QWidget>();
-        other->setWindowTitle(QStringLiteral("Maximise me"));
-        return MaximisedOuterGeometry(*other);
-    }
-
     void Report(const char* what, int height)
     {
         const Cardinals strut = ReadCardinals(bar->winId(), "_NET_WM_STRUT_PARTIAL");
@@ -89,8 +72,6 @@ protected:
     }
 
     qreal factor = 1.0;
-    std::unique_ptr<TAppBar> bar;
-    std::unique_ptr<QWidget> other;
 };
 
 TEST_F(AppBarX11ScaleTest, AtTheBottomTheStripIsTheBarsDeviceHeightAcrossTheWholeMonitor)

@@ -14,42 +14,14 @@ namespace {
 using namespace veltrune::test;
 using Cardinals = std::vector<std::uint32_t>;
 
-const QRect Screen(0, 0, 1920, 1080);
-
-class AppBarX11Test : public testing::Test
+class AppBarX11Test : public X11BarTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
-        bar = std::make_unique<TAppBar>();
-        bar->setWindowTitle(QStringLiteral("Veltrune Ticker v.1.3"));
-    }
-    void TearDown() override
-    {
-        bar.reset();
-        other.reset();
-        // Leave the desktop as the next test expects it.
-        WaitUntil([] { return WorkArea() == Screen; });
-    }
-
     void Dock(TAppBarEdge edge)
     {
-        bar->BarPosition = edge == abeTop ? 1 : 2;
-        bar->SetEdge(edge);
+        PlaceBar(edge);
         bar->show();
     }
-
-    // A normal window, maximised; its outer rectangle once the window manager has placed it.
-    QRect MaximisedWindow()
-    {
-        other = std::make_unique<QWidget>();
-        other->setWindowTitle(QStringLiteral("Maximise me"));
-        return MaximisedOuterGeometry(*other);
-    }
-
-    std::unique_ptr<TAppBar> bar;
-    std::unique_ptr<QWidget> other;
 };
 
 TEST_F(AppBarX11Test, DockedAtTheBottomReservesItsHeightAndMaximisedWindowsStopAboveIt)

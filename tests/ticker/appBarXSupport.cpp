@@ -202,4 +202,31 @@ void DestroyPanel(WId panel)
     xcb_flush(Connection());
 }
 
+void X11BarTest::SetUp()
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    bar = std::make_unique<ticker::TAppBar>();
+    bar->setWindowTitle(QStringLiteral("Veltrune Ticker v.1.3"));
+}
+
+void X11BarTest::TearDown()
+{
+    bar.reset();
+    other.reset();
+    WaitUntil([] { return WorkArea() == Screen; });
+}
+
+void X11BarTest::PlaceBar(ticker::TAppBarEdge edge)
+{
+    bar->BarPosition = edge == ticker::abeTop ? 1 : 2;
+    bar->SetEdge(edge);
+}
+
+QRect X11BarTest::MaximisedWindow()
+{
+    other = std::make_unique<QWidget>();
+    other->setWindowTitle(QStringLiteral("Maximise me"));
+    return MaximisedOuterGeometry(*other);
+}
+
 } // namespace veltrune::test

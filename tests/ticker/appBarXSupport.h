@@ -2,11 +2,16 @@
 // window manager's answer (work area, where a maximised window ends).
 #pragma once
 
+#include "ticker/appBar.h"
+
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 #include <cstdint>
 #include <functional>
+#include <gtest/gtest.h>
+#include <memory>
 #include <qwindowdefs.h>
 
 class QWidget;
@@ -44,5 +49,23 @@ QRect MaximisedOuterGeometry(QWidget& window);
 // A dock window of another program, reserving `strut` (partial, twelve values).
 WId CreatePanel(const QRect& geometry, const std::vector<std::uint32_t>& strut);
 void DestroyPanel(WId panel);
+
+// A bar on the virtual display, and a normal window for the tests that maximise one. Each test
+// leaves the desktop as the next one expects it: whole, with no strut reserved.
+class X11BarTest : public testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Docks the bar at an edge, as the bar menu's position commands do.
+    void PlaceBar(ticker::TAppBarEdge edge);
+    // A normal window, maximised; its outer rectangle once the window manager has placed it.
+    QRect MaximisedWindow();
+
+    static inline const QRect Screen{0, 0, 1920, 1080};
+    std::unique_ptr<ticker::TAppBar> bar;
+    std::unique_ptr<QWidget> other;
+};
 
 } // namespace veltrune::test

@@ -1,11 +1,11 @@
 // The bar menu: what it shows as it opens, its commands and what they remember.
-#include "ticker/barMenu.h"
 #include "common/iniFile.h"
 #include "platform/linkOpener.h"
 #include "tests/support/scriptedPrompt.h"
 #include "tests/support/testDoubles.h"
 #include "tests/ticker/barFixture.h"
 #include "ticker/aboutBox.h"
+#include "ticker/barMenu.h"
 #include "ticker/dataModule.h"
 #include "ticker/scrollEngine.h"
 #include "ticker/updateCycle.h"

@@ -1,7 +1,7 @@
 // Loading the ticker's configuration: defaults, folder slots, damaged numbers, missing files.
-#include "ticker/dataModule.h"
 #include "tests/support/scriptedPrompt.h"
 #include "tests/support/testSupport.h"
+#include "ticker/dataModule.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>

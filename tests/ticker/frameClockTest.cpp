@@ -1,6 +1,6 @@
 // The frame clock: at most one frame per interval, none without a request, none while hidden.
-#include "ticker/frameClock.h"
 #include "tests/ticker/frameChecks.h"
+#include "ticker/frameClock.h"
 
 #include <QElapsedTimer>
 #include <atomic>

@@ -1,9 +1,9 @@
 // The Links sub-menu built from links.ini, and opening its entries.
-#include "ticker/linksMenu.h"
 #include "platform/linkOpener.h"
 #include "tests/support/scriptedPrompt.h"
 #include "tests/support/testDoubles.h"
 #include "tests/support/testSupport.h"
+#include "ticker/linksMenu.h"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -1,10 +1,10 @@
 // The collection step on real folders: cache synchronisation, current items, ordering,
 // priority-1 announcement and pop-up items.
-#include "ticker/newsCollection.h"
 #include "common/newsItem.h"
 #include "platform/beeper.h"
 #include "tests/support/newsFixture.h"
 #include "tests/support/testSupport.h"
+#include "ticker/newsCollection.h"
 
 #include <algorithm>
 #include <chrono>

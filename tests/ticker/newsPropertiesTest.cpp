@@ -1,7 +1,7 @@
 // The news properties window: finding the double-clicked item, the snapshot, and the window.
-#include "ticker/newsProperties.h"
 #include "platform/linkOpener.h"
 #include "tests/support/testDoubles.h"
+#include "ticker/newsProperties.h"
 
 #include <QApplication>
 #include <QGroupBox>

@@ -1,6 +1,6 @@
 // Scroll engine ticks, driven directly: no threads, no real time.
-#include "ticker/scrollEngine.h"
 #include "ticker/dataModule.h"
+#include "ticker/scrollEngine.h"
 #include "ticker/updateCycle.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Frames drawn from a composed strip and a scroll state into images, without a window.
-#include "ticker/stripPainter.h"
 #include "tests/ticker/frameChecks.h"
 #include "ticker/colourRules.h"
+#include "ticker/stripPainter.h"
 #include "ticker/tickerStrip.h"
 
 #include <QImage>

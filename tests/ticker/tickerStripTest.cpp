@@ -1,10 +1,10 @@
 // Strip composition, checked on the pixels of the item images.
-#include "ticker/tickerStrip.h"
 #include "common/newsItem.h"
 #include "tests/support/newsFixture.h"
 #include "tests/support/testSupport.h"
 #include "ticker/colourRules.h"
 #include "ticker/newsCollection.h"
+#include "ticker/tickerStrip.h"
 
 #include <QColor>
 #include <QImage>

@@ -1,9 +1,9 @@
 // The owner of the worker threads: they run, ask for frames, count down, and all end at stop.
-#include "ticker/workerThreads.h"
 #include "ticker/dataModule.h"
 #include "ticker/scrollEngine.h"
 #include "ticker/tickerThreads.h"
 #include "ticker/updateCycle.h"
+#include "ticker/workerThreads.h"
 
 #include <QElapsedTimer>
 #include <QObject>
