@@ -97,17 +97,17 @@ std::optional<IniDocument> IniDocument::Load(const std::filesystem::path& file,
 }
 
 std::optional<IniDocument> IniDocument::LoadForUpdate(const std::filesystem::path& file,
-                                                      LinkPolicy links)
+                                                      LinkPolicy links, std::size_t maxBytes)
 {
     std::error_code error;
     std::optional<std::string> text;
     if (links == LinkPolicy::Follow) {
-        text = ReadFileBounded(file, kAnyFileSize, error);
+        text = ReadFileBounded(file, maxBytes, error);
     } else {
         const Folder folder =
             Folder::Open(file.has_parent_path() ? file.parent_path() : ".", error);
         if (!error)
-            text = folder.Read(file.filename().string(), kAnyFileSize, error);
+            text = folder.Read(file.filename().string(), maxBytes, error);
     }
     if (text)
         return IniDocument(*text);

@@ -36,7 +36,8 @@ public:
     // file is missing, or when it is a link that LinkPolicy::Replace is going to replace (what
     // the link points at is not to be copied into the new file); empty when it cannot be read.
     static std::optional<IniDocument> LoadForUpdate(const std::filesystem::path& file,
-                                                    LinkPolicy links);
+                                                    LinkPolicy links,
+                                                    std::size_t maxBytes = kAnyFileSize);
 
     // The value, or nullopt when the section or key is missing.
     std::optional<std::string> Find(std::string_view section, std::string_view key) const;

@@ -66,7 +66,10 @@ bool UpdateNewsItem(const std::filesystem::path& file, const NewsItem& item)
     const auto status = std::filesystem::symlink_status(file, error);
     if (!std::filesystem::exists(status) || std::filesystem::is_symlink(status))
         return WriteNewsItem(file, item);
-    std::optional<IniDocument> d = IniDocument::Load(file, kMaxNewsItemFileSize);
+    // Read without following a link either: one put in its place since the check above reads
+    // as an empty item, so the keys are written into a fresh file.
+    std::optional<IniDocument> d =
+        IniDocument::LoadForUpdate(file, LinkPolicy::Replace, kMaxNewsItemFileSize);
     if (!d)
         return false;
     const auto set = [&d](std::string_view section, std::string_view key,
