@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <cstdio>
+#include <cstdlib>
 
 int main(int argc, char** argv)
 {
@@ -42,5 +43,10 @@ int main(int argc, char** argv)
     veltrune::CloseOnTerminate(bar);
     bar.show();
     // A link opener that hangs holds the exit for a second at most.
-    return veltrune::ticker::EndAfterLinkOpeners(QApplication::exec(), std::chrono::seconds(1));
+    const int exitCode =
+        veltrune::ticker::EndAfterLinkOpeners(QApplication::exec(), std::chrono::seconds(1));
+    // A collection still at work would use the bar it belongs to after it is gone.
+    if (!bar.collectionsEnded())
+        std::_Exit(exitCode);
+    return exitCode;
 }

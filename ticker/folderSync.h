@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <thread>
 
@@ -60,34 +61,73 @@ private:
     std::map<std::string, Seen> seen_;
 };
 
-// Runs each folder's server work on a thread of its own and waits for it only up to a time
-// limit: a share that does not answer holds up neither the collection nor, once abandoned, the
+// Runs each folder's server work on a thread of its own and waits for it only up to a deadline:
+// a share that does not answer holds up neither the collection nor, once abandoned, the
 // program. A folder whose previous work has not returned is not started again, so that threads
-// stuck on a dead mount cannot pile up. The work owns everything it touches.
+// stuck on a dead mount cannot pile up. The work owns everything it touches. One thread at a
+// time starts and waits; the work itself runs apart.
 template <typename Result> class FolderJobs
 {
+    struct Job
+    {
+        std::mutex mutex;
+        std::condition_variable_any finished;
+        std::atomic<bool> done{false};
+        Result result{};
+    };
+
 public:
-    // The work's result; none when it did not end within `limit` or when the folder's previous
-    // work is still running.
-    std::optional<Result> Run(const std::string& folder, std::chrono::milliseconds limit,
-                              std::function<Result()> work)
+    // One started piece of work, to wait for. Empty when nothing was started.
+    class Ticket
+    {
+    public:
+        explicit operator bool() const { return job_ != nullptr; }
+
+    private:
+        friend class FolderJobs;
+        std::shared_ptr<Job> job_;
+    };
+
+    // Starts the folder's work; an empty ticket when its previous work is still running.
+    Ticket Start(const std::string& folder, std::function<Result()> work)
     {
         std::shared_ptr<Job>& slot = jobs_[folder];
         if (slot && !slot->done.load())
-            return std::nullopt;
+            return {};
         auto job = std::make_shared<Job>();
         slot = job;
         std::thread([job, work = std::move(work)] {
-            Result result = work();
-            std::lock_guard lock(job->mutex);
-            job->result = std::move(result);
-            job->done = true;
+            Result result{};
+            try {
+                result = work();
+            } catch (...) {
+                // Counts as no answer: nothing escapes a detached thread.
+            }
+            {
+                std::lock_guard lock(job->mutex);
+                job->result = std::move(result);
+                job->done = true;
+            }
             job->finished.notify_all();
         }).detach();
-        std::unique_lock lock(job->mutex);
-        if (!job->finished.wait_for(lock, limit, [&] { return job->done.load(); }))
+        Ticket ticket;
+        ticket.job_ = std::move(job);
+        return ticket;
+    }
+
+    // The work's result; none when it did not end by `deadline`, when `stop` was requested
+    // first, or when the ticket is empty.
+    static std::optional<Result> Wait(const Ticket& ticket,
+                                      std::chrono::steady_clock::time_point deadline,
+                                      std::stop_token stop = {})
+    {
+        if (!ticket)
             return std::nullopt;
-        return std::move(job->result);
+        Job& job = *ticket.job_;
+        std::unique_lock lock(job.mutex);
+        if (!job.finished.wait_until(lock, stop, deadline, [&] { return job.done.load(); }))
+            return std::nullopt;
+        return std::move(job.result);
     }
 
     // True while the work of some folder has not returned.
@@ -100,13 +140,6 @@ public:
     }
 
 private:
-    struct Job
-    {
-        std::mutex mutex;
-        std::condition_variable finished;
-        std::atomic<bool> done{false};
-        Result result{};
-    };
     std::map<std::string, std::shared_ptr<Job>> jobs_;
 };
 

@@ -128,6 +128,11 @@ LinksMenu::~LinksMenu()
 
 void LinksMenu::FetchLinks(const std::filesystem::path& linksFile)
 {
+    FetchLinks(ReadLinkList(linksFile));
+}
+
+void LinksMenu::FetchLinks(const std::vector<LinkEntry>& links)
+{
     popLinks_->clear();
     // The menu may be open while a reload runs inside its event loop: let Qt delete later.
     for (const QPointer<QObject>& entry : entries_) {
@@ -136,7 +141,7 @@ void LinksMenu::FetchLinks(const std::filesystem::path& linksFile)
     }
     entries_.clear();
 
-    for (const LinkEntry& link : ReadLinkList(linksFile)) {
+    for (const LinkEntry& link : links) {
         const QString url = DecodeText(link.url);
         QMenu* menu = popLinks_;
         const std::vector<LinkPart> parts = SplitLinkName(link.name);

@@ -1,6 +1,8 @@
 // The Links sub-menu of the bar, rebuilt from links.ini, and opening links off the UI thread.
 #pragma once
 
+#include "common/serverConfig.h"
+
 #include <QPointer>
 #include <QString>
 #include <QThread>
@@ -46,6 +48,8 @@ public:
     // (numbers 1 .. 255, gaps skipped). A missing file leaves the menu empty. Empty parts
     // before a non-empty one ("/A", "A//B") are dropped, so "A//B" nests B under A.
     void FetchLinks(const std::filesystem::path& linksFile);
+    // The same from a list read earlier (off the UI thread, as a collection reads it).
+    void FetchLinks(const std::vector<LinkEntry>& links);
 
     // The handler of "&Links": the information message when the menu has no entries.
     void popLinksClick() const;

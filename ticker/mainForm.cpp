@@ -20,6 +20,8 @@ namespace veltrune::ticker {
 
 TFormMain::TFormMain(Tdm& dm, QWidget* parent)
     : TAppBar(parent), dm_(dm), cycle_(dm), engine_(dm.config, cycle_), collection_(dm),
+      collector_(collection_,
+                 [this](CollectedNews&& collected) { CollectionArrived(std::move(collected)); }),
       frameClock_(FrameClock::DisplayIntervalMs(), [this] { DrawFrame(); }),
       threads_(engine_, cycle_, *this), statistics_([this] { return engine_.pixelsAdvanced(); })
 {
@@ -172,15 +174,52 @@ void TFormMain::FormActivate()
 
 void TFormMain::ReloadNews()
 {
+    reloadAsked_ = true;
+    collector_.Start(CollectionSources::From(dm_.config));
+}
+
+void TFormMain::ReloadAtPassEnd()
+{
+    if (heldCollection_) {
+        ApplyCollection(*std::exchange(heldCollection_, std::nullopt));
+        return;
+    }
+    passEndedAt_ = UpdateCycle::Clock::now();
+    if (!collector_.busy())
+        collector_.Start(CollectionSources::From(dm_.config));
+}
+
+void TFormMain::CollectionArrived(CollectedNews&& collected)
+{
+    const bool asked = reloadAsked_;
+    // A reload queued behind this one may still bring what the user asked for.
+    if (!collector_.busy())
+        reloadAsked_ = false;
+    if (asked || !collectedOnce_ || UpdateCycle::Clock::now() - passEndedAt_ <= kLateResult) {
+        heldCollection_.reset();
+        ApplyCollection(std::move(collected));
+        return;
+    }
+    heldCollection_ = std::move(collected);
+    // The next pass end takes it.
+    cycle_.reloadPending = true;
+}
+
+void TFormMain::ApplyCollection(CollectedNews&& collected)
+{
+    collectedOnce_ = true;
+    std::optional<std::vector<LinkEntry>> links = std::move(collected.links);
     try {
-        collection_.FetchNews();
+        collection_.Publish(std::move(collected));
         if (collection_.priorityOneAnnounced())
             engine_.RestartBlinking();
     } catch (...) {
         // The bar shows whatever the steps completed.
     }
     try {
-        FetchLinks();
+        // A configuration folder that did not answer keeps the menu as it was.
+        if (links)
+            FetchLinks(*links);
     } catch (...) {
     }
     try {
@@ -194,9 +233,9 @@ void TFormMain::ReloadNews()
     RequestFrame();
 }
 
-void TFormMain::FetchLinks()
+void TFormMain::FetchLinks(const std::vector<LinkEntry>& links)
 {
-    links_->FetchLinks(dm_.config.linksFile);
+    links_->FetchLinks(links);
     menu_->SetLinksAvailable(!links_->isEmpty());
 }
 
@@ -230,7 +269,7 @@ bool TFormMain::ReloadOnUiThread()
         this,
         [this] {
             if (!cycle_.stopThreads.load())
-                ReloadNews();
+                ReloadAtPassEnd();
         },
         cycle_);
 }
@@ -280,6 +319,8 @@ void TFormMain::poExitClick()
 bool TFormMain::FormCloseQuery()
 {
     threads_.StopAndWait();
+    // A collection waiting for a server gives up at once; its local work ends soon after.
+    collectionsEnded_ = collector_.Stop(std::chrono::milliseconds(500));
     if (criticalNews_) {
         criticalNews_->allowClose = true;
         criticalNews_->close();
@@ -368,6 +409,10 @@ void TFormMain::paintEvent(QPaintEvent*)
     statistics_.FrameDrawn();
     QPainter painter(this);
     const QColor blank = palette().window().color();
+    if (!collectedOnce_) {
+        painter.fillRect(rect(), blank);
+        return;
+    }
     try {
         painter_.Paint(painter, size(), strip_, engine_.View(), dm_.config, blank);
     } catch (...) {

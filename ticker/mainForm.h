@@ -6,6 +6,7 @@
 #include "ticker/aboutBox.h"
 #include "ticker/appBar.h"
 #include "ticker/barMenu.h"
+#include "ticker/collectionWorker.h"
 #include "ticker/frameClock.h"
 #include "ticker/frameStatistics.h"
 #include "ticker/linksMenu.h"
@@ -19,7 +20,10 @@
 
 #include <QMouseEvent>
 #include <QTimer>
+#include <chrono>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class QSystemTrayIcon;
 
@@ -47,8 +51,15 @@ public:
     TFormCriticalNews* CriticalNewsWindow() const { return criticalNews_.get(); }
 
     void InitTicker();
+    // Starts a collection off the UI thread; its result replaces the strip when it is complete
+    // and restarts the pass. The bar scrolls the current strip meanwhile.
     void ReloadNews();
-    void FetchLinks();
+    // The reload due at a pass end: a result held back since the previous one replaces the
+    // strip now; otherwise a collection starts, and its result replaces the strip at once if it
+    // comes within kLateResult of the pass end, else at the next pass end, so that no strip is
+    // swapped under the eyes of a reader.
+    void ReloadAtPassEnd();
+    void FetchLinks(const std::vector<LinkEntry>& links);
     void RepaintBitmap();
     void StartMoveThread() { threads_.StartMoveThread(); }
     void StartBlinkThread() { threads_.StartBlinkThread(); }
@@ -102,6 +113,7 @@ public:
     // ScrollHost
     void RequestFrame() override { frameClock_.Request(); }
     bool ReloadOnUiThread() override;
+    static constexpr std::chrono::milliseconds kLateResult{250};
     bool FramesShown() const override { return frameClock_.shown(); }
     int FrameIntervalMs() const override { return frameClock_.intervalMs(); }
 
@@ -127,6 +139,11 @@ public:
     bool firstActivation() const { return firstActivation_; }
     bool inStandby() const { return timerStandby_.isActive(); }
     bool threadsRunning() const { return threads_.running(); }
+    // A collection runs or its result waits to replace the strip.
+    bool reloadInProgress() const { return collector_.busy() || heldCollection_.has_value(); }
+    // False when a collection was still running on the local disk when the bar closed: the
+    // program must then end without freeing what it uses.
+    bool collectionsEnded() const { return collectionsEnded_; }
 
     // Frames painted and reloads run since start-up.
     int framesDrawn() const { return statistics_.frames(); }
@@ -154,11 +171,14 @@ private:
     void ConnectMenu();
     void PublishStrip();
     void DrawFrame();
+    void CollectionArrived(CollectedNews&& collected);
+    void ApplyCollection(CollectedNews&& collected);
 
     Tdm& dm_;
     UpdateCycle cycle_;
     ScrollEngine engine_;
     NewsCollection collection_;
+    CollectionWorker collector_;
     TickerStrip strip_;
     StripPainter painter_;
     std::unique_ptr<BarMenu> menu_;
@@ -173,6 +193,13 @@ private:
 
     bool firstActivation_ = true;
     bool closed_ = false;
+    // Reloads asked for by the user: their result replaces the strip as soon as it comes.
+    bool reloadAsked_ = false;
+    // Until the first collection is shown the bar stays blank rather than claim "no news".
+    bool collectedOnce_ = false;
+    bool collectionsEnded_ = true;
+    UpdateCycle::Clock::time_point passEndedAt_{};
+    std::optional<CollectedNews> heldCollection_;
 };
 
 } // namespace veltrune::ticker

@@ -50,6 +50,48 @@ double StemValue(const std::string& fileName)
     return value;
 }
 
+void AddOutcome(CacheSyncStatistics& statistics, const CacheMirror& cache)
+{
+    statistics.itemFilesCopied += cache.itemFilesCopied();
+    statistics.stampFilesCopied += cache.stampFilesCopied();
+    statistics.filesDeleted += cache.filesDeleted();
+}
+
+// The cache subfolder of a display name; empty when there is none (see CacheSubfolder).
+fs::path CacheSubfolderIn(const std::string& cacheFolder, const std::string& displayName)
+{
+    const std::string name = CacheFolderName(displayName);
+    if (cacheFolder.empty() || name.empty())
+        return {};
+    const fs::path folder = fs::path(cacheFolder) / name;
+    // A link in its place would lead the collection into whatever it points at.
+    std::error_code error;
+    if (fs::is_symlink(fs::symlink_status(folder, error)))
+        return {};
+    return folder;
+}
+
+// Highest priority first, then the newest; items of equal key keep their collection order.
+void OrderRows(std::vector<NewsRow>& rows)
+{
+    const std::size_t count = rows.size();
+    if (count < 2)
+        return;
+    std::vector<std::uint64_t> keys(count);
+    for (std::size_t k = 0; k < count; ++k)
+        keys[k] = NewsCollection::OrderingKey(rows[k].newsPriority, rows[k].newsDate).value_or(0);
+    std::vector<std::size_t> order(count);
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return keys[a] > keys[b]; });
+
+    std::vector<NewsRow> sorted;
+    sorted.reserve(count);
+    for (std::size_t k : order)
+        sorted.push_back(std::move(rows[k]));
+    rows.swap(sorted);
+}
+
 } // namespace
 
 NewsCollection::NewsCollection(Tdm& dm, const Clock* clock, Beeper* beeper)
@@ -69,15 +111,7 @@ Beeper& NewsCollection::beeper() const
 
 fs::path NewsCollection::CacheSubfolder(const std::string& displayName) const
 {
-    const std::string name = CacheFolderName(displayName);
-    if (dm_.config.cacheFolder.empty() || name.empty())
-        return {};
-    const fs::path folder = fs::path(dm_.config.cacheFolder) / name;
-    // A link in its place would lead the collection into whatever it points at.
-    std::error_code error;
-    if (fs::is_symlink(fs::symlink_status(folder, error)))
-        return {};
-    return folder;
+    return CacheSubfolderIn(dm_.config.cacheFolder, displayName);
 }
 
 std::optional<std::uint64_t> NewsCollection::OrderingKey(std::string_view priority,
@@ -94,136 +128,167 @@ std::optional<std::uint64_t> NewsCollection::OrderingKey(std::string_view priori
     return static_cast<std::uint64_t>(120 / *p) * kSeventeenDigits + *digits;
 }
 
+CollectionSources CollectionSources::From(const tConfigSet& config)
+{
+    CollectionSources sources;
+    const std::size_t count =
+        std::min<std::size_t>(static_cast<std::size_t>(std::max(config.dirCount, 0)),
+                              std::min(config.dirNames.size(), config.dirPaths.size()));
+    for (std::size_t j = 0; j < count; ++j)
+        sources.folders.push_back({config.dirNames[j], config.dirPaths[j]});
+    sources.cacheFolder = config.cacheFolder;
+    sources.backcolorFile = config.backcolorFile;
+    sources.linksFile = config.linksFile;
+    sources.folderTimeout = std::chrono::seconds(std::max(1, config.folderTimeout));
+    return sources;
+}
+
+struct NewsCollection::Run
+{
+    CollectedNews out;
+    // The status each cache subfolder's stamp holds after this collection's marks.
+    std::map<fs::path, bool> folderOnline;
+};
+
 void NewsCollection::FetchNews()
 {
-    rows_.clear();
-    folderOnline_.clear();
-    syncStatistics_ = {};
-    priorityOneAnnounced_ = false;
+    Publish(Collect(CollectionSources::From(dm_.config)));
+}
 
-    tConfigSet& c = dm_.config;
-    c.backcolorMode = ReadColourMode(c.backcolorFile);
-    const std::size_t folderCount =
-        std::min<std::size_t>(static_cast<std::size_t>(std::max(c.dirCount, 0)),
-                              std::min(c.dirNames.size(), c.dirPaths.size()));
+CollectedNews NewsCollection::Collect(const CollectionSources& sources, std::stop_token stop)
+{
+    Run run;
+    // Every server is asked at once and given the same time: a folder that does not answer
+    // holds the others up by one time limit at most, not one each.
+    const auto deadline = std::chrono::steady_clock::now() + sources.folderTimeout;
+    const auto settings = settingsJob_.Start(
+        "", [backcolorFile = sources.backcolorFile, linksFile = sources.linksFile] {
+            SharedSettings read;
+            read.colourMode = ReadColourMode(backcolorFile);
+            read.links = ReadLinkList(linksFile);
+            read.answered = true;
+            return read;
+        });
+    std::vector<FolderJobs<FolderWork>::Ticket> tickets;
+    for (const CollectionSources::Folder& folder : sources.folders)
+        tickets.push_back(StartFolder(sources, folder));
 
-    for (std::size_t j = 0; j < folderCount; ++j)
-        SynchroniseFolder(c.dirNames[j], c.dirPaths[j]);
-
-    for (std::size_t j = 0; j < folderCount; ++j) {
-        const fs::path folder = CacheSubfolder(c.dirNames[j]);
-        if (!folder.empty())
-            CollectCurrentItems(folder, kItemPattern, c.dirNames[j]);
+    for (std::size_t j = 0; j < sources.folders.size(); ++j) {
+        const std::optional<FolderWork> work =
+            FolderJobs<FolderWork>::Wait(tickets[j], deadline, stop);
+        FinishFolder(run, sources, sources.folders[j], work);
+    }
+    if (const std::optional<SharedSettings> read =
+            FolderJobs<SharedSettings>::Wait(settings, deadline, stop);
+        read && read->answered) {
+        run.out.colourMode = read->colourMode;
+        run.out.links = read->links;
     }
 
-    priorityOneSum = 0;
-    dm_.criticalNews.clear();
-    // Looked up once per pop-up item: a scan of every announced item each time grew with the
-    // square of the items.
-    std::unordered_set<std::string> announcedDates;
-    for (const tCriticalNews& shown : dm_.shownCriticalNews)
-        announcedDates.insert(shown.newsDate);
-    for (const NewsRow& row : rows_) {
-        if (row.newsPriority == "1")
-            priorityOneSum += StemValue(fs::path(row.newsFile).filename().string());
-
-        if (!row.popup)
-            continue;
-        if (!announcedDates.insert(row.newsDate).second)
-            continue;
-        tCriticalNews record{row.newsDate, row.popupMessage, row.newsSource, row.newsSubmitter};
-        dm_.criticalNews.push_back(record);
-        dm_.shownCriticalNews.push_back(std::move(record));
+    for (const CollectionSources::Folder& folder : sources.folders) {
+        const fs::path cached = CacheSubfolderIn(sources.cacheFolder, folder.displayName);
+        if (!cached.empty())
+            CollectCurrentItems(run, cached, folder.displayName);
     }
+    PickPopups(run);
+    run.out.priorityOneAnnounced = AnnouncePriorityOne();
+    OrderRows(run.out.rows);
+    maxNewsCount = std::max(maxNewsCount, static_cast<int>(run.out.rows.size()));
+    return std::move(run.out);
+}
 
-    AnnouncePriorityOne();
-    OrderItems();
-
-    maxNewsCount = std::max(maxNewsCount, static_cast<int>(rows_.size()));
-
+void NewsCollection::Publish(CollectedNews&& collected)
+{
+    if (collected.colourMode)
+        dm_.config.backcolorMode = *collected.colourMode;
+    rows_ = std::move(collected.rows);
+    syncStatistics_ = collected.statistics;
+    priorityOneAnnounced_ = collected.priorityOneAnnounced;
+    dm_.shownCriticalNews.insert(dm_.shownCriticalNews.end(), collected.criticalNews.begin(),
+                                 collected.criticalNews.end());
+    dm_.criticalNews = std::move(collected.criticalNews);
     if (breakingNewsHandler)
         breakingNewsHandler(breakingNewsWanted());
 }
 
-void NewsCollection::SynchroniseFolder(const std::string& displayName,
-                                       const std::string& serverPath)
+FolderJobs<NewsCollection::FolderWork>::Ticket
+NewsCollection::StartFolder(const CollectionSources& sources,
+                            const CollectionSources::Folder& folder)
 {
-    const std::string name = CacheFolderName(displayName);
-    if (dm_.config.cacheFolder.empty() || name.empty())
-        return;
-    folderFailure_.clear();
-    folderFailedFile_.clear();
+    const std::string name = CacheFolderName(folder.displayName);
+    if (sources.cacheFolder.empty() || name.empty())
+        return {};
     // Everything that asks the server runs apart, owning copies of what it needs: its thread
     // may outlive this collection when the share hangs.
-    const std::string cacheRoot = dm_.config.cacheFolder;
-    const FolderSyncMemo synced = synced_;
-    const std::optional<FolderWork> work =
-        jobs_.Run(name, std::chrono::seconds(std::max(1, dm_.config.folderTimeout)),
-                  [cacheRoot, name, serverPath, synced] {
-                      FolderWork done;
-                      // Read before the listing, so that a change made while the folder is copied
-                      // shows at the next reload.
-                      done.server = ReadServerFolderState(serverPath);
-                      if (!done.server.online)
-                          return done;
-                      CacheMirror cache(cacheRoot, name);
-                      // The cache is trusted only while its stamp is there: anything else copies
-                      // again.
-                      const bool cached = cache.Open(false) && cache.HasStamp();
-                      if (cached && synced.Unchanged(name, serverPath, done.server)) {
-                          done.complete = true;
-                      } else {
-                          cache.CopyFrom(serverPath, kItemPattern);
-                          // lastupdate.txt is copied last and only when every item was.
-                          done.complete = cache.stampFilesCopied() > 0 && !cache.failure();
-                      }
-                      done.itemFilesCopied = cache.itemFilesCopied();
-                      done.stampFilesCopied = cache.stampFilesCopied();
-                      done.filesDeleted = cache.filesDeleted();
-                      done.failure = cache.failure();
-                      done.failedFile = cache.failedFile();
-                      return done;
-                  });
+    return jobs_.Start(name, [cacheRoot = sources.cacheFolder, name, serverPath = folder.serverPath,
+                              synced = synced_] {
+        FolderWork done;
+        // Read before the listing, so that a change made while the folder is copied shows at
+        // the next reload.
+        done.server = ReadServerFolderState(serverPath);
+        if (!done.server.online)
+            return done;
+        CacheMirror cache(cacheRoot, name);
+        // The cache is trusted only while its stamp is there: anything else copies again.
+        const bool cached = cache.Open(false) && cache.HasStamp();
+        if (cached && synced.Unchanged(name, serverPath, done.server)) {
+            done.complete = true;
+        } else {
+            cache.CopyFrom(serverPath, kItemPattern);
+            // lastupdate.txt is copied last and only when every item was.
+            done.complete = cache.stampFilesCopied() > 0 && !cache.failure();
+        }
+        done.itemFilesCopied = cache.itemFilesCopied();
+        done.stampFilesCopied = cache.stampFilesCopied();
+        done.filesDeleted = cache.filesDeleted();
+        done.failure = cache.failure();
+        done.failedFile = cache.failedFile();
+        return done;
+    });
+}
+
+void NewsCollection::FinishFolder(Run& run, const CollectionSources& sources,
+                                  const CollectionSources::Folder& folder,
+                                  const std::optional<FolderWork>& work)
+{
+    const std::string& displayName = folder.displayName;
+    const std::string name = CacheFolderName(displayName);
+    if (sources.cacheFolder.empty() || name.empty())
+        return;
+    std::error_code failure;
+    fs::path failedFile;
     // A server that did not answer in time counts as unreachable for this collection.
     const bool online = work && work->server.online;
     if (work) {
-        syncStatistics_.itemFilesCopied += work->itemFilesCopied;
-        syncStatistics_.stampFilesCopied += work->stampFilesCopied;
-        syncStatistics_.filesDeleted += work->filesDeleted;
-        if (work->failure && !folderFailure_) {
-            folderFailure_ = work->failure;
-            folderFailedFile_ = work->failedFile;
-        }
+        run.out.statistics.itemFilesCopied += work->itemFilesCopied;
+        run.out.statistics.stampFilesCopied += work->stampFilesCopied;
+        run.out.statistics.filesDeleted += work->filesDeleted;
+        failure = work->failure;
+        failedFile = work->failedFile;
     }
     if (online && work->complete)
-        synced_.Remember(name, serverPath, work->server);
+        synced_.Remember(name, folder.serverPath, work->server);
     else
         synced_.Forget(name);
-    CacheMirror cache(dm_.config.cacheFolder, name);
+    CacheMirror cache(sources.cacheFolder, name);
     if (cache.Open(false) && cache.HasStamp()) {
         cache.WriteStatus(online);
         // The strip tags the folder's items by what its server said, also when the local disk
         // was too full to write that down.
-        folderOnline_[cache.path()] = online;
+        run.folderOnline[cache.path()] = online;
     }
-    TakeOutcome(cache);
-    ReportCacheFailure(displayName);
+    AddOutcome(run.out.statistics, cache);
+    if (cache.failure() && !failure) {
+        failure = cache.failure();
+        failedFile = cache.failedFile();
+    }
+    ReportCacheFailure(displayName, failure, failedFile);
 }
 
-void NewsCollection::TakeOutcome(const CacheMirror& cache)
+void NewsCollection::ReportCacheFailure(const std::string& displayName, std::error_code failure,
+                                        const fs::path& failedFile)
 {
-    syncStatistics_.itemFilesCopied += cache.itemFilesCopied();
-    syncStatistics_.stampFilesCopied += cache.stampFilesCopied();
-    syncStatistics_.filesDeleted += cache.filesDeleted();
-    if (cache.failure() && !folderFailure_) {
-        folderFailure_ = cache.failure();
-        folderFailedFile_ = cache.failedFile();
-    }
-}
-
-void NewsCollection::ReportCacheFailure(const std::string& displayName)
-{
-    if (!folderFailure_) {
+    if (!failure) {
         failingFolders_.erase(displayName);
         return;
     }
@@ -232,20 +297,20 @@ void NewsCollection::ReportCacheFailure(const std::string& displayName)
         return;
     std::fprintf(stderr,
                  "Veltrune: news folder \"%s\" could not be updated in the local cache (%s): %s\n",
-                 displayName.c_str(), folderFailedFile_.c_str(), folderFailure_.message().c_str());
+                 displayName.c_str(), failedFile.c_str(), failure.message().c_str());
 }
 
-void NewsCollection::CollectCurrentItems(const fs::path& cachedFolder, std::string_view pattern,
-                                         const std::string& displayName)
+void NewsCollection::CollectCurrentItems(Run& run, const fs::path& cachedFolder,
+                                         const std::string& displayName) const
 {
-    const auto mark = folderOnline_.find(cachedFolder);
-    const bool online = mark != folderOnline_.end() && mark->second;
+    const auto mark = run.folderOnline.find(cachedFolder);
+    const bool online = mark != run.folderOnline.end() && mark->second;
     std::error_code error;
     fs::directory_iterator it(cachedFolder, error);
     for (; !error && it != fs::directory_iterator(); it.increment(error)) {
         const fs::directory_entry& entry = *it;
         const std::string fileName = entry.path().filename().string();
-        if (!MatchesPattern(pattern, fileName) || !IsRegularFile(entry))
+        if (!MatchesPattern(kItemPattern, fileName) || !IsRegularFile(entry))
             continue;
         const std::string now = CompactTimestamp(clock().now());
         std::optional<NewsItem> loaded = LoadNewsItem(entry.path());
@@ -258,8 +323,24 @@ void NewsCollection::CollectCurrentItems(const fs::path& cachedFolder, std::stri
             !OrderingKey(item.priority, item.newsDate)) {
             continue;
         }
-        rows_.push_back(NewsRowFromItem(item, (cachedFolder / fileName).string(), displayName));
-        rows_.back().online = online;
+        run.out.rows.push_back(
+            NewsRowFromItem(item, (cachedFolder / fileName).string(), displayName));
+        run.out.rows.back().online = online;
+    }
+}
+
+void NewsCollection::PickPopups(Run& run)
+{
+    priorityOneSum = 0;
+    for (const NewsRow& row : run.out.rows) {
+        if (row.newsPriority == "1")
+            priorityOneSum += StemValue(fs::path(row.newsFile).filename().string());
+        // Looked up once per pop-up item: a scan of every announced item each time grew with
+        // the square of the items.
+        if (!row.popup || !announcedDates_.insert(row.newsDate).second)
+            continue;
+        run.out.criticalNews.push_back(
+            {row.newsDate, row.popupMessage, row.newsSource, row.newsSubmitter});
     }
 }
 
@@ -268,7 +349,7 @@ void NewsCollection::DeleteCachedItems(const fs::path& folder, std::string_view 
     CacheMirror cache(folder.parent_path(), folder.filename().string());
     if (cache.Open(false))
         cache.DeleteMatching(pattern);
-    TakeOutcome(cache);
+    AddOutcome(syncStatistics_, cache);
 }
 
 bool NewsCollection::CopyFolderToCache(const std::string& displayName, const fs::path& serverPath,
@@ -279,43 +360,24 @@ bool NewsCollection::CopyFolderToCache(const std::string& displayName, const fs:
         return false;
     CacheMirror cache(dm_.config.cacheFolder, name);
     cache.CopyFrom(serverPath, pattern);
-    TakeOutcome(cache);
+    AddOutcome(syncStatistics_, cache);
     // lastupdate.txt is copied last and only when every item was.
     return cache.stampFilesCopied() > 0 && !cache.failure();
 }
 
-void NewsCollection::AnnouncePriorityOne()
+bool NewsCollection::AnnouncePriorityOne()
 {
     if (priorityOneSum == lastPriorityOneSum)
-        return;
-    if (priorityOneSum != 0) {
+        return false;
+    const bool announce = priorityOneSum != 0;
+    if (announce) {
         for (int i = 0; i < 3; ++i) {
             beeper().beep(2000, 200);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        priorityOneAnnounced_ = true;
     }
     lastPriorityOneSum = priorityOneSum;
-}
-
-void NewsCollection::OrderItems()
-{
-    const std::size_t count = rows_.size();
-    if (count < 2)
-        return;
-    std::vector<std::uint64_t> keys(count);
-    for (std::size_t k = 0; k < count; ++k)
-        keys[k] = OrderingKey(rows_[k].newsPriority, rows_[k].newsDate).value_or(0);
-    std::vector<std::size_t> order(count);
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return keys[a] > keys[b]; });
-
-    std::vector<NewsRow> sorted;
-    sorted.reserve(count);
-    for (std::size_t k : order)
-        sorted.push_back(std::move(rows_[k]));
-    rows_.swap(sorted);
+    return announce;
 }
 
 } // namespace veltrune::ticker

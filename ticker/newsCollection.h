@@ -2,19 +2,23 @@
 // picks, orders and announces the current items.
 #pragma once
 
+#include "common/serverConfig.h"
 #include "ticker/dataModule.h"
 #include "ticker/folderSync.h"
 #include "ticker/newsRow.h"
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
 #include <set>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -27,7 +31,7 @@ namespace veltrune::ticker {
 
 class CacheMirror;
 
-// What the synchronisation of the latest FetchNews did to the cache.
+// What the synchronisation of the latest collection did to the cache.
 struct CacheSyncStatistics
 {
     int itemFilesCopied = 0;  // files other than lastupdate.txt read from a news folder
@@ -35,10 +39,41 @@ struct CacheSyncStatistics
     int filesDeleted = 0;     // cached files gone from their news folder
 };
 
-// Drives no window: the bar form owns one, runs FetchNews at every reload and hands the rows
-// to the strip. The breaking news window is reached through `breakingNewsHandler` (the bar
-// wires it to the window's ShowBreakingNews); without a handler only breakingNewsWanted()
-// tells.
+// What a collection reads from the settings, copied on the UI thread when it starts, so that
+// the Settings dialog may change the record while a collection runs.
+struct CollectionSources
+{
+    struct Folder
+    {
+        std::string displayName;
+        std::string serverPath;
+    };
+    std::vector<Folder> folders; // the configured slots, in order
+    std::string cacheFolder;
+    std::string backcolorFile;
+    std::string linksFile;
+    std::chrono::milliseconds folderTimeout{10000};
+
+    static CollectionSources From(const tConfigSet& config);
+};
+
+// Everything one collection found, handed from the thread that collected to the UI thread.
+struct CollectedNews
+{
+    std::vector<NewsRow> rows;               // current items, in strip order
+    std::vector<tCriticalNews> criticalNews; // pop-up items not announced before
+    std::optional<int> colourMode;           // none when the configuration folder did not answer
+    std::optional<std::vector<LinkEntry>> links; // likewise
+    bool priorityOneAnnounced = false;
+    CacheSyncStatistics statistics;
+};
+
+// Drives no window. The bar form owns one: at every reload it runs Collect on a thread of its
+// own (nothing in it waits on the UI thread, and the servers are asked apart, each for at most
+// the folder time limit) and then Publish on the UI thread, and hands the rows to the strip.
+// One thread at a time collects; what Collect changes is read only once it returned. The
+// breaking news window is reached through `breakingNewsHandler` (the bar wires it to the
+// window's ShowBreakingNews); without a handler only breakingNewsWanted() tells.
 class NewsCollection
 {
 public:
@@ -46,17 +81,19 @@ public:
     // use; tests pass their own. Both must outlive the collection.
     explicit NewsCollection(Tdm& dm, const Clock* clock = nullptr, Beeper* beeper = nullptr);
 
-    // One collection: reads the colour mode into dm.config.backcolorMode, synchronises every
-    // news folder into the cache, marks each cached copy ONLINE or OFFLINE, collects and orders
-    // the current items, announces a changed set of priority-1 items, and gathers the new
-    // pop-up items into dm.criticalNews.
+    // One collection from `sources`: reads the colour mode and the link list, synchronises
+    // every news folder into the cache, marks each cached copy ONLINE or OFFLINE, collects and
+    // orders the current items, announces a changed set of priority-1 items with three beeps,
+    // and picks the pop-up items not announced before. Reads and writes no record of the data
+    // module. A requested `stop` ends the waits for servers at once: the folders not answered
+    // by then count as unreachable.
+    CollectedNews Collect(const CollectionSources& sources, std::stop_token stop = {});
+    // On the UI thread: takes the result into the data module (colour mode, breaking news)
+    // and into rows(), and tells breakingNewsHandler.
+    void Publish(CollectedNews&& collected);
+    // Collect from the data module's settings, then Publish, on the calling thread.
     void FetchNews();
 
-    // Appends a row for each current item of one cached folder, with the status this
-    // collection marked the folder with (offline when it marked none). A file that cannot be
-    // read, keyed or ordered is skipped; the rest of the folder goes on.
-    void CollectCurrentItems(const std::filesystem::path& cachedFolder, std::string_view pattern,
-                             const std::string& displayName);
     // Deletes every file matching the pattern in one cache subfolder (links themselves, never
     // what they point at); failures are ignored. A subfolder that is a link is left alone.
     void DeleteCachedItems(const std::filesystem::path& folder, std::string_view pattern);
@@ -85,12 +122,13 @@ public:
     // The most current items any collection has produced.
     int maxNewsCount = 0;
 
-    // True when the latest FetchNews announced a changed priority-1 set with the three beeps;
-    // the bar then sets passCount to 0 so that those items blink again.
+    // True when the latest published collection announced a changed priority-1 set with the
+    // three beeps; the bar then sets passCount to 0 so that those items blink again.
     bool priorityOneAnnounced() const { return priorityOneAnnounced_; }
-    // True when the latest FetchNews brought new pop-up items (the window is to be shown).
+    // True when the latest published collection brought new pop-up items (the window is to be
+    // shown).
     bool breakingNewsWanted() const { return dm_.criticalNewsCount() >= 1; }
-    // Called at the end of FetchNews with breakingNewsWanted().
+    // Called at the end of Publish with breakingNewsWanted().
     std::function<void(bool show)> breakingNewsHandler;
 
     const CacheSyncStatistics& syncStatistics() const { return syncStatistics_; }
@@ -101,31 +139,6 @@ public:
                                                     std::string_view newsDate);
 
 private:
-    const Clock& clock() const;
-    Beeper& beeper() const;
-    void SynchroniseFolder(const std::string& displayName, const std::string& serverPath);
-    // Adds one cache subfolder's counts to the statistics and keeps the folder's first failure.
-    void TakeOutcome(const CacheMirror& cache);
-    // Says on standard error which folder could not be updated and why, once until it can be.
-    void ReportCacheFailure(const std::string& displayName);
-    void AnnouncePriorityOne();
-    void OrderItems();
-
-    Tdm& dm_;
-    const Clock* clock_;
-    Beeper* beeper_;
-    bool priorityOneAnnounced_ = false;
-    CacheSyncStatistics syncStatistics_;
-    // The first failure while the current folder is synchronised.
-    std::error_code folderFailure_;
-    std::filesystem::path folderFailedFile_;
-    // Display names whose cache could not be updated at their latest synchronisation.
-    std::set<std::string> failingFolders_;
-    std::vector<NewsRow> rows_;
-    // The status each cache subfolder's stamp holds after this collection's marks.
-    std::map<std::filesystem::path, bool> folderOnline_;
-    // What each cache subfolder's last complete synchronisation saw on the server.
-    FolderSyncMemo synced_;
     struct FolderWork
     {
         ServerFolderState server;
@@ -134,7 +147,48 @@ private:
         std::error_code failure;
         std::filesystem::path failedFile;
     };
+    struct SharedSettings
+    {
+        bool answered = false;
+        int colourMode = 0;
+        std::vector<LinkEntry> links;
+    };
+    // One collection's state while it runs.
+    struct Run;
+
+    const Clock& clock() const;
+    Beeper& beeper() const;
+    FolderJobs<FolderWork>::Ticket StartFolder(const CollectionSources& sources,
+                                               const CollectionSources::Folder& folder);
+    void FinishFolder(Run& run, const CollectionSources& sources,
+                      const CollectionSources::Folder& folder,
+                      const std::optional<FolderWork>& work);
+    // Appends a row for each current item of one cached folder, with the status this
+    // collection marked the folder with (offline when it marked none). A file that cannot be
+    // read, keyed or ordered is skipped; the rest of the folder goes on.
+    void CollectCurrentItems(Run& run, const std::filesystem::path& cachedFolder,
+                             const std::string& displayName) const;
+    void PickPopups(Run& run);
+    // Says on standard error which folder could not be updated and why, once until it can be.
+    void ReportCacheFailure(const std::string& displayName, std::error_code failure,
+                            const std::filesystem::path& failedFile);
+    bool AnnouncePriorityOne();
+
+    Tdm& dm_;
+    const Clock* clock_;
+    Beeper* beeper_;
+    bool priorityOneAnnounced_ = false;
+    CacheSyncStatistics syncStatistics_;
+    std::vector<NewsRow> rows_;
+    // Kept by the collecting thread from one collection to the next: the display names whose
+    // cache could not be updated at their latest synchronisation, the dates of every pop-up
+    // item announced since start-up, and what each cache subfolder's last complete
+    // synchronisation saw on the server.
+    std::set<std::string> failingFolders_;
+    std::unordered_set<std::string> announcedDates_;
+    FolderSyncMemo synced_;
     FolderJobs<FolderWork> jobs_;
+    FolderJobs<SharedSettings> settingsJob_;
 
 public:
     // True while a news folder's server has not answered the work of an earlier collection.

@@ -8,7 +8,6 @@
 #include <QThread>
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -23,7 +22,6 @@ using namespace std::chrono_literals;
 struct PendingStep
 {
     std::mutex mutex;
-    std::condition_variable done;
     bool finished = false;
     bool abandoned = false;
     std::exception_ptr error;
@@ -43,7 +41,7 @@ bool RunOnUiThreadAndWait(QObject* context, std::function<void()> step, UpdateCy
     auto pending = std::make_shared<PendingStep>();
     QMetaObject::invokeMethod(
         context,
-        [pending, step = std::move(step)] {
+        [pending, &cycle, step = std::move(step)] {
             {
                 std::lock_guard lock(pending->mutex);
                 if (pending->abandoned)
@@ -60,14 +58,22 @@ bool RunOnUiThreadAndWait(QObject* context, std::function<void()> step, UpdateCy
                 pending->finished = true;
                 pending->error = error;
             }
-            pending->done.notify_all();
+            // The waiting thread sleeps on the cycle's notices, which also end at shutdown.
+            cycle.Notify();
         },
         Qt::QueuedConnection);
 
-    std::unique_lock lock(pending->mutex);
-    // A short poll of the stop flag: RequestStop does not know this condition variable.
-    while (!pending->done.wait_for(lock, 10ms, [&] { return pending->finished; })) {
-        if (cycle.stopThreads.load()) {
+    for (;;) {
+        const std::uint64_t seen = cycle.notices();
+        {
+            std::lock_guard lock(pending->mutex);
+            if (pending->finished)
+                break;
+        }
+        if (!cycle.WaitForNotice(seen)) {
+            std::lock_guard lock(pending->mutex);
+            if (pending->finished)
+                break;
             pending->abandoned = true;
             return false;
         }

@@ -21,8 +21,9 @@ public:
     virtual bool FramesShown() const = 0;
     // The time between two frames of the bar.
     virtual int FrameIntervalMs() const = 0;
-    // Runs ReloadNews on the UI thread and waits for it. Returns false when shutdown began
-    // before it ran, in which case it never runs.
+    // Runs the pass end's reload step on the UI thread and waits for it; the step only starts
+    // a collection (or swaps in one held back), so the wait is short. Returns false when
+    // shutdown began before it ran, in which case it never runs.
     virtual bool ReloadOnUiThread() = 0;
 };
 

@@ -155,7 +155,7 @@ TEST_F(BarDesktopTest, BreakingNewsPopsUpOnTopWhileTheTerminalKeepsTheKeyboard)
     // File ages count in two-second steps: the stamp must move on by more than one.
     network.MarkChanged();
     network.MarkChanged();
-    bar->ReloadNews();
+    test::ReloadAndWait(*bar);
     TFormCriticalNews* news = bar->CriticalNewsWindow();
     ASSERT_TRUE(news->isVisible());
     const auto window = static_cast<std::uint32_t>(news->winId());

@@ -5,7 +5,12 @@
 #include "common/newsItem.h"
 #include "tests/support/newsFixture.h"
 
+#include "ticker/mainForm.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QtGlobal>
+#include <gtest/gtest.h>
 
 namespace veltrune::ticker::test {
 
@@ -80,6 +85,22 @@ QString BarNetwork::DeployProgram() const
     const std::filesystem::path copy = programFolder() / "Veltrune";
     std::filesystem::copy_file(built, copy, std::filesystem::copy_options::overwrite_existing);
     return QString::fromStdString(copy.string());
+}
+
+bool WaitForReloads(const TFormMain& bar, int count, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (bar.reloadCount() < count && timer.elapsed() < timeoutMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return bar.reloadCount() >= count;
+}
+
+void ReloadAndWait(TFormMain& bar)
+{
+    const int before = bar.reloadCount();
+    bar.ReloadNews();
+    ASSERT_TRUE(WaitForReloads(bar, before + 1)) << "the collection did not end";
 }
 
 } // namespace veltrune::ticker::test

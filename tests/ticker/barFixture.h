@@ -7,6 +7,10 @@
 #include <filesystem>
 #include <string>
 
+namespace veltrune::ticker {
+class TFormMain;
+}
+
 namespace veltrune::ticker::test {
 
 class BarNetwork
@@ -45,5 +49,11 @@ private:
     QByteArray previousConfigHome_;
     int changes_ = 0;
 };
+
+// Runs the event loop until the bar has shown `count` collections since it started, for at most
+// `timeoutMs`. False when it has not by then.
+bool WaitForReloads(const TFormMain& bar, int count, int timeoutMs = 10000);
+// Asks the bar for a reload and waits until its strip shows the result.
+void ReloadAndWait(TFormMain& bar);
 
 } // namespace veltrune::ticker::test

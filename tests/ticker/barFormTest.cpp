@@ -57,7 +57,7 @@ TEST_F(BarFormTest, ReloadShowsEachItemInItsPriorityColoursAndBlinksPriorityOne)
     auto form = Start();
     form->engine().MoveTick({}); // no strip yet: the tick ends a pass
     ASSERT_GT(form->engine().passCount(), 0);
-    form->ReloadNews();
+    test::ReloadAndWait(*form);
     EXPECT_EQ(form->engine().passCount(), 0) << "a new priority-1 set blinks again";
     EXPECT_EQ(beeper.count, 3);
     const TickerStrip& strip = form->strip();
@@ -92,7 +92,7 @@ TEST_F(BarFormTest, VerticalModeShowsOneItemFromTheLeftEdge)
     network.AddItem(1, 2, "First");
     network.AddItem(2, 5, "Second");
     auto form = Start();
-    form->ReloadNews();
+    test::ReloadAndWait(*form);
     dm.config.scrollingModel = ScrollingModel::Vertical;
     form->engine().BlinkStep();
     ASSERT_EQ(form->engine().blinkPhase(), BlinkPhase::White);
@@ -106,7 +106,7 @@ TEST_F(BarFormTest, VerticalModeShowsOneItemFromTheLeftEdge)
 TEST_F(BarFormTest, NoNewsFrameIsCentred)
 {
     auto form = Start();
-    form->ReloadNews();
+    test::ReloadAndWait(*form);
     ASSERT_EQ(form->strip().itemCount(), 0);
     const QImage frame = Frame(*form);
     const test::InkColumns ink = test::FindInk(frame, WindowsColour(dm.config.lbc_global));
@@ -118,7 +118,7 @@ TEST_F(BarFormTest, MouseOverPausesAndTheWheelMovesTheStrip)
 {
     network.AddItem(1, 4, "Hello");
     auto form = Start();
-    form->ReloadNews();
+    test::ReloadAndWait(*form);
     ScrollEngine& engine = form->engine();
     engine.ScrollTo(100);
 
@@ -149,7 +149,7 @@ TEST_F(BarFormTest, DoubleClickOpensThePropertiesOfTheItemUnderTheMouse)
     network.AddItem(1, 2, "First item");
     network.AddItem(2, 3, "Second item");
     auto form = Start();
-    form->ReloadNews();
+    test::ReloadAndWait(*form);
     const TickerStrip& strip = form->strip();
     form->engine().ScrollTo(strip.itemStartX(1) - 10); // item 2 begins 10 px in
     form->FormMouseMove(30);
@@ -175,9 +175,10 @@ TEST_F(BarFormTest, FirstActivationReloadsOnceAndStartsTheThreads)
     EXPECT_TRUE(form->firstActivation());
     form->FormActivate();
     EXPECT_FALSE(form->firstActivation());
-    EXPECT_EQ(form->reloadCount(), 1);
     EXPECT_TRUE(form->threadsRunning());
+    EXPECT_TRUE(test::WaitForReloads(*form, 1));
     form->FormActivate();
+    ProcessEventsFor(100);
     EXPECT_EQ(form->reloadCount(), 1);
     EXPECT_TRUE(form->close());
     EXPECT_FALSE(form->threadsRunning());
@@ -187,7 +188,7 @@ TEST_F(BarFormTest, CloseWhileTheMoveThreadWaitsForAReloadEndsCleanly)
 {
     network.AddItem(1, 4, "Hello");
     auto form = Start();
-    form->ReloadNews();
+    test::ReloadAndWait(*form);
     ScrollEngine& engine = form->engine();
     engine.ScrollTo(engine.metrics()->stripLength - 2 * engine.metrics()->barWidth); // pass end
     form->cycle().reloadPending = true;
@@ -209,7 +210,7 @@ TEST_F(BarFormTest, DueReloadRunsAtThePassEndOnTheUiThread)
 {
     network.AddItem(1, 4, "Hello");
     auto form = Start();
-    form->ReloadNews();
+    test::ReloadAndWait(*form);
     const auto metrics = form->engine().metrics();
     form->engine().ScrollTo(metrics->stripLength - 2 * metrics->barWidth);
     form->cycle().reloadPending = true;
@@ -285,7 +286,7 @@ TEST_F(BarFormTest, TheBarOwnsTheBreakingNewsWindowClosesItAndOutlivesIt)
     auto form = Start();
     form->SetCriticalNewsWindow(std::make_unique<TFormCriticalNews>(dm));
     const QPointer<TFormCriticalNews> news = form->CriticalNewsWindow();
-    form->ReloadNews();
+    test::ReloadAndWait(*form);
     ASSERT_TRUE(news->isVisible());
 
     EXPECT_TRUE(form->close());
@@ -299,7 +300,7 @@ TEST_F(BarFormTest, MoreThanTwoThousandItemsAreAllScrolled)
     for (int i = 1; i <= 2100; ++i)
         network.AddItem(i, 1 + i % 5, "Item " + std::to_string(i));
     auto form = Start();
-    form->ReloadNews();
+    test::ReloadAndWait(*form);
     EXPECT_EQ(form->engine().metrics()->itemCount, 2100);
     const TickerStrip& strip = form->strip();
     form->engine().ScrollTo(strip.itemStartX(2099));

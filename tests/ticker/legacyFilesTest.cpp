@@ -61,7 +61,7 @@ TEST_F(LegacyFilesTest, StripAndBreakingNewsReadWindows1252Text)
 {
     form->SetCriticalNewsWindow(std::make_unique<TFormCriticalNews>(dm));
     TFormCriticalNews& breaking = *form->CriticalNewsWindow();
-    form->ReloadNews();
+    test::ReloadAndWait(*form);
 
     // Priority 1 first; the date part is taken as stored, with its locale's separator.
     std::vector<QString> shown;
@@ -95,7 +95,7 @@ TEST_F(LegacyFilesTest, LinksMenuShowsTheNamesAndCarriesTheAddresses)
 #ifdef VELTRUNE_HAVE_TICKER_WINDOWS
 TEST_F(LegacyFilesTest, PropertiesWindowShowsTheEncipheredAccentedItem)
 {
-    form->ReloadNews();
+    test::ReloadAndWait(*form);
     const TickerStrip& strip = form->strip();
     form->engine().ScrollTo(strip.itemStartX(1) - 10);
     form->FormMouseMove(30);

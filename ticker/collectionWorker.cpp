@@ -1,0 +1,78 @@
+// The bar's collections, run on a thread of their own.
+#include "ticker/collectionWorker.h"
+
+#include <QMetaObject>
+
+namespace veltrune::ticker {
+
+CollectionWorker::CollectionWorker(NewsCollection& collection, Deliver deliver)
+    : collection_(collection), deliver_(std::move(deliver))
+{
+}
+
+CollectionWorker::~CollectionWorker()
+{
+    stopped_ = true;
+    // std::jthread asks the collection to stop and joins it.
+}
+
+void CollectionWorker::Start(CollectionSources sources)
+{
+    if (stopped_)
+        return;
+    if (busy_) {
+        next_ = std::move(sources);
+        return;
+    }
+    busy_ = true;
+    // The previous thread has delivered its result: it has ended, or ends at once.
+    if (thread_.joinable())
+        thread_.join();
+    finish_ = std::make_shared<Finish>();
+    thread_ =
+        std::jthread([this, sources = std::move(sources), finish = finish_](std::stop_token stop) {
+            std::optional<CollectedNews> collected;
+            try {
+                collected = collection_.Collect(sources, stop);
+            } catch (...) {
+                // Nothing to deliver: the bar keeps its strip and the next reload tries again.
+            }
+            auto result = std::make_shared<std::optional<CollectedNews>>(std::move(collected));
+            QMetaObject::invokeMethod(
+                &receiver_, [this, result] { Arrived(std::move(*result)); }, Qt::QueuedConnection);
+            {
+                std::lock_guard lock(finish->mutex);
+                finish->done = true;
+            }
+            finish->ended.notify_all();
+        });
+}
+
+void CollectionWorker::Arrived(std::optional<CollectedNews> collected)
+{
+    if (stopped_)
+        return;
+    busy_ = false;
+    if (collected)
+        deliver_(std::move(*collected));
+    if (next_ && !busy_)
+        Start(*std::exchange(next_, std::nullopt));
+}
+
+bool CollectionWorker::Stop(std::chrono::milliseconds limit)
+{
+    stopped_ = true;
+    next_.reset();
+    if (!thread_.joinable())
+        return true;
+    thread_.request_stop();
+    {
+        std::unique_lock lock(finish_->mutex);
+        if (!finish_->ended.wait_for(lock, limit, [&] { return finish_->done; }))
+            return false;
+    }
+    thread_.join();
+    return true;
+}
+
+} // namespace veltrune::ticker
