@@ -88,8 +88,8 @@ int main(int argc, char** argv)
 
         const Figures copying = Measure(news);
         const Figures unchanged = Measure(news);
-        std::printf("%8zu  %12.2f (%6.1f)  %22.2f  %10.1f\n", news.rows().size(),
-                    copying.seconds, copying.seconds * 1e6 / count, unchanged.seconds,
+        std::printf("%8zu  %12.2f (%6.1f)  %22.2f  %10.1f\n", news.rows().size(), copying.seconds,
+                    copying.seconds * 1e6 / count, unchanged.seconds,
                     std::max(copying.megabytes, unchanged.megabytes));
         std::error_code error;
         fs::remove_all(server, error);

@@ -88,9 +88,8 @@ int main(int argc, char** argv)
     CountingBeeper beeper;
     NewsCollection remembering(dm, nullptr, &beeper);
 
-    std::printf("%d folders x %d items on a FUSE share; a reload is FetchNews, which runs on the "
-                "UI thread\n",
-                kFolders, kItemsPerFolder);
+    std::printf("%d folders x %d items on a FUSE share; a reload is one collection\n", kFolders,
+                kItemsPerFolder);
     Print("first reload (empty cache)", Measure(share, remembering));
     Print("idle reload", Measure(share, remembering));
     const fs::path edited = share.mountPoint() / "news3";

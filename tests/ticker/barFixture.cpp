@@ -23,13 +23,29 @@ BarNetwork::BarNetwork(const std::string& settingsLines)
     std::filesystem::create_directories(dataHome());
     std::filesystem::create_directories(newsFolder());
     std::filesystem::create_directories(dir_ / "config");
-    dir_.write("program/configServer.ini",
-               "[directories]\r\nconnection_name=Test\r\ndir1Name=Office\r\ndir1Path=" +
-                   newsFolder().string() + "\r\nconfiguration=" + (dir_ / "config").string() +
-                   "\r\n");
+    folders_.push_back({"Office", newsFolder()});
+    WriteServerSettings();
     dir_.write("program/configTicker.ini", "[settings]\r\n" + settingsLines +
                                                "[ticker_label]\r\nfont=DejaVu Sans\r\nsize=12\r\n");
     WriteLastUpdate(newsFolder(), "20260101120000000");
+}
+
+void BarNetwork::AddNewsFolder(const std::string& name, const std::filesystem::path& folder)
+{
+    folders_.push_back({name, folder});
+    WriteServerSettings();
+}
+
+void BarNetwork::WriteServerSettings()
+{
+    std::string text = "[directories]\r\nconnection_name=Test\r\n";
+    for (std::size_t j = 0; j < folders_.size(); ++j) {
+        const std::string n = std::to_string(j + 1);
+        text += "dir" + n + "Name=" + folders_[j].first + "\r\ndir" + n +
+                "Path=" + folders_[j].second.string() + "\r\n";
+    }
+    dir_.write("program/configServer.ini",
+               text + "configuration=" + (dir_ / "config").string() + "\r\n");
 }
 
 BarNetwork::~BarNetwork()

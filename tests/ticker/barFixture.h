@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace veltrune::ticker {
 class TFormMain;
@@ -22,6 +24,8 @@ public:
     explicit BarNetwork(const std::string& settingsLines = "speed=medium\r\nlocation=bottom\r\n");
     ~BarNetwork();
 
+    // Adds a news folder after "Office".
+    void AddNewsFolder(const std::string& name, const std::filesystem::path& folder);
     // Adds a current plain-text item to the news folder and marks the folder changed.
     void AddItem(int number, int priority, const std::string& text, bool popup = false);
     // Gives the folder's lastupdate.txt a new last-write time.
@@ -44,7 +48,10 @@ public:
     std::string programFolderText() const { return programFolder().string() + "/"; }
 
 private:
+    void WriteServerSettings();
+
     veltrune::test::TempDir dir_;
+    std::vector<std::pair<std::string, std::filesystem::path>> folders_;
     QByteArray previousDataHome_;
     QByteArray previousConfigHome_;
     int changes_ = 0;

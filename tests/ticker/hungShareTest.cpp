@@ -1,0 +1,173 @@
+// The bar with one of its news folders on a share that stops answering, as a rebooting server or
+// a dropped VPN leaves a mount: the bar scrolls on, the other folder's news still arrives, the
+// hung folder shows its cached items tagged offline, and the program ends at once when asked.
+#include "tests/support/blockingShare.h"
+#include "tests/support/newsFixture.h"
+#include "tests/support/testDoubles.h"
+#include "tests/ticker/barFixture.h"
+#include "tests/ticker/frameChecks.h"
+#include "ticker/dataModule.h"
+#include "ticker/mainForm.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace veltrune::ticker {
+namespace {
+
+namespace fs = std::filesystem;
+using test::BarNetwork;
+using veltrune::test::BlockingShare;
+using test::ProcessEventsFor;
+using test::ReloadAndWait;
+using test::WaitForReloads;
+
+class HungShareTest : public testing::Test
+{
+protected:
+    // The shared folder gets `timeout` seconds; `settings` adds to the ticker's settings.
+    explicit HungShareTest(int timeout = 1, const std::string& settings = "speed=ultra\r\n")
+        : network(settings + "location=bottom\r\nfolder_timeout=" + std::to_string(timeout) +
+                  "\r\n"),
+          dm(network.programFolderText())
+    {
+    }
+
+    void SetUp() override
+    {
+        if (!share.available())
+            GTEST_SKIP() << share.skipReason();
+        const fs::path remote = share.backing() / "remote";
+        veltrune::test::WriteItem(remote, veltrune::test::ItemFile("20260101000000900")
+                                              .Date("2026-01-01|09:00:00:000")
+                                              .Show("20000101000000000")
+                                              .Expiry("2099-12-31|23:59:59:999")
+                                              .Submitter("editor")
+                                              .Text("From the file server"));
+        ASSERT_TRUE(WriteLastUpdate(remote, "20260101120000000"));
+        network.AddNewsFolder("Remote", share.mountPoint() / "remote");
+        network.AddItem(1, 3, "From this office");
+    }
+
+    std::unique_ptr<TFormMain> Start()
+    {
+        dm.LoadConfiguration();
+        auto bar = std::make_unique<TFormMain>(dm);
+        bar->show();
+        EXPECT_TRUE(WaitForReloads(*bar, 1));
+        return bar;
+    }
+
+    // Source and status of each row of the strip.
+    std::map<std::string, std::vector<bool>> Sources(const TFormMain& bar)
+    {
+        std::map<std::string, std::vector<bool>> sources;
+        for (const NewsRow& row : bar.strip().rows())
+            sources[row.newsSource].push_back(row.online);
+        return sources;
+    }
+
+    BlockingShare share;
+    BarNetwork network;
+    Tdm dm;
+    CountingBeeper beeper;
+    ScopedReplacement<Beeper> installedBeeper{beeper};
+};
+
+TEST_F(HungShareTest, TheBarScrollsOnAndTheOtherFolderArrivesWhileAShareHangs)
+{
+    auto bar = Start();
+    using Rows = std::map<std::string, std::vector<bool>>;
+    ASSERT_EQ(Sources(*bar), (Rows{{"Office", {true}}, {"Remote", {true}}}));
+
+    share.block();
+    network.AddItem(2, 3, "Fresh from this office");
+    const int framesBefore = bar->framesDrawn();
+    const int reloadsBefore = bar->reloadCount();
+    bar->ReloadNews();
+    ProcessEventsFor(500);
+    EXPECT_TRUE(bar->reloadInProgress()) << "the collection waits for the share";
+    EXPECT_GT(bar->framesDrawn() - framesBefore, 10) << "the strip moves on meanwhile";
+    EXPECT_EQ(bar->strip().itemCount(), 2) << "the old strip stays until the collection ends";
+
+    ASSERT_TRUE(WaitForReloads(*bar, reloadsBefore + 1));
+    EXPECT_EQ(Sources(*bar), (Rows{{"Office", {true, true}}, {"Remote", {false}}}))
+        << "the hung folder's cached item is shown, tagged offline";
+
+    // The stuck request is not repeated: the next collection does not wait for it again.
+    ReloadAndWait(*bar);
+    EXPECT_EQ(Sources(*bar), (Rows{{"Office", {true, true}}, {"Remote", {false}}}));
+
+    share.unblock();
+    for (int k = 0; k < 500 && bar->collection().folderWorkPending(); ++k)
+        ProcessEventsFor(10);
+    ReloadAndWait(*bar);
+    EXPECT_EQ(Sources(*bar), (Rows{{"Office", {true, true}}, {"Remote", {true}}}))
+        << "back online at the next collection";
+    bar->close();
+}
+
+class HungShareExitTest : public HungShareTest
+{
+protected:
+    // A time limit long enough that only giving up on the share can end a collection in time;
+    // vertical scrolling without a speed ends a pass every few ticks, so that with an interval
+    // of one second a reload falls due every second and starts almost at once.
+    HungShareExitTest() : HungShareTest(60, "update_interval=1\r\nscrollingModel=vertical\r\n") {}
+};
+
+TEST_F(HungShareExitTest, ExitDoesNotWaitForTheShare)
+{
+    auto bar = Start();
+    share.block();
+    bar->ReloadNews();
+    ProcessEventsFor(300);
+    ASSERT_TRUE(bar->reloadInProgress());
+
+    QElapsedTimer timer;
+    timer.start();
+    bar->poExitClick();
+    EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_TRUE(bar->collectionsEnded());
+    EXPECT_FALSE(bar->threadsRunning());
+}
+
+TEST_F(HungShareExitTest, TheProgramEndsWithinTwoSecondsOfSigtermWhileAShareHangs)
+{
+    const QString statistics = QString::fromStdString((network.dataHome() / "frames.txt").string());
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("VELTRUNE_FRAME_STATS", statistics);
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(network.DeployProgram(), {});
+    ASSERT_TRUE(process.waitForStarted(5000));
+    // The first collection has been shown once the statistics name a reload.
+    QElapsedTimer started;
+    started.start();
+    for (;;) {
+        QFile file(statistics);
+        const QByteArray lines = file.open(QIODevice::ReadOnly) ? file.readAll().trimmed() : "";
+        if (!lines.isEmpty() && !lines.endsWith(" 0"))
+            break;
+        ASSERT_LT(started.elapsed(), 20000) << "no collection shown";
+        QThread::msleep(50);
+    }
+
+    share.block();
+    // The interval of one second makes the next collection start, and wait for the share, soon.
+    QThread::msleep(2500);
+    QElapsedTimer timer;
+    timer.start();
+    process.terminate();
+    ASSERT_TRUE(process.waitForFinished(10000));
+    EXPECT_LT(timer.elapsed(), 2000);
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0);
+}
+
+} // namespace
+} // namespace veltrune::ticker
