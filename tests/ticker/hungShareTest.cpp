@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QThread>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 namespace veltrune::ticker {
@@ -164,6 +165,7 @@ TEST_F(HungShareExitTest, TheProgramEndsWithinTwoSecondsOfSigtermWhileAShareHang
     timer.start();
     process.terminate();
     ASSERT_TRUE(process.waitForFinished(10000));
+    std::printf("the program ended %lld ms after SIGTERM\n", timer.elapsed());
     EXPECT_LT(timer.elapsed(), 2000);
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 0);
