@@ -53,10 +53,12 @@ void CollectionWorker::Arrived(std::optional<CollectedNews> collected)
     if (stopped_)
         return;
     busy_ = false;
+    // The queued collection starts first, so that busy() tells the receiver whether another
+    // result is still to come.
+    if (next_)
+        Start(*std::exchange(next_, std::nullopt));
     if (collected)
         deliver_(std::move(*collected));
-    if (next_ && !busy_)
-        Start(*std::exchange(next_, std::nullopt));
 }
 
 bool CollectionWorker::Stop(std::chrono::milliseconds limit)
