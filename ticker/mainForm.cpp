@@ -15,11 +15,13 @@
 #include <QPainter>
 #include <QSystemTrayIcon>
 #include <QWheelEvent>
+#include <cstdlib>
 
 namespace veltrune::ticker {
 
 TFormMain::TFormMain(Tdm& dm, QWidget* parent)
     : TAppBar(parent), dm_(dm), cycle_(dm), engine_(dm.config, cycle_), collection_(dm),
+      pacer_(engine_, [this] { StartReload(); }),
       frameClock_(FrameClock::DisplayIntervalMs(), [this] { DrawFrame(); }),
       threads_(engine_, cycle_, *this), statistics_([this] { return engine_.pixelsAdvanced(); })
 {
@@ -46,6 +48,7 @@ TFormMain::TFormMain(Tdm& dm, QWidget* parent)
     timerStandby_.setSingleShot(true);
     timerStandby_.setInterval(10000);
     connect(&timerStandby_, &QTimer::timeout, this, &TFormMain::timerStandbyTimer);
+    engine_.OnChange([this] { frameClock_.Replan(); });
 
     InitTicker();
 }
@@ -145,7 +148,7 @@ void TFormMain::showEvent(QShowEvent* event)
 {
     TAppBar::showEvent(event);
     frameClock_.SetShown(true);
-    // The move and blink threads sleep while the bar is hidden.
+    // The blink thread sleeps while the bar is hidden.
     cycle_.Notify();
     // A dock window is not always activated by the window manager; the first show counts
     // as the first activation, so that the news loads either way.
@@ -165,7 +168,7 @@ void TFormMain::FormActivate()
         return;
     firstActivation_ = false;
     ReloadNews();
-    StartMoveThread();
+    StartMoveTicks();
     StartBlinkThread();
     StartUpdaterThread();
 }
@@ -194,6 +197,13 @@ void TFormMain::ReloadNews()
     RequestFrame();
 }
 
+void TFormMain::StartMoveTicks()
+{
+    frameClock_.StartTicks([this](FrameClock::Clock::time_point now, bool shown) {
+        return pacer_.RunDue(now, shown);
+    });
+}
+
 void TFormMain::FetchLinks()
 {
     links_->FetchLinks(dm_.config.linksFile);
@@ -211,6 +221,7 @@ void TFormMain::RepaintBitmap()
     strip_.LoadSeparator(dm_.config);
     strip_.Compose(collection_.TakeRows(), dm_.config, dm_.config.backcolorMode, width());
     painter_.Forget();
+    ++composition_;
 }
 
 void TFormMain::PublishStrip()
@@ -279,12 +290,13 @@ void TFormMain::poExitClick()
 
 bool TFormMain::FormCloseQuery()
 {
+    frameClock_.StopTicks();
     threads_.StopAndWait();
     if (criticalNews_) {
         criticalNews_->allowClose = true;
         criticalNews_->close();
     }
-    // No worker thread can reach the strip any more.
+    // No tick or worker thread can reach the strip any more.
     strip_.Clear();
     PublishStrip();
     return true;
@@ -357,37 +369,69 @@ void TFormMain::wheelEvent(QWheelEvent* event)
     event->accept();
 }
 
+int TFormMain::ShiftFromShownFrame(const ScrollView& view) const
+{
+    const ShownFrame& shown = shownFrame_;
+    if (!shown.known || shown.composition != composition_ || shown.size != size() ||
+        strip_.itemCount() == 0 || view.model != ScrollingModel::Horizontal ||
+        shown.view.model != ScrollingModel::Horizontal || view.blinkPhase != shown.view.blinkPhase)
+        return 0;
+    const int shift = view.scrollOffset - shown.view.scrollOffset;
+    return std::abs(shift) < width() ? shift : 0;
+}
+
 void TFormMain::DrawFrame()
 {
-    if (isVisible())
+    if (!isVisible())
+        return;
+    frameView_ = engine_.View();
+    const int shift = ShiftFromShownFrame(frameView_);
+    drawing_ = true;
+    framePaints_ = 0;
+    if (shift != 0) {
+        // The strip is one long picture: the last frame moved by the distance scrolled shows
+        // the new one but for the columns that came in. Qt moves it where the bar's pixels are
+        // kept (on the X server), so a frame sends the display a few columns, not the bar.
+        scroll(-shift, 0);
+        repaint(shift > 0 ? QRect(width() - shift, 0, shift, height())
+                          : QRect(0, 0, -shift, height()));
+        ++framesShifted_;
+    } else {
         repaint();
+    }
+    drawing_ = false;
+    // Not painted (the window is not exposed): what the bar holds is not known any more.
+    if (framePaints_ == 0)
+        shownFrame_.known = false;
+
+    // With the frame on its way, draw what the next ones will need.
+    try {
+        StripPainter::PrepareAhead(strip_, width(), frameView_,
+                                   frameView_.blinkPhase == BlinkPhase::Red ||
+                                       engine_.passCount() <= 0);
+    } catch (...) {
+        // The frame that needs an image draws it itself.
+    }
 }
 
 void TFormMain::paintEvent(QPaintEvent*)
 {
     statistics_.FrameDrawn();
+    // A frame DrawFrame asked for shows one state throughout, even if the blink thread flips
+    // the phase meanwhile; any other paint (an expose, a grab) shows the latest.
+    const ScrollView view = drawing_ ? frameView_ : engine_.View();
     QPainter painter(this);
     const QColor blank = palette().window().color();
+    bool painted = true;
     try {
-        painter_.Paint(painter, size(), strip_, engine_.View(), dm_.config, blank);
+        painter_.Paint(painter, size(), strip_, view, dm_.config, blank);
     } catch (...) {
         // A strip left incomplete by a failed composition: keep the bar blank until the next.
         painter.fillRect(rect(), blank);
+        painted = false;
     }
-    // Once this frame is on its way, draw what the next ones will need.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            const ScrollView view = engine_.View();
-            try {
-                StripPainter::PrepareAhead(strip_, width(), view,
-                                           view.blinkPhase == BlinkPhase::Red ||
-                                               engine_.passCount() <= 0);
-            } catch (...) {
-                // The frame that needs an image draws it itself.
-            }
-        },
-        Qt::QueuedConnection);
+    ++framePaints_;
+    shownFrame_ = {drawing_ && painted, view, composition_, size()};
 }
 
 } // namespace veltrune::ticker

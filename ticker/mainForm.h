@@ -11,6 +11,7 @@
 #include "ticker/linksMenu.h"
 #include "ticker/newsCollection.h"
 #include "ticker/scrollEngine.h"
+#include "ticker/scrollPacer.h"
 #include "ticker/stripPainter.h"
 #include "ticker/tickerStrip.h"
 #include "ticker/tickerThreads.h"
@@ -50,7 +51,9 @@ public:
     void ReloadNews();
     void FetchLinks();
     void RepaintBitmap();
-    void StartMoveThread() { threads_.StartMoveThread(); }
+    // Starts the move ticks. They need no thread of their own: the frame clock runs them on
+    // the UI thread as they fall due, in the same wake-up that draws the frame showing them.
+    void StartMoveTicks();
     void StartBlinkThread() { threads_.StartBlinkThread(); }
     void StartUpdaterThread() { threads_.StartUpdaterThread(); }
     void EnterStandby(int durationMs);
@@ -103,7 +106,7 @@ public:
     void RequestFrame() override { frameClock_.Request(); }
     bool ReloadOnUiThread() override;
     bool FramesShown() const override { return frameClock_.shown(); }
-    int FrameIntervalMs() const override { return frameClock_.intervalMs(); }
+    void StartReload() override { ReloadNews(); }
 
     // BarPlacement
     void DockAtEdge(bool top) override { SetEdge(top ? abeTop : abeBottom); }
@@ -131,6 +134,8 @@ public:
     // Frames painted and reloads run since start-up.
     int framesDrawn() const { return statistics_.frames(); }
     int reloadCount() const { return statistics_.reloads(); }
+    // Frames that moved the previous one and drew only the columns that came in.
+    int framesShifted() const { return framesShifted_; }
 
 protected:
     bool event(QEvent* e) override;
@@ -154,6 +159,7 @@ private:
     void ConnectMenu();
     void PublishStrip();
     void DrawFrame();
+    int ShiftFromShownFrame(const ScrollView& view) const;
 
     Tdm& dm_;
     UpdateCycle cycle_;
@@ -161,6 +167,7 @@ private:
     NewsCollection collection_;
     TickerStrip strip_;
     StripPainter painter_;
+    ScrollPacer pacer_;
     std::unique_ptr<BarMenu> menu_;
     std::unique_ptr<LinksMenu> links_;
     std::unique_ptr<TFormCriticalNews> criticalNews_;
@@ -173,6 +180,22 @@ private:
 
     bool firstActivation_ = true;
     bool closed_ = false;
+
+    // What the bar's backing store holds, so that the next frame can move it instead of
+    // drawing every column again. Any paint that DrawFrame did not ask for makes it unknown.
+    struct ShownFrame
+    {
+        bool known = false;
+        ScrollView view;
+        int composition = 0;
+        QSize size;
+    };
+    ShownFrame shownFrame_;
+    int composition_ = 0; // counts compositions: a new strip looks different at any position
+    bool drawing_ = false;
+    ScrollView frameView_; // the state the frame DrawFrame asked for shows
+    int framePaints_ = 0;
+    int framesShifted_ = 0;
 };
 
 } // namespace veltrune::ticker

@@ -191,7 +191,7 @@ TEST_F(BarFormTest, CloseWhileTheMoveThreadWaitsForAReloadEndsCleanly)
     ScrollEngine& engine = form->engine();
     engine.ScrollTo(engine.metrics()->stripLength - 2 * engine.metrics()->barWidth); // pass end
     form->cycle().reloadPending = true;
-    form->StartMoveThread();
+    form->StartMoveTicks();
     // This thread does not process events, so the move thread's reload stays queued.
     QThread::msleep(200);
     ASSERT_TRUE(form->threadsRunning());
@@ -213,7 +213,7 @@ TEST_F(BarFormTest, DueReloadRunsAtThePassEndOnTheUiThread)
     const auto metrics = form->engine().metrics();
     form->engine().ScrollTo(metrics->stripLength - 2 * metrics->barWidth);
     form->cycle().reloadPending = true;
-    form->StartMoveThread();
+    form->StartMoveTicks();
     QElapsedTimer timer;
     timer.start();
     while (form->reloadCount() < 2 && timer.elapsed() < 5000)
