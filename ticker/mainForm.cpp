@@ -372,9 +372,11 @@ void TFormMain::wheelEvent(QWheelEvent* event)
 int TFormMain::ShiftFromShownFrame(const ScrollView& view) const
 {
     const ShownFrame& shown = shownFrame_;
+    // Where nothing blinks, both phases draw the same images.
+    const bool sameLook = view.blinkPhase == shown.view.blinkPhase || !strip_.blinks();
     if (!shown.known || shown.composition != composition_ || shown.size != size() ||
         strip_.itemCount() == 0 || view.model != ScrollingModel::Horizontal ||
-        shown.view.model != ScrollingModel::Horizontal || view.blinkPhase != shown.view.blinkPhase)
+        shown.view.model != ScrollingModel::Horizontal || !sameLook)
         return 0;
     const int shift = view.scrollOffset - shown.view.scrollOffset;
     return std::abs(shift) < width() ? shift : 0;

@@ -61,7 +61,8 @@ int ScrollEngine::QuietTicks(bool shown) const
         return 0;
     if (config_.scrollingModel.load() == ScrollingModel::Horizontal) {
         const std::shared_ptr<const StripMetrics> strip = metrics();
-        // The no-news frame looks the same wherever the position stands.
+        // On a shown bar every tick moves the items; the no-news frame looks the same wherever
+        // the position stands.
         if (shown && strip->itemCount > 0)
             return 0;
         return std::max(0, strip->stripLength - 2 * strip->barWidth - scrollOffset_.load());

@@ -164,7 +164,7 @@ public:
 
     // Called on the UI thread after every change that may bring the next tick forward or end
     // a sleeping thread's wait: the pause ended, the wheel turned, a new strip, speed or
-    // direction, a new pass, blinking again. The engine's own ticks never call it.
+    // direction, a new pass, blinking again. A tick calls it only through the reload it runs.
     void OnChange(std::function<void()> listener) { changed_ = std::move(listener); }
 
     // Mouse and wheel, on the UI thread. Wheel and enter return true when something changed.
