@@ -81,9 +81,9 @@ inline int NoNewsTextX(int barWidth, int textWidth)
     return barWidth / 2 - textWidth / 2;
 }
 
-// What the move thread knows of the strip: one value that the UI thread publishes whole after
-// each composition and each change of the bar's width, so that a tick never sees the count of
-// one strip with the length of another, and never reads the strip itself.
+// What the ticks know of the strip: one value that the UI thread publishes whole after each
+// composition and each change of the bar's width, so that a tick never sees the count of one
+// strip with the length of another, and the blink thread never reads the strip itself.
 struct StripMetrics
 {
     int itemCount = 0;
@@ -156,7 +156,7 @@ public:
     void RestartBlinking();
     // The speed commands: stepDelay, and holdTicks in the configuration record.
     void SetSpeed(const SpeedValues& values);
-    // The scroll direction commands: the move thread takes the new branch from its next tick,
+    // The scroll direction commands: the ticks take the new branch from the next one on,
     // horizontal from strip x 0, vertical from the first item.
     void SetScrollingModel(ScrollingModel model);
     // Shows the strip from strip x `offset` on (horizontal mode).
