@@ -13,9 +13,10 @@
 
 int main(int argc, char** argv)
 {
-    // Each frame of the bar is one small image. Through shared memory every frame costs a
-    // round trip to the X server and a wake-up of Qt's event reader; sent over the socket it
-    // costs neither, and the copy is small.
+    // A scrolling frame of the bar sends the X server only the columns that came in (the rest
+    // is moved where the server keeps the bar's pixels). Through shared memory every frame
+    // costs a round trip to the X server and a wake-up of Qt's event reader; sent over the
+    // socket it costs neither, and the copy is small.
     if (qEnvironmentVariableIsEmpty("QT_XCB_NO_MITSHM"))
         qputenv("QT_XCB_NO_MITSHM", "1");
     const auto session = veltrune::ticker::SessionEnvironment::FromProcess(argc, argv);

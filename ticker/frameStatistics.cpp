@@ -10,19 +10,18 @@ FrameStatistics::FrameStatistics(std::function<std::int64_t()> pixelsAdvanced)
       file_(qEnvironmentVariable("VELTRUNE_FRAME_STATS"))
 {
     sinceStart_.start();
-    if (file_.isEmpty())
-        return;
-    QObject::connect(&timer_, &QTimer::timeout, [this] { Write(); });
-    timer_.start(1000);
 }
 
-void FrameStatistics::Write()
+void FrameStatistics::MaybeWrite()
 {
+    if (file_.isEmpty() || sinceStart_.elapsed() - lastWriteMs_ < 1000)
+        return;
+    lastWriteMs_ = sinceStart_.elapsed();
     QFile file(file_);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
         return;
     file.write(QStringLiteral("%1 %2 %3 %4\n")
-                   .arg(sinceStart_.elapsed())
+                   .arg(lastWriteMs_)
                    .arg(frames_)
                    .arg(pixelsAdvanced_())
                    .arg(reloads_)

@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QSystemTrayIcon>
 #include <QWheelEvent>
+#include <cstdlib>
 
 namespace veltrune::ticker {
 
@@ -22,6 +23,7 @@ TFormMain::TFormMain(Tdm& dm, QWidget* parent)
     : TAppBar(parent), dm_(dm), cycle_(dm), engine_(dm.config, cycle_), collection_(dm),
       collector_(collection_,
                  [this](CollectedNews&& collected) { CollectionArrived(std::move(collected)); }),
+      pacer_(engine_, [this] { StartReload(); }),
       frameClock_(FrameClock::DisplayIntervalMs(), [this] { DrawFrame(); }),
       threads_(engine_, cycle_, *this), statistics_([this] { return engine_.pixelsAdvanced(); })
 {
@@ -48,6 +50,7 @@ TFormMain::TFormMain(Tdm& dm, QWidget* parent)
     timerStandby_.setSingleShot(true);
     timerStandby_.setInterval(10000);
     connect(&timerStandby_, &QTimer::timeout, this, &TFormMain::timerStandbyTimer);
+    engine_.OnChange([this] { frameClock_.Replan(); });
 
     InitTicker();
 }
@@ -147,7 +150,7 @@ void TFormMain::showEvent(QShowEvent* event)
 {
     TAppBar::showEvent(event);
     frameClock_.SetShown(true);
-    // The move and blink threads sleep while the bar is hidden.
+    // The blink thread sleeps while the bar is hidden.
     cycle_.Notify();
     // A dock window is not always activated by the window manager; the first show counts
     // as the first activation, so that the news loads either way.
@@ -167,7 +170,7 @@ void TFormMain::FormActivate()
         return;
     firstActivation_ = false;
     ReloadNews();
-    StartMoveThread();
+    StartMoveTicks();
     StartBlinkThread();
     StartUpdaterThread();
 }
@@ -233,6 +236,13 @@ void TFormMain::ApplyCollection(CollectedNews&& collected)
     RequestFrame();
 }
 
+void TFormMain::StartMoveTicks()
+{
+    frameClock_.StartTicks([this](FrameClock::Clock::time_point now, bool shown) {
+        return pacer_.RunDue(now, shown);
+    });
+}
+
 void TFormMain::FetchLinks(const std::vector<LinkEntry>& links)
 {
     links_->FetchLinks(links);
@@ -250,6 +260,7 @@ void TFormMain::RepaintBitmap()
     strip_.LoadSeparator(dm_.config);
     strip_.Compose(collection_.TakeRows(), dm_.config, dm_.config.backcolorMode, width());
     painter_.Forget();
+    ++composition_;
 }
 
 void TFormMain::PublishStrip()
@@ -261,17 +272,6 @@ void TFormMain::resizeEvent(QResizeEvent* event)
 {
     TAppBar::resizeEvent(event);
     PublishStrip();
-}
-
-bool TFormMain::ReloadOnUiThread()
-{
-    return RunOnUiThreadAndWait(
-        this,
-        [this] {
-            if (!cycle_.stopThreads.load())
-                ReloadAtPassEnd();
-        },
-        cycle_);
 }
 
 void TFormMain::EnterStandby(int durationMs)
@@ -318,6 +318,7 @@ void TFormMain::poExitClick()
 
 bool TFormMain::FormCloseQuery()
 {
+    frameClock_.StopTicks();
     threads_.StopAndWait();
     // A collection waiting for a server gives up at once; its local work ends soon after.
     collectionsEnded_ = collector_.Stop(std::chrono::milliseconds(500));
@@ -325,7 +326,7 @@ bool TFormMain::FormCloseQuery()
         criticalNews_->allowClose = true;
         criticalNews_->close();
     }
-    // No worker thread can reach the strip any more.
+    // No tick or worker thread can reach the strip any more.
     strip_.Clear();
     PublishStrip();
     return true;
@@ -398,41 +399,75 @@ void TFormMain::wheelEvent(QWheelEvent* event)
     event->accept();
 }
 
+int TFormMain::ShiftFromShownFrame(const ScrollView& view) const
+{
+    const ShownFrame& shown = shownFrame_;
+    // Where nothing blinks, both phases draw the same images.
+    const bool sameLook = view.blinkPhase == shown.view.blinkPhase || !strip_.blinks();
+    if (!shown.known || shown.composition != composition_ || shown.size != size() ||
+        strip_.itemCount() == 0 || view.model != ScrollingModel::Horizontal ||
+        shown.view.model != ScrollingModel::Horizontal || !sameLook)
+        return 0;
+    const int shift = view.scrollOffset - shown.view.scrollOffset;
+    return std::abs(shift) < width() ? shift : 0;
+}
+
 void TFormMain::DrawFrame()
 {
-    if (isVisible())
+    if (!isVisible())
+        return;
+    frameView_ = engine_.View();
+    const int shift = ShiftFromShownFrame(frameView_);
+    drawing_ = true;
+    framePaints_ = 0;
+    if (shift != 0) {
+        // The strip is one long picture: the last frame moved by the distance scrolled shows
+        // the new one but for the columns that came in. Qt moves it where the bar's pixels are
+        // kept (on the X server), so a frame sends the display a few columns, not the bar.
+        scroll(-shift, 0);
+        repaint(shift > 0 ? QRect(width() - shift, 0, shift, height())
+                          : QRect(0, 0, -shift, height()));
+        ++framesShifted_;
+    } else {
         repaint();
+    }
+    drawing_ = false;
+    // Not painted (the window is not exposed): what the bar holds is not known any more.
+    if (framePaints_ == 0)
+        shownFrame_.known = false;
+
+    // With the frame on its way, draw what the next ones will need.
+    try {
+        StripPainter::PrepareAhead(strip_, width(), frameView_,
+                                   frameView_.blinkPhase == BlinkPhase::Red ||
+                                       engine_.passCount() <= 0);
+    } catch (...) {
+        // The frame that needs an image draws it itself.
+    }
 }
 
 void TFormMain::paintEvent(QPaintEvent*)
 {
     statistics_.FrameDrawn();
+    // A frame DrawFrame asked for shows one state throughout, even if the blink thread flips
+    // the phase meanwhile; any other paint (an expose, a grab) shows the latest.
+    const ScrollView view = drawing_ ? frameView_ : engine_.View();
     QPainter painter(this);
     const QColor blank = palette().window().color();
-    if (!collectedOnce_) {
-        painter.fillRect(rect(), blank);
-        return;
-    }
+    // Until the first collection is shown the bar stays blank rather than claim "no news".
+    bool painted = collectedOnce_;
     try {
-        painter_.Paint(painter, size(), strip_, engine_.View(), dm_.config, blank);
+        if (painted)
+            painter_.Paint(painter, size(), strip_, view, dm_.config, blank);
+        else
+            painter.fillRect(rect(), blank);
     } catch (...) {
         // A strip left incomplete by a failed composition: keep the bar blank until the next.
         painter.fillRect(rect(), blank);
+        painted = false;
     }
-    // Once this frame is on its way, draw what the next ones will need.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            const ScrollView view = engine_.View();
-            try {
-                StripPainter::PrepareAhead(strip_, width(), view,
-                                           view.blinkPhase == BlinkPhase::Red ||
-                                               engine_.passCount() <= 0);
-            } catch (...) {
-                // The frame that needs an image draws it itself.
-            }
-        },
-        Qt::QueuedConnection);
+    ++framePaints_;
+    shownFrame_ = {drawing_ && painted, view, composition_, size()};
 }
 
 } // namespace veltrune::ticker

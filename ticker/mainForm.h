@@ -12,6 +12,7 @@
 #include "ticker/linksMenu.h"
 #include "ticker/newsCollection.h"
 #include "ticker/scrollEngine.h"
+#include "ticker/scrollPacer.h"
 #include "ticker/stripPainter.h"
 #include "ticker/tickerStrip.h"
 #include "ticker/tickerThreads.h"
@@ -61,7 +62,9 @@ public:
     void ReloadAtPassEnd();
     void FetchLinks(const std::vector<LinkEntry>& links);
     void RepaintBitmap();
-    void StartMoveThread() { threads_.StartMoveThread(); }
+    // Starts the move ticks. They need no thread of their own: the frame clock runs them on
+    // the UI thread as they fall due, in the same wake-up that draws the frame showing them.
+    void StartMoveTicks();
     void StartBlinkThread() { threads_.StartBlinkThread(); }
     void StartUpdaterThread() { threads_.StartUpdaterThread(); }
     void EnterStandby(int durationMs);
@@ -112,10 +115,11 @@ public:
 
     // ScrollHost
     void RequestFrame() override { frameClock_.Request(); }
-    bool ReloadOnUiThread() override;
-    static constexpr std::chrono::milliseconds kLateResult{250};
     bool FramesShown() const override { return frameClock_.shown(); }
-    int FrameIntervalMs() const override { return frameClock_.intervalMs(); }
+    void StartReload() override { ReloadAtPassEnd(); }
+
+    // How long after a pass end a collection's result may still replace the strip at once.
+    static constexpr std::chrono::milliseconds kLateResult{250};
 
     // BarPlacement
     void DockAtEdge(bool top) override { SetEdge(top ? abeTop : abeBottom); }
@@ -148,6 +152,8 @@ public:
     // Frames painted and reloads run since start-up.
     int framesDrawn() const { return statistics_.frames(); }
     int reloadCount() const { return statistics_.reloads(); }
+    // Frames that moved the previous one and drew only the columns that came in.
+    int framesShifted() const { return framesShifted_; }
 
 protected:
     bool event(QEvent* e) override;
@@ -173,6 +179,7 @@ private:
     void DrawFrame();
     void CollectionArrived(CollectedNews&& collected);
     void ApplyCollection(CollectedNews&& collected);
+    int ShiftFromShownFrame(const ScrollView& view) const;
 
     Tdm& dm_;
     UpdateCycle cycle_;
@@ -181,6 +188,7 @@ private:
     CollectionWorker collector_;
     TickerStrip strip_;
     StripPainter painter_;
+    ScrollPacer pacer_;
     std::unique_ptr<BarMenu> menu_;
     std::unique_ptr<LinksMenu> links_;
     std::unique_ptr<TFormCriticalNews> criticalNews_;
@@ -200,6 +208,22 @@ private:
     bool collectionsEnded_ = true;
     UpdateCycle::Clock::time_point passEndedAt_{};
     std::optional<CollectedNews> heldCollection_;
+
+    // What the bar's backing store holds, so that the next frame can move it instead of
+    // drawing every column again. Any paint that DrawFrame did not ask for makes it unknown.
+    struct ShownFrame
+    {
+        bool known = false;
+        ScrollView view;
+        int composition = 0;
+        QSize size;
+    };
+    ShownFrame shownFrame_;
+    int composition_ = 0; // counts compositions: a new strip looks different at any position
+    bool drawing_ = false;
+    ScrollView frameView_; // the state the frame DrawFrame asked for shows
+    int framePaints_ = 0;
+    int framesShifted_ = 0;
 };
 
 } // namespace veltrune::ticker

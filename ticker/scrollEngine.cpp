@@ -35,14 +35,14 @@ ScrollEngine::ScrollEngine(tConfigSet& config, UpdateCycle& cycle)
 void ScrollEngine::PublishMetrics(const StripMetrics& metrics)
 {
     metrics_ = std::make_shared<const StripMetrics>(metrics);
-    cycle_.Notify();
+    Changed();
 }
 
 void ScrollEngine::SetSpeed(const SpeedValues& values)
 {
     stepDelay_ = values.stepDelay;
     config_.holdTicks = values.holdTicks;
-    cycle_.Notify();
+    Changed();
 }
 
 void ScrollEngine::SetScrollingModel(ScrollingModel model)
@@ -52,15 +52,19 @@ void ScrollEngine::SetScrollingModel(ScrollingModel model)
         ScrollTo(0);
     else
         config_.currentLine = 1;
-    cycle_.Notify();
+    Changed();
 }
 
-int ScrollEngine::QuietTicks() const
+int ScrollEngine::QuietTicks(bool shown) const
 {
     if (scrollPaused_.load())
         return 0;
     if (config_.scrollingModel.load() == ScrollingModel::Horizontal) {
         const std::shared_ptr<const StripMetrics> strip = metrics();
+        // On a shown bar every tick moves the items; the no-news frame looks the same wherever
+        // the position stands.
+        if (shown && strip->itemCount > 0)
+            return 0;
         return std::max(0, strip->stripLength - 2 * strip->barWidth - scrollOffset_.load());
     }
     return std::max(0, config_.holdCountdown.load() - 1);
@@ -68,7 +72,7 @@ int ScrollEngine::QuietTicks() const
 
 void ScrollEngine::SkipQuietTicks(int count)
 {
-    count = std::clamp(count, 0, QuietTicks());
+    count = std::clamp(count, 0, QuietTicks(false));
     if (config_.scrollingModel.load() == ScrollingModel::Horizontal) {
         scrollOffset_ += count;
         pixelsAdvanced_ += count;
@@ -98,7 +102,7 @@ ScrollEngine::Tick ScrollEngine::HorizontalTick(const std::function<void()>& rel
         if (!scrollPaused_.load()) {
             ++scrollOffset_;
             ++pixelsAdvanced_;
-            tick.visibleChange = true;
+            tick.visibleChange = strip->itemCount > 0;
         }
         tick.delayMs = stepDelay_.load();
         return tick;
@@ -131,6 +135,13 @@ ScrollEngine::Tick ScrollEngine::VerticalTick(const std::function<void()>& reloa
     return tick;
 }
 
+void ScrollEngine::Changed()
+{
+    cycle_.Notify();
+    if (changed_)
+        changed_();
+}
+
 void ScrollEngine::EndPass(const std::function<void()>& reload)
 {
     ++passCount_;
@@ -158,7 +169,7 @@ ScrollView ScrollEngine::View() const
 void ScrollEngine::RestartBlinking()
 {
     passCount_ = 0;
-    cycle_.Notify();
+    Changed();
 }
 
 void ScrollEngine::Reset()
@@ -174,7 +185,7 @@ void ScrollEngine::RestartPass()
     ScrollTo(0);
     config_.holdCountdown = config_.holdTicks.load();
     config_.currentLine = 1;
-    cycle_.Notify();
+    Changed();
 }
 
 bool ScrollEngine::MouseEnter()
@@ -189,7 +200,7 @@ void ScrollEngine::MouseLeave()
 {
     scrollPaused_ = false;
     lastMouseX_ = -1;
-    cycle_.Notify();
+    Changed();
 }
 
 bool ScrollEngine::WheelDown()
@@ -198,14 +209,14 @@ bool ScrollEngine::WheelDown()
         // Strictly above 50, so the offset never goes below 1.
         if (scrollOffset_.load() > 50) {
             scrollOffset_ -= 50;
-            cycle_.Notify();
+            Changed();
             return true;
         }
         return false;
     }
     if (config_.currentLine.load() < metrics()->itemCount) {
         ++config_.currentLine;
-        cycle_.Notify();
+        Changed();
         return true;
     }
     return false;
@@ -217,14 +228,14 @@ bool ScrollEngine::WheelUp()
         const std::shared_ptr<const StripMetrics> strip = metrics();
         if (scrollOffset_.load() + 50 < strip->barWidth + strip->stripLength) {
             scrollOffset_ += 50;
-            cycle_.Notify();
+            Changed();
             return true;
         }
         return false;
     }
     if (config_.currentLine.load() > 1) {
         --config_.currentLine;
-        cycle_.Notify();
+        Changed();
         return true;
     }
     return false;

@@ -81,9 +81,9 @@ inline int NoNewsTextX(int barWidth, int textWidth)
     return barWidth / 2 - textWidth / 2;
 }
 
-// What the move thread knows of the strip: one value that the UI thread publishes whole after
-// each composition and each change of the bar's width, so that a tick never sees the count of
-// one strip with the length of another, and never reads the strip itself.
+// What the ticks know of the strip: one value that the UI thread publishes whole after each
+// composition and each change of the bar's width, so that a tick never sees the count of one
+// strip with the length of another, and the blink thread never reads the strip itself.
 struct StripMetrics
 {
     int itemCount = 0;
@@ -94,7 +94,7 @@ struct StripMetrics
     bool stripBlinks = true;
 };
 
-// The state the move, blink and update threads share with the UI thread. Only the engine
+// The state the UI thread's ticks share with the blink and update threads. Only the engine
 // writes it, through the methods below. The position and the phase are word-sized atomics: a
 // wheel step that meets a one-pixel advance may lose one of the two, which is harmless. The
 // strip metrics are swapped whole. holdTicks, holdCountdown, currentLine and scrollingModel
@@ -125,15 +125,16 @@ public:
         int delayMs = 0; // wait before the next tick, besides the 1 ms of every tick
     };
 
-    // One tick of the move thread. `reload` runs ReloadNews on the UI thread and returns once
-    // it ran; it is called at a pass end while a reload is due. An exception from it leaves
-    // this tick and reaches the thread, which waits and goes on.
+    // One move tick. `reload` starts ReloadNews; it is called at a pass end while a reload is
+    // due. An exception from it leaves this tick and reaches the caller, which waits and goes
+    // on.
     Tick MoveTick(const std::function<void()>& reload);
 
-    // Ticks from now that can change nothing but the position a hidden bar does not show: up
-    // to the pass end (horizontal) or the next item (vertical). 0 while paused.
-    int QuietTicks() const;
-    // Runs `count` (at most QuietTicks()) such ticks at once.
+    // Ticks from now that change nothing the bar shows, so that they can run in one go when
+    // their time has come: the countdown to the next item (vertical), and the position up to
+    // the pass end while the bar is hidden or has no items (horizontal). 0 while paused.
+    int QuietTicks(bool shown) const;
+    // Runs `count` (at most QuietTicks(false)) such ticks at once.
     void SkipQuietTicks(int count);
     // Whether the blink thread has nothing to do: the normal look is shown and stays until
     // blinking starts again or a strip that blinks arrives.
@@ -155,11 +156,16 @@ public:
     void RestartBlinking();
     // The speed commands: stepDelay, and holdTicks in the configuration record.
     void SetSpeed(const SpeedValues& values);
-    // The scroll direction commands: the move thread takes the new branch from its next tick,
+    // The scroll direction commands: the ticks take the new branch from the next one on,
     // horizontal from strip x 0, vertical from the first item.
     void SetScrollingModel(ScrollingModel model);
     // Shows the strip from strip x `offset` on (horizontal mode).
     void ScrollTo(int offset) { scrollOffset_ = offset; }
+
+    // Called on the UI thread after every change that may bring the next tick forward or end
+    // a sleeping thread's wait: the pause ended, the wheel turned, a new strip, speed or
+    // direction, a new pass, blinking again. A tick calls it only through the reload it runs.
+    void OnChange(std::function<void()> listener) { changed_ = std::move(listener); }
 
     // Mouse and wheel, on the UI thread. Wheel and enter return true when something changed.
     bool MouseEnter(); // pauses (and wants the keyboard focus) when pauseOnOver is 1
@@ -172,6 +178,7 @@ private:
     Tick HorizontalTick(const std::function<void()>& reload);
     Tick VerticalTick(const std::function<void()>& reload);
     void EndPass(const std::function<void()>& reload);
+    void Changed();
 
     tConfigSet& config_;
     UpdateCycle& cycle_;
@@ -183,6 +190,7 @@ private:
     std::atomic<int> lastMouseX_{-1};
     std::atomic<std::int64_t> pixelsAdvanced_{0};
     std::atomic<std::shared_ptr<const StripMetrics>> metrics_;
+    std::function<void()> changed_;
 };
 
 } // namespace veltrune::ticker

@@ -42,13 +42,6 @@ void UpdateCycle::Notify()
     wake_.notify_all();
 }
 
-bool UpdateCycle::SleepUntil(Clock::time_point deadline, std::uint64_t seen)
-{
-    std::unique_lock lock(mutex_);
-    wake_.wait_until(lock, deadline, [&] { return stopThreads.load() || notices_.load() != seen; });
-    return !stopThreads.load();
-}
-
 bool UpdateCycle::WaitForNotice(std::uint64_t seen)
 {
     std::unique_lock lock(mutex_);

@@ -52,8 +52,6 @@ public:
     // How many notices were given; read before looking at the state a wait depends on, so that
     // a notice given in between ends the wait at once.
     std::uint64_t notices() const { return notices_.load(); }
-    // Sleeps until `deadline` or a notice after `seen`; false, at once, when told to stop.
-    bool SleepUntil(Clock::time_point deadline, std::uint64_t seen);
     // Sleeps until a notice after `seen`; false when told to stop.
     bool WaitForNotice(std::uint64_t seen);
 

@@ -31,11 +31,6 @@ WorkerThreads::~WorkerThreads()
     StopAndWait();
 }
 
-void WorkerThreads::StartMoveThread()
-{
-    StartIn(moveThread_, engine_, cycle_, host_);
-}
-
 void WorkerThreads::StartBlinkThread()
 {
     StartIn(blinkThread_, engine_, cycle_, host_);
@@ -46,9 +41,9 @@ void WorkerThreads::StartUpdaterThread()
     StartIn(updaterThread_, cycle_);
 }
 
-std::array<QThread*, 3> WorkerThreads::Threads() const
+std::array<QThread*, 2> WorkerThreads::Threads() const
 {
-    return {moveThread_.get(), blinkThread_.get(), updaterThread_.get()};
+    return {blinkThread_.get(), updaterThread_.get()};
 }
 
 void WorkerThreads::StopAndWait()

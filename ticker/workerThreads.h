@@ -11,12 +11,12 @@ namespace veltrune::ticker {
 class ScrollEngine;
 class ScrollHost;
 class TBlinkThread;
-class TMoveThread;
 class TUpdaterThread;
 class UpdateCycle;
 
-// Starts the move, blink and update threads, and at shutdown tells them to stop and waits for
-// them, so that nothing they use is released while one of them still runs.
+// Starts the blink and update threads, and at shutdown tells them to stop and waits for them,
+// so that nothing they use is released while one of them still runs. The move ticks need no
+// thread: they run on the UI thread, paced by the frame clock.
 class WorkerThreads
 {
 public:
@@ -26,24 +26,21 @@ public:
     WorkerThreads& operator=(const WorkerThreads&) = delete;
 
     // Each starts its thread unless that one already runs.
-    void StartMoveThread();
     void StartBlinkThread();
     void StartUpdaterThread();
 
     // Sets stopThreads and waits until every thread has ended. The threads never wait for the
-    // UI thread once stopThreads is set, so this cannot deadlock, also while the move thread
-    // has a reload queued for the UI thread.
+    // UI thread once stopThreads is set, so this cannot deadlock.
     void StopAndWait();
-    // Whether any of the three still runs.
+    // Whether either still runs.
     bool running() const;
 
 private:
-    std::array<QThread*, 3> Threads() const;
+    std::array<QThread*, 2> Threads() const;
 
     ScrollEngine& engine_;
     UpdateCycle& cycle_;
     ScrollHost& host_;
-    std::unique_ptr<TMoveThread> moveThread_;
     std::unique_ptr<TBlinkThread> blinkThread_;
     std::unique_ptr<TUpdaterThread> updaterThread_;
 };

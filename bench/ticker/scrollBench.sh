@@ -109,9 +109,10 @@ run() {
             split(l0, a, " "); split(l1, b, " ");
             ms = b[1] - a[1]; wall = t1 - t0;
             delay["slow"] = 40; delay["medium"] = 10; delay["fast"] = 5; delay["ultra"] = 0;
-            fps = (b[2] - a[2]) * 1000 / ms; wakes = (w1 - w0) / wall;
+            # An idle bar writes no line: the same line at both ends means nothing moved.
+            fps = ms > 0 ? (b[2] - a[2]) * 1000 / ms : 0; wakes = (w1 - w0) / wall;
             printf "%5d %-7s %-9s %8.1f %10.1f %9.0f %9.2f %9.2f %8.1f %8.1f %9s\n", items, speed,
-                mode, fps, (b[3] - a[3]) * 1000 / ms,
+                mode, fps, (ms > 0 ? (b[3] - a[3]) * 1000 / ms : 0),
                 (mode == "scrolling" ? 1000 / (delay[speed] + 1) : 0),
                 100 * (c1 - c0) / hz / wall, 100 * (x1 - x0) / hz / wall, hwm / 1024, wakes,
                 (fps > 0.5 ? sprintf("%.2f", wakes / fps) : "-") }'

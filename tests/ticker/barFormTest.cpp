@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScreen>
 #include <QThread>
 #include <QTimer>
 #include <QWheelEvent>
@@ -184,7 +185,7 @@ TEST_F(BarFormTest, FirstActivationReloadsOnceAndStartsTheThreads)
     EXPECT_FALSE(form->threadsRunning());
 }
 
-TEST_F(BarFormTest, CloseWhileTheMoveThreadWaitsForAReloadEndsCleanly)
+TEST_F(BarFormTest, CloseStopsTheTicksSoThatADueReloadNeverRunsAfterIt)
 {
     network.AddItem(1, 4, "Hello");
     auto form = Start();
@@ -192,10 +193,8 @@ TEST_F(BarFormTest, CloseWhileTheMoveThreadWaitsForAReloadEndsCleanly)
     ScrollEngine& engine = form->engine();
     engine.ScrollTo(engine.metrics()->stripLength - 2 * engine.metrics()->barWidth); // pass end
     form->cycle().reloadPending = true;
-    form->StartMoveThread();
-    // This thread does not process events, so the move thread's reload stays queued.
-    QThread::msleep(200);
-    ASSERT_TRUE(form->threadsRunning());
+    form->StartMoveTicks(); // the first tick waits for the event loop
+    form->StartBlinkThread();
 
     QElapsedTimer timer;
     timer.start();
@@ -203,7 +202,7 @@ TEST_F(BarFormTest, CloseWhileTheMoveThreadWaitsForAReloadEndsCleanly)
     EXPECT_LT(timer.elapsed(), 5000);
     EXPECT_FALSE(form->threadsRunning());
     ProcessEventsFor(50);
-    EXPECT_EQ(form->reloadCount(), 1) << "the abandoned reload never runs";
+    EXPECT_EQ(form->reloadCount(), 1) << "no tick runs on the released strip";
 }
 
 TEST_F(BarFormTest, DueReloadRunsAtThePassEndOnTheUiThread)
@@ -214,7 +213,7 @@ TEST_F(BarFormTest, DueReloadRunsAtThePassEndOnTheUiThread)
     const auto metrics = form->engine().metrics();
     form->engine().ScrollTo(metrics->stripLength - 2 * metrics->barWidth);
     form->cycle().reloadPending = true;
-    form->StartMoveThread();
+    form->StartMoveTicks();
     QElapsedTimer timer;
     timer.start();
     while (form->reloadCount() < 2 && timer.elapsed() < 5000)
@@ -277,6 +276,40 @@ TEST_F(BarFormTest, FramesFollowTheDisplayPaceAndAHiddenBarDrawsNothing)
     ProcessEventsFor(200);
     EXPECT_EQ(form->framesDrawn(), before) << "a hidden bar draws nothing";
     EXPECT_TRUE(form->threadsRunning()) << "while the strip scrolls on";
+    form->close();
+}
+
+TEST_F(BarFormTest, FramesThatMoveTheLastOneShowWhatAFullFrameShows)
+{
+    for (int i = 1; i <= 12; ++i)
+        network.AddItem(i, 2 + i % 4, "Item number " + std::to_string(i));
+    auto form = Start();
+    form->show();
+    ProcessEventsFor(50);
+    ScrollEngine& engine = form->engine();
+    ASSERT_TRUE(form->threadsRunning());
+    QEnterEvent enter(QPointF(40, 5), QPointF(40, 5), QPointF(40, 5));
+    QApplication::sendEvent(form.get(), &enter); // paused: only the wheel moves the strip
+    engine.ScrollTo(form->width() + 7);
+    form->RequestFrame();
+    ProcessEventsFor(50);
+
+    // What the bar holds (the offscreen platform grabs its backing store) against a frame
+    // drawn whole. That grab paints too, so the next frame is drawn whole again first.
+    auto expectShownFrameWhole = [&](const char* step) {
+        const QImage shown = form->screen()->grabWindow(form->winId()).toImage();
+        const QImage whole = Frame(*form).convertToFormat(shown.format());
+        EXPECT_EQ(shown, whole) << step;
+        form->RequestFrame();
+        ProcessEventsFor(50);
+    };
+    for (const bool up : {true, true, false, true}) {
+        const int shifted = form->framesShifted();
+        up ? form->FormMouseWheelUp() : form->FormMouseWheelDown();
+        ProcessEventsFor(50);
+        EXPECT_EQ(form->framesShifted(), shifted + 1) << (up ? "up" : "down");
+        expectShownFrameWhole(up ? "up" : "down");
+    }
     form->close();
 }
 

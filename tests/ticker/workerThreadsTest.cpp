@@ -1,12 +1,11 @@
 // The owner of the worker threads: they run, ask for frames, count down, and all end at stop.
+#include "ticker/workerThreads.h"
 #include "ticker/dataModule.h"
 #include "ticker/scrollEngine.h"
 #include "ticker/tickerThreads.h"
 #include "ticker/updateCycle.h"
-#include "ticker/workerThreads.h"
 
 #include <QElapsedTimer>
-#include <QObject>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <thread>
@@ -19,8 +18,7 @@ class CountingHost final : public ScrollHost
 public:
     void RequestFrame() override { ++frames; }
     bool FramesShown() const override { return true; }
-    int FrameIntervalMs() const override { return 16; }
-    bool ReloadOnUiThread() override { return true; }
+    void StartReload() override {}
 
     std::atomic<int> frames{0};
 };
@@ -45,12 +43,11 @@ TEST(WorkerThreads, RunUntilToldToStopAndAreWaitedFor)
     EXPECT_FALSE(threads.running());
 
     dm.secondsToReload = 60;
-    threads.StartMoveThread();
     threads.StartBlinkThread();
     threads.StartUpdaterThread();
-    threads.StartMoveThread(); // already running: not started twice
+    threads.StartBlinkThread(); // already running: not started twice
     EXPECT_TRUE(threads.running());
-    EXPECT_TRUE(WaitFor([&] { return host.frames.load() > 0; })) << "the strip moves";
+    EXPECT_TRUE(WaitFor([&] { return host.frames.load() > 0; })) << "the strip blinks";
     EXPECT_TRUE(WaitFor([&] { return dm.secondsToReload.load() < 60; })) << "the countdown runs";
 
     QElapsedTimer timer;
@@ -59,17 +56,6 @@ TEST(WorkerThreads, RunUntilToldToStopAndAreWaitedFor)
     EXPECT_LT(timer.elapsed(), 2000);
     EXPECT_FALSE(threads.running());
     EXPECT_TRUE(cycle.stopThreads);
-}
-
-TEST(RunOnUiThreadAndWaitDeathTest, EndsTheProgramWhenCalledOnTheThreadItWaitsFor)
-{
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    Tdm dm(".");
-    UpdateCycle cycle(dm);
-    QObject context; // lives on this thread, as the bar lives on the UI thread
-    EXPECT_DEATH(RunOnUiThreadAndWait(
-                     &context, [] {}, cycle),
-                 "thread it waits for");
 }
 
 } // namespace
