@@ -173,11 +173,15 @@ CollectedNews NewsCollection::Collect(const CollectionSources& sources, std::sto
     for (const CollectionSources::Folder& folder : sources.folders)
         tickets.push_back(StartFolder(sources, folder));
 
-    for (std::size_t j = 0; j < sources.folders.size(); ++j) {
-        const std::optional<FolderWork> work =
-            FolderJobs<FolderWork>::Wait(tickets[j], deadline, stop);
-        FinishFolder(run, sources, sources.folders[j], work);
-    }
+    std::vector<std::optional<FolderWork>> works;
+    for (const FolderJobs<FolderWork>::Ticket& ticket : tickets)
+        works.push_back(FolderJobs<FolderWork>::Wait(ticket, deadline, stop));
+    // Stopped (the program ends): nothing is shown any more, and the folders that did not
+    // answer in time are not marked offline in the cache for it.
+    if (stop.stop_requested())
+        return {};
+    for (std::size_t j = 0; j < sources.folders.size(); ++j)
+        FinishFolder(run, sources, sources.folders[j], works[j]);
     if (const std::optional<SharedSettings> read =
             FolderJobs<SharedSettings>::Wait(settings, deadline, stop);
         read && read->answered) {

@@ -85,8 +85,8 @@ public:
     // every news folder into the cache, marks each cached copy ONLINE or OFFLINE, collects and
     // orders the current items, announces a changed set of priority-1 items with three beeps,
     // and picks the pop-up items not announced before. Reads and writes no record of the data
-    // module. A requested `stop` ends the waits for servers at once: the folders not answered
-    // by then count as unreachable.
+    // module. A requested `stop` ends the waits for servers at once, and the collection then
+    // returns nothing and leaves the cache's marks as they were.
     CollectedNews Collect(const CollectionSources& sources, std::stop_token stop = {});
     // On the UI thread: takes the result into the data module (colour mode, breaking news)
     // and into rows(), and tells breakingNewsHandler.

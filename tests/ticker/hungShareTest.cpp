@@ -1,6 +1,7 @@
 // The bar with one of its news folders on a share that stops answering, as a rebooting server or
 // a dropped VPN leaves a mount: the bar scrolls on, the other folder's news still arrives, the
 // hung folder shows its cached items tagged offline, and the program ends at once when asked.
+#include "common/newsItem.h"
 #include "tests/support/blockingShare.h"
 #include "tests/support/newsFixture.h"
 #include "tests/support/testDoubles.h"
@@ -21,10 +22,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::BarNetwork;
-using veltrune::test::BlockingShare;
 using test::ProcessEventsFor;
 using test::ReloadAndWait;
 using test::WaitForReloads;
+using veltrune::test::BlockingShare;
 
 class HungShareTest : public testing::Test
 {
@@ -134,6 +135,8 @@ TEST_F(HungShareExitTest, ExitDoesNotWaitForTheShare)
     EXPECT_LT(timer.elapsed(), 1000);
     EXPECT_TRUE(bar->collectionsEnded());
     EXPECT_FALSE(bar->threadsRunning());
+    EXPECT_EQ(ReadFolderStatus(bar->collection().CacheSubfolder("Remote")), "ONLINE")
+        << "a collection cut short by the exit marks nothing";
 }
 
 TEST_F(HungShareExitTest, TheProgramEndsWithinTwoSecondsOfSigtermWhileAShareHangs)
