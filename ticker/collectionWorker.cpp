@@ -37,9 +37,15 @@ void CollectionWorker::Start(CollectionSources sources)
             } catch (...) {
                 // Nothing to deliver: the bar keeps its strip and the next reload tries again.
             }
-            auto result = std::make_shared<std::optional<CollectedNews>>(std::move(collected));
+            // Handed over under the mutex, so that the receiving thread sees all of it.
+            {
+                std::lock_guard lock(finish->mutex);
+                finish->result = std::move(collected);
+            }
+            // Posted before the thread counts as ended: the worker's destructor waits for it,
+            // so the receiver is still there.
             QMetaObject::invokeMethod(
-                &receiver_, [this, result] { Arrived(std::move(*result)); }, Qt::QueuedConnection);
+                &receiver_, [this, finish] { Arrived(*finish); }, Qt::QueuedConnection);
             {
                 std::lock_guard lock(finish->mutex);
                 finish->done = true;
@@ -48,10 +54,15 @@ void CollectionWorker::Start(CollectionSources sources)
         });
 }
 
-void CollectionWorker::Arrived(std::optional<CollectedNews> collected)
+void CollectionWorker::Arrived(Finish& finish)
 {
     if (stopped_)
         return;
+    std::optional<CollectedNews> collected;
+    {
+        std::lock_guard lock(finish.mutex);
+        collected = std::exchange(finish.result, std::nullopt);
+    }
     busy_ = false;
     // The queued collection starts first, so that busy() tells the receiver whether another
     // result is still to come.

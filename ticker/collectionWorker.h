@@ -46,9 +46,10 @@ private:
         std::mutex mutex;
         std::condition_variable ended;
         bool done = false;
+        std::optional<CollectedNews> result; // none when the collection failed
     };
 
-    void Arrived(std::optional<CollectedNews> collected);
+    void Arrived(Finish& finish);
 
     NewsCollection& collection_;
     Deliver deliver_;
