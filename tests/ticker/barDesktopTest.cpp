@@ -1,6 +1,6 @@
 // The bar in a desktop session on a virtual X display with openbox: a tray host that starts
-// after the ticker and one that goes away, and a breaking news window that pops up while the
-// user types into a terminal.
+// after the ticker and one that goes away, a breaking news window that pops up while the user
+// types into a terminal, and frames moved on the X server.
 #include "tests/support/scriptedPrompt.h"
 #include "tests/support/testSupport.h"
 #include "tests/ticker/appBarXSupport.h"
@@ -11,7 +11,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QEnterEvent>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QSystemTrayIcon>
 #include <algorithm>
 #include <cstdio>
@@ -187,6 +189,34 @@ TEST_F(BarDesktopTest, BreakingNewsPopsUpOnTopWhileTheTerminalKeepsTheKeyboard)
     ASSERT_TRUE(WaitUntil([&] { return ActiveWindow() == typing; }));
     bar->popBreakingNewsClick();
     EXPECT_TRUE(WaitUntil([&] { return ActiveWindow() == window; })) << "from the menu";
+}
+
+// On the X server the frames that move the previous one are moved there (Qt copies the bar's
+// pixels within the server): what the screen shows must be what a frame drawn whole shows.
+TEST_F(BarDesktopTest, MovedFramesOnTheScreenMatchFramesDrawnWhole)
+{
+    for (int i = 1; i <= 12; ++i)
+        network.AddItem(i, 2 + i % 4, "Item number " + std::to_string(i));
+    test::ReloadAndWait(*bar);
+    QEnterEvent enter(QPointF(40, 5), QPointF(40, 5), QPointF(40, 5));
+    QApplication::sendEvent(bar.get(), &enter); // paused: only the wheel moves the strip
+    bar->engine().ScrollTo(bar->width() + 7);
+    bar->RequestFrame();
+    WaitUntil([] { return false; }, 100);
+
+    for (const bool up : {true, true, false, true, true}) {
+        const int shifted = bar->framesShifted();
+        up ? bar->FormMouseWheelUp() : bar->FormMouseWheelDown();
+        ASSERT_TRUE(WaitUntil([&] { return bar->framesShifted() == shifted + 1; }, 2000))
+            << "frames drawn " << bar->framesDrawn() << ", moved " << bar->framesShifted();
+        WaitUntil([] { return false; }, 100); // the copy reaches the screen
+        const QImage shown = bar->screen()->grabWindow(bar->winId()).toImage();
+        const QImage whole = bar->grab().toImage().convertToFormat(shown.format());
+        EXPECT_EQ(shown, whole) << (up ? "up" : "down");
+        // That grab painted the bar outside a frame: the next frame is drawn whole first.
+        bar->RequestFrame();
+        WaitUntil([] { return false; }, 100);
+    }
 }
 
 } // namespace
