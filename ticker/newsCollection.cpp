@@ -148,6 +148,8 @@ struct NewsCollection::Run
     CollectedNews out;
     // The status each cache subfolder's stamp holds after this collection's marks.
     std::map<fs::path, bool> folderOnline;
+    // The moment whose current items are collected, read once for every item.
+    std::string now;
 };
 
 void NewsCollection::FetchNews()
@@ -189,6 +191,7 @@ CollectedNews NewsCollection::Collect(const CollectionSources& sources, std::sto
         run.out.links = read->links;
     }
 
+    run.now = CompactTimestamp(clock().now());
     for (const CollectionSources::Folder& folder : sources.folders) {
         const fs::path cached = CacheSubfolderIn(sources.cacheFolder, folder.displayName);
         if (!cached.empty())
@@ -316,13 +319,12 @@ void NewsCollection::CollectCurrentItems(Run& run, const fs::path& cachedFolder,
         const std::string fileName = entry.path().filename().string();
         if (!MatchesPattern(kItemPattern, fileName) || !IsRegularFile(entry))
             continue;
-        const std::string now = CompactTimestamp(clock().now());
         std::optional<NewsItem> loaded = LoadNewsItem(entry.path());
         if (!loaded)
             continue;
         NewsItem item = std::move(*loaded);
         // Damaged dates, keys or priorities skip this one item instead of ending the scan.
-        if (TickerTimeWindow(item, now) != TimeWindow::Current ||
+        if (TickerTimeWindow(item, run.now) != TimeWindow::Current ||
             !ItemKey(item.newsDate, item.submitterName) ||
             !OrderingKey(item.priority, item.newsDate)) {
             continue;
