@@ -1,8 +1,9 @@
 # veltrune_add_test(<source> LIBS ... [SOURCES ...] [LABELS ...] [TIMEOUT s] [ENVIRONMENT ...]
 #                   [DEPENDS target ...])
 # Builds one test program from <source> and registers it with ctest as <folder>_<file>: the
-# test folder's name and the source's stem without "Test" (tests/ticker/scrollEngineTest.cpp is
-# ticker_scrollEngine). Every test runs on Qt's offscreen platform unless it sets
+# name of the folder under tests/ and the source's stem without "Test"
+# (tests/ticker/strip/scrollEngineTest.cpp is ticker_scrollEngine). A test in a part's
+# sub-folder is also labelled with the part. Every test runs on Qt's offscreen platform unless it sets
 # QT_QPA_PLATFORM itself (tests that need X start their own Xvfb, and exit 77 to be counted as
 # skipped when it is missing). XDG_CONFIG_HOME points away from the user's own ticker settings;
 # a test that writes settings points it at a folder of its own. DEPENDS names programs the test
@@ -12,7 +13,9 @@ function(veltrune_add_test source)
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 120)
     endif()
-    get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+    file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+    string(REPLACE "/" ";" parts "${relative}")
+    list(GET parts 0 folder)
     get_filename_component(stem ${source} NAME_WE)
     string(REGEX REPLACE "Test$" "" stem ${stem})
     set(name ${folder}_${stem})
@@ -26,7 +29,7 @@ function(veltrune_add_test source)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
         TIMEOUT ${ARG_TIMEOUT}
-        LABELS "${folder};${ARG_LABELS}"
+        LABELS "${parts};${ARG_LABELS}"
         SKIP_RETURN_CODE 77
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VELTRUNE_SOURCE_DIR=${PROJECT_SOURCE_DIR};\
 VELTRUNE_BIN_DIR=${CMAKE_BINARY_DIR}/bin;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/tests/config-home;\

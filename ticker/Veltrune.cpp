@@ -1,11 +1,11 @@
 // The ticker program: configuration, the bar and the hidden breaking news window it owns.
 #include "platform/systemPaths.h"
 #include "platform/terminationSignals.h"
-#include "ticker/criticalNews.h"
-#include "ticker/dataModule.h"
-#include "ticker/linksMenu.h"
-#include "ticker/mainForm.h"
-#include "ticker/platformChoice.h"
+#include "ticker/dialogs/criticalNews.h"
+#include "ticker/settings/dataModule.h"
+#include "ticker/news/openLinkThread.h"
+#include "ticker/bar/mainForm.h"
+#include "ticker/bar/platformChoice.h"
 
 #include <QApplication>
 #include <cstdio>

@@ -5,7 +5,7 @@
 #include "common/timestamp.h"
 #include "tests/support/hostileFiles.h"
 #include "tests/support/testDoubles.h"
-#include "ticker/newsCollection.h"
+#include "ticker/collection/newsCollection.h"
 
 #include <QCoreApplication>
 #include <chrono>

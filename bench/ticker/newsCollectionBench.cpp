@@ -6,8 +6,8 @@
 #include "platform/beeper.h"
 #include "tests/support/newsFixture.h"
 #include "tests/support/testDoubles.h"
-#include "ticker/newsCollection.h"
-#include "ticker/tickerStrip.h"
+#include "ticker/collection/newsCollection.h"
+#include "ticker/strip/tickerStrip.h"
 
 #include <QApplication>
 #include <algorithm>

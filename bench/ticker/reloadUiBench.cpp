@@ -8,9 +8,9 @@
 #include "tests/support/blockingShare.h"
 #include "tests/support/newsFixture.h"
 #include "tests/support/testDoubles.h"
-#include "ticker/dataModule.h"
-#include "ticker/mainForm.h"
-#include "ticker/tickerStrip.h"
+#include "ticker/settings/dataModule.h"
+#include "ticker/bar/mainForm.h"
+#include "ticker/strip/tickerStrip.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

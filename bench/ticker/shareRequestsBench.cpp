@@ -7,7 +7,7 @@
 #include "tests/support/blockingShare.h"
 #include "tests/support/newsFixture.h"
 #include "tests/support/testDoubles.h"
-#include "ticker/newsCollection.h"
+#include "ticker/collection/newsCollection.h"
 
 #include <QApplication>
 #include <chrono>

@@ -4,7 +4,7 @@
 #include "tests/robustness/newsNetwork.h"
 #include "tests/support/hostileFiles.h"
 #include "tests/support/newsFixture.h"
-#include "ticker/cacheFolderName.h"
+#include "ticker/collection/cacheFolderName.h"
 
 #include <chrono>
 #include <cstdio>

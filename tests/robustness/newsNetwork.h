@@ -7,8 +7,8 @@
 #include "tests/support/newsFixture.h"
 #include "tests/support/testDoubles.h"
 #include "tests/support/testSupport.h"
-#include "ticker/newsCollection.h"
-#include "ticker/tickerStrip.h"
+#include "ticker/collection/newsCollection.h"
+#include "ticker/strip/tickerStrip.h"
 
 #include <filesystem>
 #include <set>

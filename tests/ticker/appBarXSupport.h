@@ -2,7 +2,7 @@
 // window manager's answer (work area, where a maximised window ends).
 #pragma once
 
-#include "ticker/appBar.h"
+#include "ticker/bar/appBar.h"
 
 #include <QRect>
 #include <QString>

@@ -5,7 +5,7 @@
 #include "common/newsItem.h"
 #include "tests/support/newsFixture.h"
 
-#include "ticker/mainForm.h"
+#include "ticker/bar/mainForm.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -7,8 +7,8 @@
 #include "tests/support/testDoubles.h"
 #include "tests/ticker/barFixture.h"
 #include "tests/ticker/frameChecks.h"
-#include "ticker/dataModule.h"
-#include "ticker/mainForm.h"
+#include "ticker/settings/dataModule.h"
+#include "ticker/bar/mainForm.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -4,10 +4,10 @@
 #include "tests/support/scriptedPrompt.h"
 #include "tests/support/testDoubles.h"
 #include "tests/ticker/barFixture.h"
-#include "ticker/criticalNews.h"
-#include "ticker/dataModule.h"
-#include "ticker/linksMenu.h"
-#include "ticker/mainForm.h"
+#include "ticker/dialogs/criticalNews.h"
+#include "ticker/settings/dataModule.h"
+#include "ticker/bar/linksMenu.h"
+#include "ticker/bar/mainForm.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,7 +17,7 @@
 #include <QTimer>
 
 #ifdef VELTRUNE_HAVE_TICKER_WINDOWS
-#include "ticker/newsProperties.h"
+#include "ticker/dialogs/newsProperties.h"
 #endif
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "tests/support/waylandSession.h"
 #include "tests/ticker/appBarXSupport.h"
 #include "tests/ticker/barFixture.h"
-#include "ticker/tickerStrip.h"
+#include "ticker/strip/tickerStrip.h"
 
 #include <QApplication>
 #include <QProcess>

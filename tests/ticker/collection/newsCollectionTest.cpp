@@ -1,0 +1,415 @@
+// The collection step on real folders: cache synchronisation, current items, ordering,
+// priority-1 announcement and pop-up items.
+#include "common/newsItem.h"
+#include "platform/beeper.h"
+#include "tests/support/newsFixture.h"
+#include "tests/support/testSupport.h"
+#include "ticker/collection/newsCollection.h"
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <set>
+
+using namespace veltrune;
+using namespace veltrune::ticker;
+using veltrune::test::FileNames;
+using veltrune::test::FixedClock;
+using veltrune::test::ItemFile;
+using veltrune::test::ReadFile;
+using veltrune::test::TempDir;
+using veltrune::test::WriteItem;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The items of these tests share one newsDate, whatever their stem, and have no show date.
+ItemFile Item(std::string stem)
+{
+    return ItemFile(stem)
+        .Date("2026-03-01|08:00:00:100")
+        .Show("")
+        .Submitter("Ann")
+        .Text("Hello")
+        .Link("https://example.org");
+}
+
+// One field of every collected row, in strip order.
+template <typename Field>
+std::vector<Field> Column(const NewsCollection& news, Field NewsRow::*field)
+{
+    std::vector<Field> column;
+    for (const NewsRow& row : news.rows())
+        column.push_back(row.*field);
+    return column;
+}
+
+std::vector<std::string> Files(const NewsCollection& news)
+{
+    return Column(news, &NewsRow::newsFile);
+}
+
+class RecordingBeeper final : public Beeper
+{
+public:
+    void beep(int frequencyHz, int durationMs) override
+    {
+        tones.push_back({frequencyHz, durationMs});
+    }
+    std::vector<std::pair<int, int>> tones;
+};
+
+// A news network in a temporary folder: server folders, the local cache, a fixed clock
+// (2026-03-14 12:00:00.500) and a beeper that records.
+struct Network
+{
+    Network() : dm(root.path().string())
+    {
+        dm.config.cacheFolder = (root / "cache").string() + "/";
+        fs::create_directories(root / "cache");
+    }
+
+    fs::path AddFolder(const std::string& name, const std::string& serverName = "server")
+    {
+        const fs::path path = root / serverName / std::to_string(dm.config.dirCount);
+        fs::create_directories(path);
+        dm.config.dirNames.push_back(name);
+        dm.config.dirPaths.push_back(path.string());
+        ++dm.config.dirCount;
+        return path;
+    }
+
+    fs::path Cached(const std::string& name) const { return root / "cache" / name; }
+
+    // Writes the server's change marker with a last-write time of its own, `minute` minutes
+    // into a day well in the past, so that it never meets the cached copy's time by chance.
+    void Stamp(const fs::path& serverFolder, int minute)
+    {
+        ASSERT_TRUE(WriteLastUpdate(serverFolder, "20260314120000000"));
+        SetTime(serverFolder / "lastupdate.txt", minute);
+    }
+
+    void SetTime(const fs::path& file, int minute)
+    {
+        fs::last_write_time(file, base + std::chrono::minutes(minute));
+    }
+
+    TempDir root;
+    Tdm dm;
+    FixedClock clock;
+    RecordingBeeper beeper;
+    NewsCollection news{dm, &clock, &beeper};
+    fs::file_time_type base = fs::file_time_type::clock::now() - std::chrono::hours(48);
+};
+
+TEST(NewsCollection, CurrentItemsAreOrderedByPriorityThenNewestWhateverTheFileOrder)
+{
+    const std::vector<ItemFile> items = {
+        Item("a").Priority("3").Date("2026-03-01|08:00:00:100"),
+        Item("b").Priority("1").Date("2026-03-02|08:00:00:100"),
+        Item("c").Priority("3").Date("2026-03-03|08:00:00:100"),
+        Item("d").Priority("2").Date("2026-01-01|00:00:00:000"),
+        Item("e").Priority("1").Date("2025-01-01|00:00:00:000").Show("20260314120000500"),
+        Item("f").Priority("2").Date("2026-02-01|00:00:00:000").Expiry("2026-03-14|12:00:00:500"),
+        Item("g").Priority("7").Date("2026-03-10|00:00:00:000"),
+        Item("expired").Expiry("2026-03-14|12:00:00:499"),
+        Item("future").Show("20260314120000501"),
+        Item("noexpiry").Expiry(""),
+    };
+    const std::vector<std::string> dates = {"2026-03-02|08:00:00:100", "2025-01-01|00:00:00:000",
+                                            "2026-02-01|00:00:00:000", "2026-01-01|00:00:00:000",
+                                            "2026-03-03|08:00:00:100", "2026-03-01|08:00:00:100",
+                                            "2026-03-10|00:00:00:000"};
+
+    for (const bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed);
+        Network net;
+        const fs::path server = net.AddFolder("Main");
+        std::vector<ItemFile> order = items;
+        if (reversed)
+            std::reverse(order.begin(), order.end());
+        for (const ItemFile& item : order)
+            WriteItem(server, item);
+        net.Stamp(server, 0);
+
+        net.news.FetchNews();
+        EXPECT_EQ(Column(net.news, &NewsRow::newsDate), dates);
+        EXPECT_EQ(Column(net.news, &NewsRow::newsPriority),
+                  (std::vector<std::string>{"1", "1", "2", "2", "3", "3", "7"}));
+        EXPECT_EQ(Column(net.news, &NewsRow::newsSource), std::vector<std::string>(7, "Main"));
+        ASSERT_EQ(net.news.rows().size(), 7u);
+        EXPECT_EQ(net.news.rows()[0].newsFile, (net.Cached("Main") / "b.txt").string());
+        EXPECT_EQ(net.news.rows()[6].newsFile, (net.Cached("Main") / "g.txt").string());
+        EXPECT_EQ(net.news.maxNewsCount, 7);
+    }
+}
+
+TEST(NewsCollection, OrderingKeyIsExactAndAcceptsEveryPositivePriority)
+{
+    struct Case
+    {
+        std::string priority;
+        std::string newsDate;
+        std::optional<std::uint64_t> key;
+    };
+    const std::vector<Case> cases = {
+        {"1", "2026-03-14|12:00:00:500", 12020260314120000500ULL},
+        {"5", "9999-12-31|23:59:59:999", 2499991231235959999ULL},
+        {"7", "2026-03-14|12:00:00:500", 1720260314120000500ULL},
+        {"121", "2026-03-14|12:00:00:500", 20260314120000500ULL},
+        {"0", "2026-03-14|12:00:00:500", std::nullopt},
+        {"-1", "2026-03-14|12:00:00:500", std::nullopt},
+        {"", "2026-03-14|12:00:00:500", std::nullopt},
+        {"x", "2026-03-14|12:00:00:500", std::nullopt},
+        {"1", "2026-03-14", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(NewsCollection::OrderingKey(c.priority, c.newsDate), c.key)
+            << c.priority << " " << c.newsDate;
+    // Neighbouring keys that a double-precision comparison could not tell apart.
+    EXPECT_LT(*NewsCollection::OrderingKey("1", "2026-03-14|12:00:00:500"),
+              *NewsCollection::OrderingKey("1", "2026-03-14|12:00:00:501"));
+}
+
+TEST(NewsCollection, DamagedItemsAreSkippedAndTheRestIsCollected)
+{
+    Network net;
+    const fs::path server = net.AddFolder("Main");
+    const std::vector<ItemFile> damaged = {
+        Item("nokey").Date("2026-03-01|08:00:00:1x0"),
+        Item("shortdate").Date("2026-03-01|100"),
+        Item("nopriority").Priority(""),
+        Item("zero").Priority("0"),
+        Item("word").Priority("high"),
+        Item("badshow").Show("soon"),
+        Item("badexpiry").Expiry("never"),
+    };
+    for (const ItemFile& item : damaged)
+        WriteItem(server, item);
+    WriteItem(server, Item("good").Priority("1"));
+    WriteItem(server, Item("low").Priority("200"));
+    net.Stamp(server, 0);
+    std::ofstream(server / "binary.txt", std::ios::binary) << std::string("\0\xff[info]\x01", 9);
+
+    net.news.FetchNews();
+    EXPECT_EQ(Column(net.news, &NewsRow::newsPriority), (std::vector<std::string>{"1", "200"}));
+    EXPECT_EQ(net.news.rows().size(), Column(net.news, &NewsRow::newsDate).size());
+}
+
+TEST(NewsCollection, OnlineFolderIsMirroredCopyingOnlyWhatChanged)
+{
+    Network net;
+    const fs::path server = net.AddFolder("Main");
+    for (const char* stem : {"a", "b", "c"})
+        WriteItem(server, Item(stem).Text(stem));
+    net.SetTime(server / "a.txt", -5);
+    net.Stamp(server, 0);
+    const std::string serverStamp = ReadFile(server / "lastupdate.txt");
+
+    net.news.FetchNews();
+    const fs::path cache = net.Cached("Main");
+    EXPECT_EQ(FileNames(cache),
+              (std::set<std::string>{"a.txt", "b.txt", "c.txt", "lastupdate.txt"}));
+    EXPECT_EQ(net.news.syncStatistics().itemFilesCopied, 3);
+    EXPECT_EQ(fs::last_write_time(cache / "a.txt"), fs::last_write_time(server / "a.txt"));
+    EXPECT_EQ(ReadFolderStatus(cache), "ONLINE");
+    EXPECT_EQ(ReadFile(server / "lastupdate.txt"), serverStamp);
+    EXPECT_EQ(net.news.rows().size(), 3u);
+    EXPECT_EQ(Column(net.news, &NewsRow::online), std::vector<bool>(3, true));
+
+    // The status write moved the cached stamp's time, so the folder is examined again, but
+    // no unchanged item is read from the server.
+    net.news.FetchNews();
+    EXPECT_EQ(net.news.syncStatistics().itemFilesCopied, 0);
+    EXPECT_EQ(net.news.syncStatistics().stampFilesCopied, 1);
+    EXPECT_EQ(net.news.syncStatistics().filesDeleted, 0);
+    EXPECT_EQ(net.news.rows().size(), 3u);
+
+    WriteItem(server, Item("b").Text("b, edited at length"));
+    net.SetTime(server / "b.txt", 10);
+    fs::remove(server / "c.txt");
+    WriteItem(server, Item("d").Text("d"));
+    std::ofstream(cache / "notes.dat") << "kept";
+    net.Stamp(server, 10);
+
+    net.news.FetchNews();
+    EXPECT_EQ(FileNames(cache),
+              (std::set<std::string>{"a.txt", "b.txt", "d.txt", "lastupdate.txt", "notes.dat"}));
+    EXPECT_EQ(ReadFile(cache / "b.txt"), ReadFile(server / "b.txt"));
+    EXPECT_EQ(fs::last_write_time(cache / "b.txt"), fs::last_write_time(server / "b.txt"));
+    EXPECT_EQ(net.news.syncStatistics().itemFilesCopied, 2);
+    EXPECT_EQ(net.news.syncStatistics().filesDeleted, 1);
+    EXPECT_EQ(net.news.rows().size(), 3u);
+    const std::vector<std::string> files = Files(net.news);
+    EXPECT_EQ(std::count(files.begin(), files.end(), (cache / "c.txt").string()), 0);
+}
+
+TEST(NewsCollection, DeletingCachedItemsTakesMatchingFilesOnly)
+{
+    Network net;
+    const fs::path folder = net.Cached("Main");
+    for (const char* name : {"a.txt", "UPPER.TXT", "lastupdate.txt", "notes.dat", "txt"})
+        net.root.write("cache/Main/" + std::string(name), "x");
+    fs::create_directories(folder / "folder.txt");
+
+    net.news.DeleteCachedItems(folder, "*.txt");
+    EXPECT_EQ(FileNames(folder), (std::set<std::string>{"folder.txt", "notes.dat", "txt"}));
+    EXPECT_EQ(net.news.syncStatistics().filesDeleted, 3);
+}
+
+TEST(NewsCollection, UnreachableFolderKeepsItsCacheMarkedOffline)
+{
+    Network net;
+    const fs::path server = net.AddFolder("Main");
+    WriteItem(server, Item("a"));
+    net.Stamp(server, 0);
+    net.news.FetchNews();
+
+    // A folder without its change marker counts as unreachable, as does a missing folder.
+    fs::remove(server / "lastupdate.txt");
+    fs::remove(server / "a.txt");
+    net.AddFolder("Never seen", "nowhere");
+    fs::remove_all(net.root / "nowhere");
+
+    net.news.FetchNews();
+    EXPECT_EQ(ReadFolderStatus(net.Cached("Main")), "OFFLINE");
+    EXPECT_EQ(Files(net.news), std::vector<std::string>{(net.Cached("Main") / "a.txt").string()});
+    EXPECT_FALSE(net.news.rows()[0].online);
+    EXPECT_FALSE(fs::exists(net.Cached("Never seen")));
+}
+
+TEST(NewsCollection, ColourModeIsReadAtEveryCollectionAndStored)
+{
+    Network net;
+    net.dm.config.backcolorFile = (net.root / "backcolor.ini").string();
+    net.news.FetchNews();
+    EXPECT_EQ(net.dm.config.backcolorMode, 0); // no backcolor.ini
+    net.root.write("backcolor.ini", "[settings]\r\nbackcolor=3\r\n");
+    net.news.FetchNews();
+    EXPECT_EQ(net.dm.config.backcolorMode, 3);
+    net.root.write("backcolor.ini", "[settings]\r\nbackcolor=2.5\r\n");
+    net.news.FetchNews();
+    EXPECT_EQ(net.dm.config.backcolorMode, 0);
+}
+
+// Names that are no folder name of their own get a safe one inside the cache and show their
+// items; nothing outside the cache or in a neighbour's folder is touched. An empty name has no
+// cache subfolder.
+TEST(NewsCollection, DisplayNamesThatAreNoFolderNameStayInsideTheCache)
+{
+    for (const std::string name : {"..", "a/b", ".", "..\\x", ""}) {
+        SCOPED_TRACE(name);
+        Network net;
+        const fs::path server = net.AddFolder(name);
+        WriteItem(server, Item("item"));
+        net.Stamp(server, 0);
+        const fs::path outside = net.root.write("victim.txt", "outside");
+        const fs::path inside = net.root.write("cache/victim.txt", "cache root");
+        net.root.write("cache/a/victim.txt", "neighbour");
+
+        net.news.FetchNews();
+        EXPECT_EQ(ReadFile(outside), "outside");
+        EXPECT_EQ(ReadFile(inside), "cache root");
+        EXPECT_EQ(FileNames(net.root / "cache/a"), std::set<std::string>{"victim.txt"});
+        EXPECT_EQ(FileNames(net.root.path()),
+                  (std::set<std::string>{"cache", "server", "victim.txt"}));
+        EXPECT_EQ(FileNames(server), (std::set<std::string>{"item.txt", "lastupdate.txt"}));
+        std::set<std::string> cache = {"a", "victim.txt"};
+        if (!name.empty())
+            cache.insert(net.news.CacheSubfolder(name).filename().string());
+        EXPECT_EQ(FileNames(net.root / "cache"), cache);
+        EXPECT_EQ(net.news.rows().size(), name.empty() ? 0u : 1u);
+    }
+}
+
+TEST(NewsCollection, ChangedPriorityOneSetBeepsThreeTimes)
+{
+    Network net;
+    net.AddFolder("Main", "offline");
+    const fs::path cache = net.Cached("Main");
+    WriteItem(cache, Item("20260301000000000").Priority("2"));
+
+    struct Step
+    {
+        const char* what;
+        std::vector<std::string> add;
+        std::vector<std::string> remove;
+        bool beeps;
+    };
+    const std::vector<Step> steps = {
+        {"no priority-1 item", {}, {}, false},
+        {"first priority-1 item", {"20260302000000000"}, {}, true},
+        {"unchanged", {}, {}, false},
+        {"second one added", {"20260303000000000"}, {}, true},
+        {"one replaced", {"20260304000000000"}, {"20260303000000000"}, true},
+        {"all removed", {}, {"20260302000000000", "20260304000000000"}, false},
+        {"still none", {}, {}, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        for (const std::string& stem : step.add)
+            WriteItem(cache, Item(stem).Priority("1"));
+        for (const std::string& stem : step.remove)
+            fs::remove(cache / (stem + ".txt"));
+        net.beeper.tones.clear();
+
+        net.news.FetchNews();
+        using Tones = std::vector<std::pair<int, int>>;
+        EXPECT_EQ(net.beeper.tones, (step.beeps ? Tones(3, {2000, 200}) : Tones{}));
+        EXPECT_EQ(net.news.priorityOneAnnounced(), step.beeps);
+        EXPECT_EQ(net.news.lastPriorityOneSum, net.news.priorityOneSum);
+    }
+}
+
+std::set<std::string> Dates(const std::vector<tCriticalNews>& records)
+{
+    std::set<std::string> dates;
+    for (const tCriticalNews& record : records)
+        dates.insert(record.newsDate);
+    return dates;
+}
+
+TEST(NewsCollection, PopUpItemsAreAnnouncedOncePerRunAndAfterAnEdit)
+{
+    Network net;
+    net.AddFolder("Desk", "offline");
+    const fs::path cache = net.Cached("Desk");
+    const std::string a = "2026-03-01|08:00:00:111";
+    const std::string b = "2026-03-02|08:00:00:222";
+    WriteItem(cache, Item("a").Date(a).Popup("yes").Submitter("Bob").Text("Fire drill at noon"));
+    WriteItem(cache, Item("b").Date(b).Popup("No"));
+    WriteItem(cache, Item("c").Date("2026-03-03|08:00:00:333").Popup("no"));
+    WriteItem(cache, Item("d").Date("2026-03-04|08:00:00:444").Popup(""));
+    std::vector<bool> shown;
+    net.news.breakingNewsHandler = [&](bool show) { shown.push_back(show); };
+
+    net.news.FetchNews();
+    EXPECT_EQ(Dates(net.dm.criticalNews), (std::set<std::string>{a, b}));
+    const auto fire = std::find_if(net.dm.criticalNews.begin(), net.dm.criticalNews.end(),
+                                   [&](const tCriticalNews& r) { return r.newsDate == a; });
+    ASSERT_NE(fire, net.dm.criticalNews.end());
+    EXPECT_EQ(*fire, (tCriticalNews{a, "Fire drill at noon", "Desk", "Bob"}));
+    EXPECT_EQ(net.dm.shownCriticalNewsCount(), 2);
+
+    net.news.FetchNews();
+    EXPECT_EQ(net.dm.criticalNewsCount(), 0);
+    EXPECT_FALSE(net.news.breakingNewsWanted());
+
+    const std::string edited = "2026-03-05|09:00:00:555";
+    WriteItem(cache, Item("a").Date(edited).Popup("yes").Submitter("Bob"));
+    net.news.FetchNews();
+    EXPECT_EQ(Dates(net.dm.criticalNews), std::set<std::string>{edited});
+    EXPECT_EQ(shown, (std::vector<bool>{true, false, true}));
+
+    Tdm restarted(net.root.path().string());
+    restarted.config.cacheFolder = net.dm.config.cacheFolder;
+    restarted.config.dirNames = net.dm.config.dirNames;
+    restarted.config.dirPaths = net.dm.config.dirPaths;
+    restarted.config.dirCount = 1;
+    NewsCollection again(restarted, &net.clock, &net.beeper);
+    again.FetchNews();
+    EXPECT_EQ(Dates(restarted.criticalNews), (std::set<std::string>{edited, b}));
+}
+
+} // namespace

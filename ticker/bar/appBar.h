@@ -1,0 +1,142 @@
+// The desktop bar: a top-level window docked across the whole width of one monitor, at its top
+// or bottom edge, with that strip reserved so that maximised windows stop short of it.
+//
+// How a derived form (the ticker's bar TFormMain) uses it:
+//   - Construct it. The shell is CurrentAppBarShell() at that moment (tests install a fake
+//     first). Set MonitorIndex (0 primary, 1 secondary) and BarPosition (1 top, 2 bottom), then
+//     SetEdge(abeTop) or SetEdge(abeBottom). That creates the native window, registers it with
+//     the shell and docks it before it is first shown; show() it afterwards. The dock hints
+//     are applied again before every show.
+//   - A new height: WMEnterSizeMove(); resize(width(), newHeight); WMExitSizeMove(). The
+//     height becomes HorzDockSize and the reserved strip follows it.
+//   - Stand-by: hide(), then SetEdge(abeFloat): the strip is given back. Resume: SetEdge of the
+//     edge the bar belongs at, UpdateBar(), show().
+//   - Another edge or monitor: set BarPosition and MonitorIndex, SetEdge(edge), UpdateBar().
+//   - Destroying the form ends the registration and gives the strip back.
+//   - A derived form that overrides event() passes what it does not handle to TAppBar::event();
+//     activation, moves, showing and native window changes are reported to the shell there.
+//   - Docking works in device pixels, the X server's coordinates, at every scale Qt applies:
+//     the dock and float sizes and rectangles below are device pixels. Monitors and the
+//     window's own geometry cross from Qt's logical coordinates here, once each.
+#pragma once
+
+#include "platform/appBarShell.h"
+#include "ticker/bar/appBarPlacement.h"
+
+#include <QWidget>
+#include <optional>
+
+namespace veltrune::ticker {
+
+// The first four are the shell's edge numbers 0-3.
+enum TAppBarEdge
+{
+    abeLeft,
+    abeTop,
+    abeRight,
+    abeBottom,
+    abeUnknown,
+    abeFloat
+};
+
+// Whether the bar is listed in taskbars: always, never, or only while floating.
+enum TAppBarTaskEntry
+{
+    abtShow,
+    abtHide,
+    abtFloatDependent
+};
+
+class TAppBar : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TAppBar(QWidget* parent = nullptr);
+    ~TAppBar() override;
+
+    // The edge recorded by a size-move in progress, else the applied edge.
+    TAppBarEdge GetEdge() const;
+    // Applies an edge: docks at abeTop or abeBottom of monitor MonitorIndex, floats at the float
+    // rectangle with abeFloat, ends the registration with abeUnknown.
+    void SetEdge(TAppBarEdge value);
+    // Applies the current edge again (after a change of BarPosition or MonitorIndex).
+    virtual void UpdateBar();
+    // Window decorations and taskbar listing for an edge.
+    virtual void AdjustWindowStyle(TAppBarEdge edge);
+
+    // A size-move: the bar adopts the height it has at the exit as its docked size.
+    void WMEnterSizeMove();
+    void WMExitSizeMove();
+
+    // Published properties, with the constructor's defaults; lengths in device pixels.
+    bool AlwaysOnTop = true;
+    int HorzDockSize = 24; // height of the bar docked at the top or bottom
+    int FloatLeft = 0;
+    int FloatTop = 0;
+    int FloatRight = 0;
+    int FloatBottom = 0;
+    int MinHeight = 0;       // height limits while floating
+    int MaxHeight = 0;       // primary screen height
+    int MinHorzDockSize = 0; // height limits while docked
+    int MaxHorzDockSize = 0; // half the primary screen height
+    TAppBarTaskEntry TaskEntry = abtFloatDependent;
+
+    // Index into the monitor list (primary first). One that names no monitor means the primary.
+    int MonitorIndex = 0;
+    // 1 = top, 2 = bottom; places the bar on a monitor other than the primary.
+    int BarPosition = 2;
+
+    TAppBarEdge ProposedEdge() const { return proposedEdge_; }
+
+protected:
+    bool event(QEvent* e) override;
+
+    // Shell message for this window; `rect`, when given, is sent and receives the answer.
+    unsigned AppBarMessage(AppBarShellMessage message, TAppBarEdge edge,
+                           AppBarRect* rect = nullptr);
+
+    // The window messages the bar reacts to.
+    void WMCreate();
+    void WMDestroy();
+    void WMActivate();
+    void WMWindowPosChanged();
+    // Size limits for the applied edge, on monitor MonitorIndex.
+    void WMGetMinMaxInfo();
+
+    // The full rectangle of monitor MonitorIndex, less what the shell keeps for others, cut to
+    // HorzDockSize at the edge.
+    AppBarRect QueryDockRect(TAppBarEdge edge);
+    void PlaceOnMonitor(const AppBarRect& r);
+
+    // Monitor MonitorIndex, or the primary one when that index names no monitor.
+    int EffectiveMonitorIndex() const;
+    // Its rectangle in device pixels, and how Qt scales it.
+    AppBarRect MonitorRect() const;
+    ScreenScale MonitorScale() const;
+
+    // The window's rectangle in device pixels; moving it there: Qt is given the nearest logical
+    // rectangle, and the shell places the window to the pixel.
+    AppBarRect DeviceGeometry() const;
+    void SetDeviceGeometry(const AppBarRect& r);
+
+private:
+    // The native window, created and registered (WMCreate) on first need.
+    WId NativeWindow();
+    AppBarWindowStyle StyleFor(TAppBarEdge edge) const;
+    void ApplyStyle(const AppBarWindowStyle& style);
+
+    AppBarShell& shell_;
+    TAppBarEdge appliedEdge_ = abeFloat;
+    TAppBarEdge proposedEdge_ = abeUnknown;
+    bool created_ = false;
+    bool creating_ = false;
+    std::optional<AppBarWindowStyle> style_;
+    // The last reservation, sent again when Qt replaces the native window.
+    std::optional<AppBarData> position_;
+    // The last placement in device pixels, made again once a show has mapped the window: Qt
+    // applies its own rounding of a hidden window's geometry when it maps it.
+    std::optional<AppBarRect> placement_;
+};
+
+} // namespace veltrune::ticker

@@ -1,0 +1,473 @@
+// The ticker's bar window.
+#include "ticker/bar/mainForm.h"
+
+#include "platform/trayHost.h"
+#include "ticker/dialogs/aboutBox.h"
+#include "ticker/dialogs/criticalNews.h"
+#include "ticker/dialogs/newsProperties.h"
+#include "ticker/dialogs/settingsForm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QMenu>
+#include <QPainter>
+#include <QSystemTrayIcon>
+#include <QWheelEvent>
+#include <cstdlib>
+
+namespace veltrune::ticker {
+
+TFormMain::TFormMain(Tdm& dm, QWidget* parent)
+    : TAppBar(parent), dm_(dm), cycle_(dm), engine_(dm.config, cycle_), collection_(dm),
+      collector_(collection_,
+                 [this](CollectedNews&& collected) { CollectionArrived(std::move(collected)); }),
+      pacer_(engine_, [this] { StartReload(); }),
+      frameClock_(FrameClock::DisplayIntervalMs(), [this] { DrawFrame(); }),
+      threads_(engine_, cycle_, *this), statistics_([this] { return engine_.pixelsAdvanced(); })
+{
+    setObjectName(QStringLiteral("FormMain"));
+    setWindowTitle(tr("Veltrune Ticker v.1.3"));
+    setFont(QFont(QStringLiteral("Verdana"), 8));
+    setCursor(Qt::PointingHandCursor);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    // Every frame covers the whole bar from the strip images: nothing to clear first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    resize(470, 196);
+
+    trayHost_ = std::make_unique<TrayHostWatch>();
+    const bool trayAvailable = QSystemTrayIcon::isSystemTrayAvailable() || trayHost_->hostPresent();
+    menu_ = std::make_unique<BarMenu>(dm_, engine_, *this, trayAvailable, this);
+    links_ = std::make_unique<LinksMenu>(menu_->popLinksMenu);
+    ConnectMenu();
+    if (trayAvailable)
+        CreateTrayIcon();
+    connect(trayHost_.get(), &TrayHostWatch::hostChanged, this, &TFormMain::TrayHostChanged);
+
+    timerStandby_.setObjectName(QStringLiteral("timerStandby"));
+    timerStandby_.setSingleShot(true);
+    timerStandby_.setInterval(10000);
+    connect(&timerStandby_, &QTimer::timeout, this, &TFormMain::timerStandbyTimer);
+    engine_.OnChange([this] { frameClock_.Replan(); });
+
+    InitTicker();
+}
+
+TFormMain::~TFormMain()
+{
+    threads_.StopAndWait();
+}
+
+void TFormMain::ConnectMenu()
+{
+    const BarMenu& m = *menu_;
+    const std::pair<QAction*, void (TFormMain::*)()> handlers[] = {
+        {m.popReload, &TFormMain::popReloadClick},
+        {m.popLinks, &TFormMain::popLinksClick},
+        {m.popBreakingNews, &TFormMain::popBreakingNewsClick},
+        {m.N15Minutes1, &TFormMain::N15Minutes1Click},
+        {m.N30Minutes1, &TFormMain::N30Minutes1Click},
+        {m.N45Minutes1, &TFormMain::N45Minutes1Click},
+        {m.N60Minutes1, &TFormMain::N60Minutes1Click},
+        {m.RestOfTheDay1, &TFormMain::RestOfTheDay1Click},
+        {m.popResume, &TFormMain::popResumeClick},
+        {m.popSettings, &TFormMain::popSettingsClick},
+        {m.poAbout, &TFormMain::poAboutClick},
+        {m.poExit, &TFormMain::poExitClick},
+    };
+    for (const auto& [action, handler] : handlers)
+        connect(action, &QAction::triggered, this, handler);
+}
+
+void TFormMain::CreateTrayIcon()
+{
+    if (trayIcon_) {
+        // Qt docks an icon in the tray that is there when the icon is shown: show it again.
+        trayIcon_->hide();
+        trayIcon_->show();
+        return;
+    }
+    trayIcon_ = new QSystemTrayIcon(QIcon(QStringLiteral(":/ticker/icons/tray.png")), this);
+    trayIcon_->setObjectName(QStringLiteral("TrayIcon"));
+    trayIcon_->setToolTip(tr("Veltrune Ticker"));
+    trayIcon_->setContextMenu(menu_->PopupMain);
+    trayIcon_->show();
+}
+
+void TFormMain::TrayHostChanged(bool present)
+{
+    if (closed_)
+        return;
+    if (present)
+        CreateTrayIcon();
+    menu_->SetStandbyOffered(present);
+    if (!present && inStandby())
+        LeaveStandby();
+}
+
+void TFormMain::SetCriticalNewsWindow(std::unique_ptr<TFormCriticalNews> window)
+{
+    criticalNews_ = std::move(window);
+    collection_.breakingNewsHandler = [this](bool show) {
+        if (criticalNews_)
+            criticalNews_->ShowBreakingNews(show);
+    };
+}
+
+void TFormMain::InitTicker()
+{
+    firstActivation_ = true;
+    dm_.shownCriticalNews.clear();
+    engine_.Reset();
+    cycle_.stopThreads = false;
+    menu_->ApplySpeed(dm_.config.speed, false);
+    cycle_.reloadPending = false;
+    try {
+        strip_.PrepareFont(dm_.config);
+        strip_.LoadSeparator(dm_.config);
+    } catch (...) {
+        // The first composition tries again.
+    }
+    MonitorIndex = 0;
+    DockAtEdge(menu_->InitPosition(dm_.config.location));
+}
+
+int TFormMain::MonitorCount() const
+{
+    return static_cast<int>(QGuiApplication::screens().size());
+}
+
+bool TFormMain::event(QEvent* e)
+{
+    if (e->type() == QEvent::WindowActivate)
+        FormActivate();
+    return TAppBar::event(e);
+}
+
+void TFormMain::showEvent(QShowEvent* event)
+{
+    TAppBar::showEvent(event);
+    frameClock_.SetShown(true);
+    // The blink thread sleeps while the bar is hidden.
+    cycle_.Notify();
+    // A dock window is not always activated by the window manager; the first show counts
+    // as the first activation, so that the news loads either way.
+    if (firstActivation_)
+        QTimer::singleShot(0, this, &TFormMain::FormActivate);
+}
+
+void TFormMain::hideEvent(QHideEvent* event)
+{
+    frameClock_.SetShown(false);
+    TAppBar::hideEvent(event);
+}
+
+void TFormMain::FormActivate()
+{
+    if (!firstActivation_ || closed_)
+        return;
+    firstActivation_ = false;
+    ReloadNews();
+    StartMoveTicks();
+    StartBlinkThread();
+    StartUpdaterThread();
+}
+
+void TFormMain::ReloadNews()
+{
+    reloadAsked_ = true;
+    collector_.Start(CollectionSources::From(dm_.config));
+}
+
+void TFormMain::ReloadAtPassEnd()
+{
+    if (heldCollection_) {
+        ApplyCollection(*std::exchange(heldCollection_, std::nullopt));
+        return;
+    }
+    passEndedAt_ = UpdateCycle::Clock::now();
+    if (!collector_.busy())
+        collector_.Start(CollectionSources::From(dm_.config));
+}
+
+void TFormMain::CollectionArrived(CollectedNews&& collected)
+{
+    const bool asked = reloadAsked_;
+    // A reload queued behind this one may still bring what the user asked for.
+    if (!collector_.busy())
+        reloadAsked_ = false;
+    if (asked || !collectedOnce_ || UpdateCycle::Clock::now() - passEndedAt_ <= kLateResult) {
+        heldCollection_.reset();
+        ApplyCollection(std::move(collected));
+        return;
+    }
+    heldCollection_ = std::move(collected);
+    // The next pass end takes it.
+    cycle_.reloadPending = true;
+}
+
+void TFormMain::ApplyCollection(CollectedNews&& collected)
+{
+    collectedOnce_ = true;
+    std::optional<std::vector<LinkEntry>> links = std::move(collected.links);
+    try {
+        collection_.Publish(std::move(collected));
+        if (collection_.priorityOneAnnounced())
+            engine_.RestartBlinking();
+    } catch (...) {
+        // The bar shows whatever the steps completed.
+    }
+    try {
+        // A configuration folder that did not answer keeps the menu as it was.
+        if (links)
+            FetchLinks(*links);
+    } catch (...) {
+    }
+    try {
+        RepaintBitmap();
+    } catch (...) {
+    }
+    PublishStrip();
+    engine_.RestartPass();
+    cycle_.ReloadDone();
+    statistics_.ReloadRun();
+    RequestFrame();
+}
+
+void TFormMain::StartMoveTicks()
+{
+    frameClock_.StartTicks([this](FrameClock::Clock::time_point now, bool shown) {
+        return pacer_.RunDue(now, shown);
+    });
+}
+
+void TFormMain::FetchLinks(const std::vector<LinkEntry>& links)
+{
+    links_->FetchLinks(links);
+    menu_->SetLinksAvailable(!links_->isEmpty());
+}
+
+void TFormMain::RepaintBitmap()
+{
+    const int barHeight = BoundedBarHeight(strip_.PrepareFont(dm_.config), MonitorRect().height());
+    if (barHeight > 0 && height() != barHeight) {
+        WMEnterSizeMove();
+        resize(width(), barHeight);
+        WMExitSizeMove();
+    }
+    strip_.LoadSeparator(dm_.config);
+    strip_.Compose(collection_.TakeRows(), dm_.config, dm_.config.backcolorMode, width());
+    painter_.Forget();
+    ++composition_;
+}
+
+void TFormMain::PublishStrip()
+{
+    engine_.PublishMetrics({strip_.itemCount(), strip_.stripLength(), width(), strip_.blinks()});
+}
+
+void TFormMain::resizeEvent(QResizeEvent* event)
+{
+    TAppBar::resizeEvent(event);
+    PublishStrip();
+}
+
+void TFormMain::EnterStandby(int durationMs)
+{
+    hide();
+    SetEdge(abeFloat);
+    timerStandby_.start(durationMs);
+    menu_->ShowStandbyState(true);
+}
+
+void TFormMain::LeaveStandby()
+{
+    timerStandby_.stop();
+    SetEdge(BarPosition == 1 ? abeTop : abeBottom);
+    UpdateBar();
+    menu_->ShowStandbyState(false);
+    show();
+    RequestFrame();
+}
+
+void TFormMain::popBreakingNewsClick()
+{
+    if (criticalNews_)
+        ticker::popBreakingNewsClick(dm_, *criticalNews_);
+}
+
+void TFormMain::popSettingsClick()
+{
+    ShowSettingsDialog(
+        dm_, [this] { ReloadNews(); }, this);
+}
+
+void TFormMain::poExitClick()
+{
+    // Chosen from the tray menu while a dialog of the bar is open: close that first, and close
+    // the bar once its event loop has returned.
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        modal->close();
+        QTimer::singleShot(0, this, &QWidget::close);
+        return;
+    }
+    close();
+}
+
+bool TFormMain::FormCloseQuery()
+{
+    frameClock_.StopTicks();
+    threads_.StopAndWait();
+    // A collection waiting for a server gives up at once; its local work ends soon after.
+    collectionsEnded_ = collector_.Stop(std::chrono::milliseconds(500));
+    if (criticalNews_) {
+        criticalNews_->allowClose = true;
+        criticalNews_->close();
+    }
+    // No tick or worker thread can reach the strip any more.
+    strip_.Clear();
+    PublishStrip();
+    return true;
+}
+
+void TFormMain::FormClose()
+{
+    closed_ = true;
+    frameClock_.SetShown(false);
+    if (trayIcon_)
+        trayIcon_->hide();
+    // The bar keeps the application alive while the tray icon exists; closing it ends the run.
+    QCoreApplication::quit();
+}
+
+void TFormMain::closeEvent(QCloseEvent* event)
+{
+    if (closed_) {
+        event->accept();
+        return;
+    }
+    if (FormCloseQuery()) {
+        FormClose();
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void TFormMain::FormDblClick()
+{
+    const NewsPropertiesSnapshot snapshot = TakePropertiesSnapshot(strip_.rows());
+    const int row = FindClickedRow(snapshot, dm_.config.scrollingModel.load(), engine_.lastMouseX(),
+                                   engine_.scrollOffset(), dm_.config.currentLine.load());
+    ShowNewsProperties(snapshot, row, this);
+}
+
+void TFormMain::FormMouseDown(Qt::MouseButton button, const QPoint& globalPosition)
+{
+    if (button == Qt::RightButton)
+        menu_->PopupMain->popup(globalPosition);
+}
+
+void TFormMain::mousePressEvent(QMouseEvent* event)
+{
+    FormMouseDown(event->button(), event->globalPosition().toPoint());
+    TAppBar::mousePressEvent(event);
+}
+
+void TFormMain::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        FormDblClick();
+}
+
+void TFormMain::enterEvent(QEnterEvent* event)
+{
+    FormMouseMove(static_cast<int>(event->position().x()));
+    FormMouseEnter();
+}
+
+void TFormMain::wheelEvent(QWheelEvent* event)
+{
+    // Away from the user is "up", as wheel deltas count it.
+    const int delta = event->angleDelta().y();
+    if (delta > 0)
+        FormMouseWheelUp();
+    else if (delta < 0)
+        FormMouseWheelDown();
+    event->accept();
+}
+
+int TFormMain::ShiftFromShownFrame(const ScrollView& view) const
+{
+    const ShownFrame& shown = shownFrame_;
+    // Where nothing blinks, both phases draw the same images.
+    const bool sameLook = view.blinkPhase == shown.view.blinkPhase || !strip_.blinks();
+    if (!shown.known || shown.composition != composition_ || shown.size != size() ||
+        strip_.itemCount() == 0 || view.model != ScrollingModel::Horizontal ||
+        shown.view.model != ScrollingModel::Horizontal || !sameLook)
+        return 0;
+    const int shift = view.scrollOffset - shown.view.scrollOffset;
+    return std::abs(shift) < width() ? shift : 0;
+}
+
+void TFormMain::DrawFrame()
+{
+    if (!isVisible())
+        return;
+    frameView_ = engine_.View();
+    const int shift = ShiftFromShownFrame(frameView_);
+    drawing_ = true;
+    framePaints_ = 0;
+    if (shift != 0) {
+        // The strip is one long picture: the last frame moved by the distance scrolled shows
+        // the new one but for the columns that came in. Qt moves it where the bar's pixels are
+        // kept (on the X server), so a frame sends the display a few columns, not the bar.
+        scroll(-shift, 0);
+        repaint(shift > 0 ? QRect(width() - shift, 0, shift, height())
+                          : QRect(0, 0, -shift, height()));
+        ++framesShifted_;
+    } else {
+        repaint();
+    }
+    drawing_ = false;
+    // Not painted (the window is not exposed): what the bar holds is not known any more.
+    if (framePaints_ == 0)
+        shownFrame_.known = false;
+
+    // With the frame on its way, draw what the next ones will need.
+    try {
+        StripPainter::PrepareAhead(strip_, width(), frameView_,
+                                   frameView_.blinkPhase == BlinkPhase::Red ||
+                                       engine_.passCount() <= 0);
+    } catch (...) {
+        // The frame that needs an image draws it itself.
+    }
+}
+
+void TFormMain::paintEvent(QPaintEvent*)
+{
+    statistics_.FrameDrawn();
+    // A frame DrawFrame asked for shows one state throughout, even if the blink thread flips
+    // the phase meanwhile; any other paint (an expose, a grab) shows the latest.
+    const ScrollView view = drawing_ ? frameView_ : engine_.View();
+    QPainter painter(this);
+    const QColor blank = palette().window().color();
+    // Until the first collection is shown the bar stays blank rather than claim "no news".
+    bool painted = collectedOnce_;
+    try {
+        if (painted)
+            painter_.Paint(painter, size(), strip_, view, dm_.config, blank);
+        else
+            painter.fillRect(rect(), blank);
+    } catch (...) {
+        // A strip left incomplete by a failed composition: keep the bar blank until the next.
+        painter.fillRect(rect(), blank);
+        painted = false;
+    }
+    ++framePaints_;
+    shownFrame_ = {drawing_ && painted, view, composition_, size()};
+}
+
+} // namespace veltrune::ticker

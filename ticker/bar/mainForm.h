@@ -1,0 +1,229 @@
+// The ticker's bar window: a docked desktop bar that scrolls the news strip. It wires the
+// collection, the strip, the scroll engine, the painter, the frame clock and the worker threads
+// together, and handles its menu, notification-area icon, reloads, stand-by and shutdown.
+#pragma once
+
+#include "ticker/dialogs/aboutBox.h"
+#include "ticker/bar/appBar.h"
+#include "ticker/bar/barMenu.h"
+#include "ticker/collection/collectionWorker.h"
+#include "ticker/strip/frameClock.h"
+#include "ticker/strip/frameStatistics.h"
+#include "ticker/bar/linksMenu.h"
+#include "ticker/collection/newsCollection.h"
+#include "ticker/strip/scrollEngine.h"
+#include "ticker/strip/scrollPacer.h"
+#include "ticker/strip/stripPainter.h"
+#include "ticker/strip/tickerStrip.h"
+#include "ticker/strip/tickerThreads.h"
+#include "ticker/strip/updateCycle.h"
+#include "ticker/strip/workerThreads.h"
+
+#include <QMouseEvent>
+#include <QTimer>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QSystemTrayIcon;
+
+namespace veltrune {
+class TrayHostWatch;
+}
+
+namespace veltrune::ticker {
+
+class TFormCriticalNews;
+
+class TFormMain final : public TAppBar, public ScrollHost, public BarPlacement
+{
+    Q_OBJECT
+
+public:
+    // Runs InitTicker. The notification-area icon is made when a tray host is there, or when
+    // one appears later; without one the menu stays on the bar and stand-by is not offered.
+    explicit TFormMain(Tdm& dm, QWidget* parent = nullptr);
+    ~TFormMain() override;
+
+    // The breaking news window, created after the bar; the collection shows and hides it. The
+    // bar owns it, so it lives as long as anything that can show it.
+    void SetCriticalNewsWindow(std::unique_ptr<TFormCriticalNews> window);
+    TFormCriticalNews* CriticalNewsWindow() const { return criticalNews_.get(); }
+
+    void InitTicker();
+    // Starts a collection off the UI thread; its result replaces the strip when it is complete
+    // and restarts the pass. The bar scrolls the current strip meanwhile.
+    void ReloadNews();
+    // The reload due at a pass end: a result held back since the previous one replaces the
+    // strip now; otherwise a collection starts, and its result replaces the strip at once if it
+    // comes within kLateResult of the pass end, else at the next pass end, so that no strip is
+    // swapped under the eyes of a reader.
+    void ReloadAtPassEnd();
+    void FetchLinks(const std::vector<LinkEntry>& links);
+    void RepaintBitmap();
+    // Starts the move ticks. They need no thread of their own: the frame clock runs them on
+    // the UI thread as they fall due, in the same wake-up that draws the frame showing them.
+    void StartMoveTicks();
+    void StartBlinkThread() { threads_.StartBlinkThread(); }
+    void StartUpdaterThread() { threads_.StartUpdaterThread(); }
+    void EnterStandby(int durationMs);
+    void LeaveStandby();
+
+    // Handlers, named after their controls and events.
+    void FormActivate();
+    void popReloadClick() { ReloadNews(); }
+    void popLinksClick() { links_->popLinksClick(); }
+    void popBreakingNewsClick();
+    void N15Minutes1Click() { EnterStandby(kStandby15Minutes); }
+    void N30Minutes1Click() { EnterStandby(kStandby30Minutes); }
+    void N45Minutes1Click() { EnterStandby(kStandby45Minutes); }
+    void N60Minutes1Click() { EnterStandby(kStandby60Minutes); }
+    void RestOfTheDay1Click() { EnterStandby(kStandbyRestOfTheDay); }
+    void popResumeClick() { LeaveStandby(); }
+    void timerStandbyTimer() { LeaveStandby(); }
+    // A tray host appeared (the icon is made or docked again, stand-by offered) or went away
+    // (stand-by ends at once: a hidden bar would have no way back).
+    void TrayHostChanged(bool present);
+    void popSettingsClick();
+    void poAboutClick() { ticker::poAboutClick(dm_, this); }
+    void poExitClick();
+    // Stops the worker threads and waits for them, closes the breaking news window and
+    // releases the strip; never refuses the close.
+    bool FormCloseQuery();
+    void FormClose();
+    void FormDblClick();
+    void FormMouseDown(Qt::MouseButton button, const QPoint& globalPosition);
+    // Takes the keyboard focus when it pauses, so that wheel events reach the bar.
+    void FormMouseEnter()
+    {
+        if (engine_.MouseEnter())
+            setFocus(Qt::MouseFocusReason);
+    }
+    void FormMouseLeave() { engine_.MouseLeave(); }
+    void FormMouseMove(int x) { engine_.MouseMove(x); }
+    void FormMouseWheelDown()
+    {
+        if (engine_.WheelDown())
+            RequestFrame();
+    }
+    void FormMouseWheelUp()
+    {
+        if (engine_.WheelUp())
+            RequestFrame();
+    }
+
+    // ScrollHost
+    void RequestFrame() override { frameClock_.Request(); }
+    bool FramesShown() const override { return frameClock_.shown(); }
+    void StartReload() override { ReloadAtPassEnd(); }
+
+    // How long after a pass end a collection's result may still replace the strip at once.
+    static constexpr std::chrono::milliseconds kLateResult{250};
+
+    // BarPlacement
+    void DockAtEdge(bool top) override { SetEdge(top ? abeTop : abeBottom); }
+    void SetBarPosition(int position) override { BarPosition = position; }
+    int BarPositionInUse() const override { return BarPosition; }
+    int MonitorInUse() const override { return MonitorIndex; }
+    void UseMonitor(int index) override { MonitorIndex = index; }
+    void Redock() override { UpdateBar(); }
+    bool BarVisible() const override { return isVisible(); }
+    int MonitorCount() const override;
+
+    Tdm& dm() { return dm_; }
+    ScrollEngine& engine() { return engine_; }
+    UpdateCycle& cycle() { return cycle_; }
+    BarMenu& menu() { return *menu_; }
+    NewsCollection& collection() { return collection_; }
+    const TickerStrip& strip() const { return strip_; }
+    LinksMenu& links() { return *links_; }
+    QSystemTrayIcon* TrayIcon() const { return trayIcon_; }
+    QTimer& timerStandby() { return timerStandby_; }
+    bool firstActivation() const { return firstActivation_; }
+    bool inStandby() const { return timerStandby_.isActive(); }
+    bool threadsRunning() const { return threads_.running(); }
+    // A collection runs or its result waits to replace the strip.
+    bool reloadInProgress() const { return collector_.busy() || heldCollection_.has_value(); }
+    // False when a collection was still running on the local disk when the bar closed: the
+    // program must then end without freeing what it uses.
+    bool collectionsEnded() const { return collectionsEnded_; }
+
+    // Frames painted and reloads run since start-up.
+    int framesDrawn() const { return statistics_.frames(); }
+    int reloadCount() const { return statistics_.reloads(); }
+    // Frames that moved the previous one and drew only the columns that came in.
+    int framesShifted() const { return framesShifted_; }
+
+protected:
+    bool event(QEvent* e) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        FormMouseMove(static_cast<int>(event->position().x()));
+    }
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent*) override { FormMouseLeave(); }
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    void CreateTrayIcon();
+    void ConnectMenu();
+    void PublishStrip();
+    void DrawFrame();
+    void CollectionArrived(CollectedNews&& collected);
+    void ApplyCollection(CollectedNews&& collected);
+    int ShiftFromShownFrame(const ScrollView& view) const;
+
+    Tdm& dm_;
+    UpdateCycle cycle_;
+    ScrollEngine engine_;
+    NewsCollection collection_;
+    CollectionWorker collector_;
+    TickerStrip strip_;
+    StripPainter painter_;
+    ScrollPacer pacer_;
+    std::unique_ptr<BarMenu> menu_;
+    std::unique_ptr<LinksMenu> links_;
+    std::unique_ptr<TFormCriticalNews> criticalNews_;
+    std::unique_ptr<TrayHostWatch> trayHost_;
+    QSystemTrayIcon* trayIcon_ = nullptr;
+    QTimer timerStandby_;
+    FrameClock frameClock_;
+    WorkerThreads threads_;
+    FrameStatistics statistics_;
+
+    bool firstActivation_ = true;
+    bool closed_ = false;
+    // Reloads asked for by the user: their result replaces the strip as soon as it comes.
+    bool reloadAsked_ = false;
+    // Until the first collection is shown the bar stays blank rather than claim "no news".
+    bool collectedOnce_ = false;
+    bool collectionsEnded_ = true;
+    UpdateCycle::Clock::time_point passEndedAt_{};
+    std::optional<CollectedNews> heldCollection_;
+
+    // What the bar's backing store holds, so that the next frame can move it instead of
+    // drawing every column again. Any paint that DrawFrame did not ask for makes it unknown.
+    struct ShownFrame
+    {
+        bool known = false;
+        ScrollView view;
+        int composition = 0;
+        QSize size;
+    };
+    ShownFrame shownFrame_;
+    int composition_ = 0; // counts compositions: a new strip looks different at any position
+    bool drawing_ = false;
+    ScrollView frameView_; // the state the frame DrawFrame asked for shows
+    int framePaints_ = 0;
+    int framesShifted_ = 0;
+};
+
+} // namespace veltrune::ticker

@@ -1,0 +1,65 @@
+// The bar's collections, run on a thread of their own so that a slow or hung share never holds
+// up the UI thread.
+#pragma once
+
+#include "ticker/collection/newsCollection.h"
+
+#include <QObject>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace veltrune::ticker {
+
+// Runs NewsCollection::Collect on a worker thread, one collection at a time, and hands each
+// complete result to the thread that made the worker (the UI thread), where every call but the
+// destructor's wait belongs. A collection asked for while one runs is run after it, from the
+// sources given last, so that a reload after a change of settings is never lost.
+class CollectionWorker
+{
+public:
+    using Deliver = std::function<void(CollectedNews&&)>;
+
+    CollectionWorker(NewsCollection& collection, Deliver deliver);
+    // Stops a running collection and waits for its thread.
+    ~CollectionWorker();
+    CollectionWorker(const CollectionWorker&) = delete;
+    CollectionWorker& operator=(const CollectionWorker&) = delete;
+
+    // Starts a collection from `sources`, or queues it behind the running one.
+    void Start(CollectionSources sources);
+    // A collection runs, or its result is on its way to `deliver`.
+    bool busy() const { return busy_; }
+
+    // Ends the waits for servers of a running collection, delivers nothing more and starts
+    // nothing more, and waits up to `limit` for the thread. False when it still runs then (it is
+    // stuck on the local disk): the program must not free what it uses.
+    bool Stop(std::chrono::milliseconds limit);
+
+private:
+    struct Finish
+    {
+        std::mutex mutex;
+        std::condition_variable ended;
+        bool done = false;
+        std::optional<CollectedNews> result; // none when the collection failed
+    };
+
+    void Arrived(Finish& finish);
+
+    NewsCollection& collection_;
+    Deliver deliver_;
+    // Receives the results; the ones still queued when the worker goes are dropped with it.
+    QObject receiver_;
+    std::jthread thread_;
+    std::shared_ptr<Finish> finish_;
+    std::optional<CollectionSources> next_;
+    bool busy_ = false;
+    bool stopped_ = false;
+};
+
+} // namespace veltrune::ticker

@@ -1,0 +1,389 @@
+// The ticker's collection step.
+#include "ticker/collection/newsCollection.h"
+
+#include "common/iniFile.h"
+#include "common/numbers.h"
+#include "common/timestamp.h"
+#include "common/uEncrypt.h"
+#include "platform/beeper.h"
+#include "ticker/collection/cacheFolderName.h"
+#include "ticker/collection/cacheMirror.h"
+#include "ticker/settings/colourRules.h"
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <numeric>
+#include <system_error>
+#include <thread>
+#include <unordered_set>
+
+namespace veltrune::ticker {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kItemPattern = "*.txt";
+constexpr std::uint64_t kSeventeenDigits = 100'000'000'000'000'000ULL;
+
+bool IsRegularFile(const fs::directory_entry& entry)
+{
+    std::error_code error;
+    return entry.is_regular_file(error);
+}
+
+// A file stem read as a number; a stem that is not one adds nothing to the priority-1 sum.
+double StemValue(const std::string& fileName)
+{
+    if (fileName.size() < 4)
+        return 0;
+    const std::string_view stem(fileName.data(), fileName.size() - 4);
+    double value = 0;
+    const auto [end, error] = std::from_chars(stem.data(), stem.data() + stem.size(), value);
+    if (stem.empty() || error != std::errc() || end != stem.data() + stem.size() ||
+        !std::isfinite(value)) {
+        return 0;
+    }
+    return value;
+}
+
+void AddOutcome(CacheSyncStatistics& statistics, const CacheMirror& cache)
+{
+    statistics.itemFilesCopied += cache.itemFilesCopied();
+    statistics.stampFilesCopied += cache.stampFilesCopied();
+    statistics.filesDeleted += cache.filesDeleted();
+}
+
+// The cache subfolder of a display name; empty when there is none (see CacheSubfolder).
+fs::path CacheSubfolderIn(const std::string& cacheFolder, const std::string& displayName)
+{
+    const std::string name = CacheFolderName(displayName);
+    if (cacheFolder.empty() || name.empty())
+        return {};
+    const fs::path folder = fs::path(cacheFolder) / name;
+    // A link in its place would lead the collection into whatever it points at.
+    std::error_code error;
+    if (fs::is_symlink(fs::symlink_status(folder, error)))
+        return {};
+    return folder;
+}
+
+// Highest priority first, then the newest; items of equal key keep their collection order.
+void OrderRows(std::vector<NewsRow>& rows)
+{
+    const std::size_t count = rows.size();
+    if (count < 2)
+        return;
+    std::vector<std::uint64_t> keys(count);
+    for (std::size_t k = 0; k < count; ++k)
+        keys[k] = NewsCollection::OrderingKey(rows[k].newsPriority, rows[k].newsDate).value_or(0);
+    std::vector<std::size_t> order(count);
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return keys[a] > keys[b]; });
+
+    std::vector<NewsRow> sorted;
+    sorted.reserve(count);
+    for (std::size_t k : order)
+        sorted.push_back(std::move(rows[k]));
+    rows.swap(sorted);
+}
+
+} // namespace
+
+NewsCollection::NewsCollection(Tdm& dm, const Clock* clock, Beeper* beeper)
+    : dm_(dm), clock_(clock), beeper_(beeper)
+{
+}
+
+const Clock& NewsCollection::clock() const
+{
+    return clock_ ? *clock_ : CurrentClock();
+}
+
+Beeper& NewsCollection::beeper() const
+{
+    return beeper_ ? *beeper_ : CurrentBeeper();
+}
+
+fs::path NewsCollection::CacheSubfolder(const std::string& displayName) const
+{
+    return CacheSubfolderIn(dm_.config.cacheFolder, displayName);
+}
+
+std::optional<std::uint64_t> NewsCollection::OrderingKey(std::string_view priority,
+                                                         std::string_view newsDate)
+{
+    const std::optional<std::int32_t> p = ParseWholeNumber(priority);
+    if (!p || *p < 1)
+        return std::nullopt;
+    const std::string compact = CompactFromLong(newsDate);
+    const std::optional<std::uint64_t> digits = CompactTimestampNumber(compact);
+    if (compact.size() != 17 || !digits)
+        return std::nullopt;
+    // At most 120 followed by 17 digits, which an unsigned 64-bit integer holds.
+    return static_cast<std::uint64_t>(120 / *p) * kSeventeenDigits + *digits;
+}
+
+CollectionSources CollectionSources::From(const tConfigSet& config)
+{
+    CollectionSources sources;
+    const std::size_t count =
+        std::min<std::size_t>(static_cast<std::size_t>(std::max(config.dirCount, 0)),
+                              std::min(config.dirNames.size(), config.dirPaths.size()));
+    for (std::size_t j = 0; j < count; ++j)
+        sources.folders.push_back({config.dirNames[j], config.dirPaths[j]});
+    sources.cacheFolder = config.cacheFolder;
+    sources.backcolorFile = config.backcolorFile;
+    sources.linksFile = config.linksFile;
+    sources.folderTimeout = std::chrono::seconds(std::max(1, config.folderTimeout));
+    return sources;
+}
+
+struct NewsCollection::Run
+{
+    CollectedNews out;
+    // The status each cache subfolder's stamp holds after this collection's marks.
+    std::map<fs::path, bool> folderOnline;
+    // The moment whose current items are collected, read once for every item.
+    std::string now;
+};
+
+void NewsCollection::FetchNews()
+{
+    Publish(Collect(CollectionSources::From(dm_.config)));
+}
+
+CollectedNews NewsCollection::Collect(const CollectionSources& sources, std::stop_token stop)
+{
+    Run run;
+    // Every server is asked at once and given the same time: a folder that does not answer
+    // holds the others up by one time limit at most, not one each.
+    const auto deadline = std::chrono::steady_clock::now() + sources.folderTimeout;
+    const auto settings = settingsJob_.Start(
+        "", [backcolorFile = sources.backcolorFile, linksFile = sources.linksFile] {
+            SharedSettings read;
+            read.colourMode = ReadColourMode(backcolorFile);
+            read.links = ReadLinkList(linksFile);
+            read.answered = true;
+            return read;
+        });
+    std::vector<FolderJobs<FolderWork>::Ticket> tickets;
+    for (const CollectionSources::Folder& folder : sources.folders)
+        tickets.push_back(StartFolder(sources, folder));
+
+    std::vector<std::optional<FolderWork>> works;
+    for (const FolderJobs<FolderWork>::Ticket& ticket : tickets)
+        works.push_back(FolderJobs<FolderWork>::Wait(ticket, deadline, stop));
+    // Stopped (the program ends): nothing is shown any more, and the folders that did not
+    // answer in time are not marked offline in the cache for it.
+    if (stop.stop_requested())
+        return {};
+    for (std::size_t j = 0; j < sources.folders.size(); ++j)
+        FinishFolder(run, sources, sources.folders[j], works[j]);
+    if (const std::optional<SharedSettings> read =
+            FolderJobs<SharedSettings>::Wait(settings, deadline, stop);
+        read && read->answered) {
+        run.out.colourMode = read->colourMode;
+        run.out.links = read->links;
+    }
+
+    run.now = CompactTimestamp(clock().now());
+    for (const CollectionSources::Folder& folder : sources.folders) {
+        const fs::path cached = CacheSubfolderIn(sources.cacheFolder, folder.displayName);
+        if (!cached.empty())
+            CollectCurrentItems(run, cached, folder.displayName);
+    }
+    PickPopups(run);
+    run.out.priorityOneAnnounced = AnnouncePriorityOne();
+    OrderRows(run.out.rows);
+    maxNewsCount = std::max(maxNewsCount, static_cast<int>(run.out.rows.size()));
+    return std::move(run.out);
+}
+
+void NewsCollection::Publish(CollectedNews&& collected)
+{
+    if (collected.colourMode)
+        dm_.config.backcolorMode = *collected.colourMode;
+    rows_ = std::move(collected.rows);
+    syncStatistics_ = collected.statistics;
+    priorityOneAnnounced_ = collected.priorityOneAnnounced;
+    dm_.shownCriticalNews.insert(dm_.shownCriticalNews.end(), collected.criticalNews.begin(),
+                                 collected.criticalNews.end());
+    dm_.criticalNews = std::move(collected.criticalNews);
+    if (breakingNewsHandler)
+        breakingNewsHandler(breakingNewsWanted());
+}
+
+FolderJobs<NewsCollection::FolderWork>::Ticket
+NewsCollection::StartFolder(const CollectionSources& sources,
+                            const CollectionSources::Folder& folder)
+{
+    const std::string name = CacheFolderName(folder.displayName);
+    if (sources.cacheFolder.empty() || name.empty())
+        return {};
+    // Everything that asks the server runs apart, owning copies of what it needs: its thread
+    // may outlive this collection when the share hangs.
+    return jobs_.Start(name, [cacheRoot = sources.cacheFolder, name, serverPath = folder.serverPath,
+                              synced = synced_] {
+        FolderWork done;
+        // Read before the listing, so that a change made while the folder is copied shows at
+        // the next reload.
+        done.server = ReadServerFolderState(serverPath);
+        if (!done.server.online)
+            return done;
+        CacheMirror cache(cacheRoot, name);
+        // The cache is trusted only while its stamp is there: anything else copies again.
+        const bool cached = cache.Open(false) && cache.HasStamp();
+        if (cached && synced.Unchanged(name, serverPath, done.server)) {
+            done.complete = true;
+        } else {
+            cache.CopyFrom(serverPath, kItemPattern);
+            // lastupdate.txt is copied last and only when every item was.
+            done.complete = cache.stampFilesCopied() > 0 && !cache.failure();
+        }
+        done.itemFilesCopied = cache.itemFilesCopied();
+        done.stampFilesCopied = cache.stampFilesCopied();
+        done.filesDeleted = cache.filesDeleted();
+        done.failure = cache.failure();
+        done.failedFile = cache.failedFile();
+        return done;
+    });
+}
+
+void NewsCollection::FinishFolder(Run& run, const CollectionSources& sources,
+                                  const CollectionSources::Folder& folder,
+                                  const std::optional<FolderWork>& work)
+{
+    const std::string& displayName = folder.displayName;
+    const std::string name = CacheFolderName(displayName);
+    if (sources.cacheFolder.empty() || name.empty())
+        return;
+    std::error_code failure;
+    fs::path failedFile;
+    // A server that did not answer in time counts as unreachable for this collection.
+    const bool online = work && work->server.online;
+    if (work) {
+        run.out.statistics.itemFilesCopied += work->itemFilesCopied;
+        run.out.statistics.stampFilesCopied += work->stampFilesCopied;
+        run.out.statistics.filesDeleted += work->filesDeleted;
+        failure = work->failure;
+        failedFile = work->failedFile;
+    }
+    if (online && work->complete)
+        synced_.Remember(name, folder.serverPath, work->server);
+    else
+        synced_.Forget(name);
+    CacheMirror cache(sources.cacheFolder, name);
+    if (cache.Open(false) && cache.HasStamp()) {
+        cache.WriteStatus(online);
+        // The strip tags the folder's items by what its server said, also when the local disk
+        // was too full to write that down.
+        run.folderOnline[cache.path()] = online;
+    }
+    AddOutcome(run.out.statistics, cache);
+    if (cache.failure() && !failure) {
+        failure = cache.failure();
+        failedFile = cache.failedFile();
+    }
+    ReportCacheFailure(displayName, failure, failedFile);
+}
+
+void NewsCollection::ReportCacheFailure(const std::string& displayName, std::error_code failure,
+                                        const fs::path& failedFile)
+{
+    if (!failure) {
+        failingFolders_.erase(displayName);
+        return;
+    }
+    // Once until the folder is updated again: the reload repeats every minute or so.
+    if (!failingFolders_.insert(displayName).second)
+        return;
+    std::fprintf(stderr,
+                 "Veltrune: news folder \"%s\" could not be updated in the local cache (%s): %s\n",
+                 displayName.c_str(), failedFile.c_str(), failure.message().c_str());
+}
+
+void NewsCollection::CollectCurrentItems(Run& run, const fs::path& cachedFolder,
+                                         const std::string& displayName) const
+{
+    const auto mark = run.folderOnline.find(cachedFolder);
+    const bool online = mark != run.folderOnline.end() && mark->second;
+    std::error_code error;
+    fs::directory_iterator it(cachedFolder, error);
+    for (; !error && it != fs::directory_iterator(); it.increment(error)) {
+        const fs::directory_entry& entry = *it;
+        const std::string fileName = entry.path().filename().string();
+        if (!MatchesPattern(kItemPattern, fileName) || !IsRegularFile(entry))
+            continue;
+        std::optional<NewsItem> loaded = LoadNewsItem(entry.path());
+        if (!loaded)
+            continue;
+        NewsItem item = std::move(*loaded);
+        // Damaged dates, keys or priorities skip this one item instead of ending the scan.
+        if (TickerTimeWindow(item, run.now) != TimeWindow::Current ||
+            !ItemKey(item.newsDate, item.submitterName) ||
+            !OrderingKey(item.priority, item.newsDate)) {
+            continue;
+        }
+        run.out.rows.push_back(
+            NewsRowFromItem(item, (cachedFolder / fileName).string(), displayName));
+        run.out.rows.back().online = online;
+    }
+}
+
+void NewsCollection::PickPopups(Run& run)
+{
+    priorityOneSum = 0;
+    for (const NewsRow& row : run.out.rows) {
+        if (row.newsPriority == "1")
+            priorityOneSum += StemValue(fs::path(row.newsFile).filename().string());
+        // Looked up once per pop-up item: a scan of every announced item each time grew with
+        // the square of the items.
+        if (!row.popup || !announcedDates_.insert(row.newsDate).second)
+            continue;
+        run.out.criticalNews.push_back(
+            {row.newsDate, row.popupMessage, row.newsSource, row.newsSubmitter});
+    }
+}
+
+void NewsCollection::DeleteCachedItems(const fs::path& folder, std::string_view pattern)
+{
+    CacheMirror cache(folder.parent_path(), folder.filename().string());
+    if (cache.Open(false))
+        cache.DeleteMatching(pattern);
+    AddOutcome(syncStatistics_, cache);
+}
+
+bool NewsCollection::CopyFolderToCache(const std::string& displayName, const fs::path& serverPath,
+                                       std::string_view pattern)
+{
+    const std::string name = CacheFolderName(displayName);
+    if (dm_.config.cacheFolder.empty() || name.empty())
+        return false;
+    CacheMirror cache(dm_.config.cacheFolder, name);
+    cache.CopyFrom(serverPath, pattern);
+    AddOutcome(syncStatistics_, cache);
+    // lastupdate.txt is copied last and only when every item was.
+    return cache.stampFilesCopied() > 0 && !cache.failure();
+}
+
+bool NewsCollection::AnnouncePriorityOne()
+{
+    if (priorityOneSum == lastPriorityOneSum)
+        return false;
+    const bool announce = priorityOneSum != 0;
+    if (announce) {
+        for (int i = 0; i < 3; ++i) {
+            beeper().beep(2000, 200);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    lastPriorityOneSum = priorityOneSum;
+    return announce;
+}
+
+} // namespace veltrune::ticker

@@ -1,0 +1,90 @@
+// What the settings dialog edits, checked, saved to configTicker.ini and read back; and the
+// separator picture beside the program.
+#pragma once
+
+#include "ticker/settings/dataModule.h"
+
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace veltrune::ticker {
+
+// The dialog's controls as values. Colour boxes run global, priority 1 .. 5.
+struct SettingsValues
+{
+    std::array<std::string, 6> backColors;
+    std::array<std::string, 6> fontColors;
+    std::string updateInterval;
+    std::string letterCase; // "lowercase", "uppercase", "byposter", or empty when none selected
+    std::string fontName;
+    std::string fontSize;
+    bool pauseOnOver = false;
+    bool showNewsDate = false;
+    bool showOfflineNews = false;
+    std::string showOfflineNewsText;
+
+    friend bool operator==(const SettingsValues&, const SettingsValues&) = default;
+};
+
+// The largest Windows colour integer, 0x00FFFFFF.
+inline constexpr int kMaxColor = 0xFFFFFF;
+
+// A colour box's text as a Windows colour integer; empty unless it is a whole number in
+// 0 .. kMaxColor.
+std::optional<int> ColorFromText(std::string_view text);
+
+// The controls as LoadSettingsControls fills them from the running configuration; a case word
+// other than the three known ones selects none.
+SettingsValues SettingsFromConfig(const tConfigSet& config);
+
+// The factory values of "Set Default"; the interval box gets the running interval.
+SettingsValues FactorySettings(int runningUpdateInterval);
+
+// The message that stops OK before anything is written, or empty when OK may go on: font size
+// and update interval must be whole numbers, every colour box a colour integer.
+std::optional<std::string> CheckSettings(const SettingsValues& values);
+
+// Writes the values that differ from the running configuration to the user's configTicker.ini
+// key by key, in the dialog's order, and reads them back through both layers into `config`, so
+// that the record ends up holding what the files hold. False when any write failed. The values
+// must have passed CheckSettings.
+bool SaveSettings(tConfigSet& config, const SettingsValues& values);
+
+// "iconseparator.bmp": the user's own in the user's settings folder, else the administrator's
+// beside the program; and the factory pictures shipped beside the program. Names are matched
+// without regard to case, as the strip does when it loads the picture. Only the user's folder is
+// ever written.
+class SeparatorFile
+{
+public:
+    SeparatorFile(std::filesystem::path programFolder, std::filesystem::path userFolder);
+    // The folders a loaded configuration names.
+    explicit SeparatorFile(const tConfigSet& config);
+
+    // The separator picture in effect, or empty when there is none.
+    std::optional<std::filesystem::path> Current() const;
+    std::optional<std::filesystem::path> FactoryData() const;    // defaultseparator.dat
+    std::optional<std::filesystem::path> FactoryPreview() const; // defaultseparator.bmp
+
+    // Copies `source` over the user's separator picture, creating the folder. False when the copy
+    // failed.
+    bool Replace(const std::filesystem::path& source) const;
+    // Deletes the user's separator picture. True when no picture is left in effect; false when
+    // it could not be deleted or the administrator's picture beside the program remains.
+    bool Remove() const;
+
+    // Where a new separator picture is written.
+    std::filesystem::path Target() const;
+
+private:
+    std::optional<std::filesystem::path> FindIn(const std::filesystem::path& folder,
+                                                std::string_view name) const;
+
+    std::filesystem::path programFolder_;
+    std::filesystem::path userFolder_;
+};
+
+} // namespace veltrune::ticker
