@@ -1,12 +1,14 @@
 // VeltruneTickerManager: the authoring program for the news folders.
 #include "manager/dataModule.h"
 #include "manager/mainForm.h"
+#include "platform/logging.h"
 #include "platform/systemPaths.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
+    veltrune::InstallLogFormat(QStringLiteral("VeltruneTickerManager"));
     QApplication application(argc, argv);
     // The name, not the display name: on X11 Qt appends a display name to every window
     // caption, and the main window's caption stands on its own. Message boxes take it as

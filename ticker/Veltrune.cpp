@@ -1,11 +1,12 @@
 // The ticker program: configuration, the bar and the hidden breaking news window it owns.
+#include "platform/logging.h"
 #include "platform/systemPaths.h"
 #include "platform/terminationSignals.h"
-#include "ticker/dialogs/criticalNews.h"
-#include "ticker/settings/dataModule.h"
-#include "ticker/news/openLinkThread.h"
 #include "ticker/bar/mainForm.h"
 #include "ticker/bar/platformChoice.h"
+#include "ticker/dialogs/criticalNews.h"
+#include "ticker/news/openLinkThread.h"
+#include "ticker/settings/dataModule.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -13,6 +14,7 @@
 
 int main(int argc, char** argv)
 {
+    veltrune::InstallLogFormat(QStringLiteral("Veltrune"));
     // A scrolling frame of the bar sends the X server only the columns that came in (the rest
     // is moved where the server keeps the bar's pixels). Through shared memory every frame
     // costs a round trip to the X server and a wake-up of Qt's event reader; sent over the
@@ -29,7 +31,7 @@ int main(int argc, char** argv)
         qunsetenv("QT_QPA_PLATFORM");
     const QString notice = veltrune::ticker::DockingNotice(session, QApplication::platformName());
     if (!notice.isEmpty())
-        std::fprintf(stderr, "%s\n", qPrintable(notice));
+        qCWarning(veltrune::lcDocking).noquote() << notice;
     // The name only: a display name would be appended to every window caption on X11.
     QApplication::setApplicationName(QStringLiteral("Veltrune Ticker"));
     // The bar lives on while hidden in stand-by; only closing it ends the program.
