@@ -1,12 +1,7 @@
 # Installation: one program folder with the programs and the files they find beside them,
 # settings files kept under the system configuration folder and linked into the program
 # folder, desktop entries, icons and an autostart entry for the ticker; and the Debian package.
-include(GNUInstallDirs)
-
-set(VELTRUNE_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR}/veltrune)
-set(VELTRUNE_PROGRAM_DIR ${CMAKE_INSTALL_FULL_LIBDIR}/veltrune)
-set(VELTRUNE_CONFIG_DIR ${CMAKE_INSTALL_FULL_SYSCONFDIR}/veltrune)
-
+# The folders are set in the top CMakeLists.txt.
 install(TARGETS Veltrune VeltruneTickerManager DriveMapper
         RUNTIME DESTINATION ${VELTRUNE_INSTALL_DIR})
 
