@@ -89,8 +89,12 @@ int Result(int returnValue)
 
 void* Init(fuse_conn_info*, fuse_config* config)
 {
+    // No "intr": a blocked request notices its caller's interrupt by polling fuse_interrupted()
+    // (libfuse marks the request when the kernel's INTERRUPT arrives), so it needs no signal.
+    // Turned on here, intr would make libfuse send SIGUSR1 to the request's thread without the
+    // handler it installs only when the option is given at mount time, and that signal would end
+    // the file system.
     config->use_ino = 1;
-    config->intr = 1;
     config->entry_timeout = 0;
     config->attr_timeout = 0;
     config->negative_timeout = 0;
