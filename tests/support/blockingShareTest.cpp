@@ -96,7 +96,8 @@ TEST_F(BlockingShareTest, AnInterruptedCallerIsLetGoAndTheShareGoesOnServing)
         if (signal == SIGKILL)
             EXPECT_TRUE(WIFSIGNALED(status));
         else
-            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the call ended with EINTR";
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+                << "the call ended with EINTR";
 
         struct stat st = {};
         EXPECT_EQ(::stat((share.mountPoint() / "item.txt").c_str(), &st), 0)
