@@ -11,7 +11,7 @@ bool ShowHelp(const std::filesystem::path& programFolder)
     const std::filesystem::path guide = programFolder / "guide.htm";
     std::error_code error;
     if (!std::filesystem::is_regular_file(guide, error) ||
-        !CurrentLinkOpener().open(QString::fromStdString(guide.string()))) {
+        !OpenLink(QString::fromStdString(guide.string()))) {
         CurrentPrompt().error(QStringLiteral("ERROR - Cannot open help file"));
         return false;
     }

@@ -225,7 +225,7 @@ void BarMenu::poHelpClick()
         std::filesystem::path(dm_.config.programFolder) / "guide.htm";
     std::error_code error;
     if (std::filesystem::is_regular_file(guide, error)) {
-        CurrentLinkOpener().open(QString::fromStdString(guide.string()));
+        OpenLink(QString::fromStdString(guide.string()));
         return;
     }
     CurrentPrompt().error(
