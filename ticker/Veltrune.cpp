@@ -1,5 +1,6 @@
 // The ticker program: configuration, the bar and the hidden breaking news window it owns.
 #include "platform/logging.h"
+#include "platform/singleInstance.h"
 #include "platform/systemPaths.h"
 #include "platform/terminationSignals.h"
 #include "ticker/bar/mainForm.h"
@@ -37,12 +38,21 @@ int main(int argc, char** argv)
     // The bar lives on while hidden in stand-by; only closing it ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
 
+    // One bar per display: a later start asks the running ticker to show its bar, and ends.
+    veltrune::SingleInstance place(veltrune::lcBar(), QStringLiteral("veltrune"),
+                                   veltrune::DisplayKey(QApplication::platformName()));
+    if (const auto claim = place.ClaimPlace();
+        claim == veltrune::SingleInstance::Claim::HandedOver ||
+        claim == veltrune::SingleInstance::Claim::NoAnswer)
+        return claim == veltrune::SingleInstance::Claim::HandedOver ? 0 : 1;
+
     veltrune::ticker::Tdm dm(veltrune::ProgramFolder());
     if (!dm.LoadConfiguration())
         return 1;
 
     veltrune::ticker::TFormMain bar(dm);
     bar.SetCriticalNewsWindow(std::make_unique<veltrune::ticker::TFormCriticalNews>(dm));
+    place.OnShowRequested([&bar] { bar.ShowFromAnotherStart(); });
     veltrune::CloseOnTerminate(bar);
     bar.show();
     // A link opener that hangs holds the exit for a second at most.
