@@ -196,8 +196,8 @@ SingleInstance::Claim SingleInstance::AskHolder()
     }
     if (socket.readLine(kLongestRequest).trimmed() != kShown)
         return Claim::NoAnswer;
-    qCInfo(category_).noquote() << "already running on this display, which was asked to show "
-                                   "itself; this start ends";
+    qCInfo(category_).noquote() << "already runs on this display: the running one was asked to "
+                                   "show itself, and this start ends";
     return Claim::HandedOver;
 }
 
