@@ -25,6 +25,7 @@
 #include <filesystem>
 #include <fstream>
 #include <fuse3/fuse.h>
+#include <fuse3/fuse_lowlevel.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -70,12 +71,14 @@ std::string Real(const char* path)
 }
 
 // Counts the request, then waits while the test holds the file system blocked. Returns 0 to
-// go on, or -EINTR when the caller gave up.
+// go on, or -EINTR when the caller gave up or the file system is ending (a signal, or an
+// unmount): libfuse reads no more requests then, so an interrupt could never arrive, and it waits
+// for this request before it ends.
 int Serve(Operation operation)
 {
     ++g_counts[operation];
     while (fs::exists(g_control / "block")) {
-        if (fuse_interrupted())
+        if (fuse_interrupted() || fuse_session_exited(fuse_get_session(fuse_get_context()->fuse)))
             return -EINTR;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
