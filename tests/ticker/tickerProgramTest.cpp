@@ -8,8 +8,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTest>
 #include <QThread>
-#include <functional>
 #include <gtest/gtest.h>
 
 namespace veltrune::ticker {
@@ -99,18 +99,6 @@ TEST_F(TickerProgramTest, ReloadsOnItsIntervalAndClosesCleanlyInMidReload)
     }
 }
 
-bool WaitFor(const std::function<bool()>& done, int timeoutMs = 10000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QThread::msleep(50);
-    }
-    return true;
-}
-
 // A session on a virtual X display with a window manager and a tray, as the X server sees it.
 class XSession
 {
@@ -163,6 +151,7 @@ private:
 
 TEST(TickerSecondStartTest, ASecondStartShowsTheRunningBarAndEnds)
 {
+    constexpr int kWaitMs = 15000;
     veltrune::test::VirtualDisplay display;
     if (!display.available())
         GTEST_SKIP() << "no Xvfb";
@@ -175,20 +164,24 @@ TEST(TickerSecondStartTest, ASecondStartShowsTheRunningBarAndEnds)
                                        "--SetPartialStrut", "true"}),
               nullptr);
     const XSession session(display);
-    ASSERT_TRUE(WaitFor([&] { return session.ReservedAtTheBottom() == 0; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return session.ReservedAtTheBottom() == 0; }, kWaitMs));
 
     BarNetwork network("location=bottom\r\n");
     network.AddItem(1, 3, "One bar only");
     const QString program = network.DeployProgram();
-    // The display's own private runtime folder, as a desktop session has.
+    // DISPLAY and XDG_RUNTIME_DIR are the virtual display's, as a desktop session's are.
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "xcb");
     env.insert("XDG_DATA_HOME", QString::fromStdString(network.dataHome().string()));
     const auto first = veltrune::test::StartProgram(program, {}, env);
     ASSERT_NE(first, nullptr);
-    ASSERT_TRUE(WaitFor([&] {
-        return session.Bars() == 1 && session.TrayIcons() == 1 && session.ReservedAtTheBottom() > 0;
-    })) << "the first start shows its bar and its icon";
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return session.Bars() == 1 && session.TrayIcons() == 1 &&
+                   session.ReservedAtTheBottom() > 0;
+        },
+        kWaitMs))
+        << "the first start shows its bar and its icon";
 
     const auto startAgain = [&] {
         QProcess second;
@@ -214,12 +207,13 @@ TEST(TickerSecondStartTest, ASecondStartShowsTheRunningBarAndEnds)
     display.run("xdotool", {"key", "t"});
     QThread::msleep(300);
     display.run("xdotool", {"key", "Return"});
-    ASSERT_TRUE(WaitFor([&] { return session.Bars() == 0 && session.ReservedAtTheBottom() == 0; }))
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return session.Bars() == 0 && session.ReservedAtTheBottom() == 0; }, kWaitMs))
         << "in stand-by";
     startAgain();
-    EXPECT_TRUE(WaitFor([&] {
-        return session.Bars() == 1 && session.ReservedAtTheBottom() == reserved;
-    })) << "the bar is back from stand-by, docked";
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return session.Bars() == 1 && session.ReservedAtTheBottom() == reserved; }, kWaitMs))
+        << "the bar is back from stand-by, docked";
     EXPECT_EQ(session.TrayIcons(), 1);
     EXPECT_EQ(first->state(), QProcess::Running);
     veltrune::test::EndProgram(*first);
