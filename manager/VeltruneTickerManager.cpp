@@ -2,6 +2,7 @@
 #include "manager/dataModule.h"
 #include "manager/mainForm.h"
 #include "platform/logging.h"
+#include "platform/prompt.h"
 #include "platform/systemPaths.h"
 
 #include <QApplication>
@@ -15,12 +16,14 @@ int main(int argc, char** argv)
     // their title.
     QApplication::setApplicationName(QStringLiteral("Veltrune Ticker Manager"));
 
-    const std::string programFolder = veltrune::ProgramFolder();
-    if (!veltrune::manager::TFormMain::FindServerConfig(programFolder))
+    veltrune::manager::Tdm dm(veltrune::ProgramFolder());
+    const veltrune::SettingsReport loaded = dm.Load();
+    if (!loaded) {
+        veltrune::CurrentPrompt().error(loaded.error);
         return 1;
-    veltrune::manager::Tdm dm(programFolder);
-    if (!dm.Load())
-        return 1;
+    }
+    for (const QString& warning : loaded.warnings)
+        veltrune::CurrentPrompt().warning(warning);
     veltrune::manager::TFormMain form(dm);
     form.show();
     return application.exec();

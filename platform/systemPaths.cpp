@@ -1,4 +1,4 @@
-// Local application data folder and login name.
+// The user's and the administrator's folders, and the login name.
 #include "platform/systemPaths.h"
 
 #include <QCoreApplication>
@@ -18,6 +18,31 @@ std::string GetSpecialFolder()
     if (folder.isEmpty() || !QDir().mkpath(folder))
         return {};
     return folder.toStdString();
+}
+
+std::string DataFolderLocation()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdString();
+}
+
+std::string CacheFolderLocation()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation).toStdString();
+}
+
+std::string GetUserCacheFolder()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (folder.isEmpty() || !QDir().mkpath(folder))
+        return {};
+    return folder.toStdString();
+}
+
+std::string GetAdminSettingsFolder()
+{
+    if (!qEnvironmentVariableIsEmpty("VELTRUNE_SYSCONFDIR"))
+        return qEnvironmentVariable("VELTRUNE_SYSCONFDIR").toStdString();
+    return VELTRUNE_CONFIG_DIR;
 }
 
 std::string GetUserConfigFolder()

@@ -3,8 +3,9 @@
 
 #include "common/numbers.h"
 #include "platform/prompt.h"
-#include "ticker/settings/colourRules.h"
 #include "ticker/dialogs/dialogPlacement.h"
+#include "ticker/settings/colourRules.h"
+#include "ticker/settings/settingsSchema.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -127,7 +128,9 @@ TFormSettings::TFormSettings(Tdm& dm, std::function<void()> reloadNews, QWidget*
     connect(btnApply, &QPushButton::clicked, this, &TFormSettings::btnApplyClick);
     connect(btnClose, &QPushButton::clicked, this, &TFormSettings::btnCloseClick);
 
+    BindControls();
     LoadSettingsControls();
+    ShowFixedKeys();
     RepaintPreviews();
 }
 
@@ -275,51 +278,95 @@ QLabel* TFormSettings::Swatch(int box) const
     return box < 6 ? prevBC[box] : prevFC[box - 6];
 }
 
-SettingsValues TFormSettings::CurrentValues() const
+void TFormSettings::BindControls()
 {
-    SettingsValues v;
     for (std::size_t i = 0; i < 6; ++i) {
-        v.backColors[i] = edBC[i]->text().toStdString();
-        v.fontColors[i] = edFC[i]->text().toStdString();
+        controls_.emplace(BackColourSettings()[i].key, edBC[i]);
+        controls_.emplace(FontColourSettings()[i].key, edFC[i]);
     }
-    v.updateInterval = edUpdateInterval->text().toStdString();
-    if (rbLC->isChecked())
-        v.letterCase = "lowercase";
-    else if (rbUC->isChecked())
-        v.letterCase = "uppercase";
-    else if (rbBP->isChecked())
-        v.letterCase = "byposter";
-    v.fontName = cbFontName->currentText().toStdString();
-    v.fontSize = edFontSize->text().toStdString();
-    v.pauseOnOver = cbPauseTicker->isChecked();
-    v.showNewsDate = cbShowNewsDate->isChecked();
-    v.showOfflineNews = cbShowOfflineNews->isChecked();
-    v.showOfflineNewsText = edOfflineNewsText->text().toStdString();
-    return v;
+    controls_.emplace("update_interval", edUpdateInterval);
+    controls_.emplace("font", cbFontName);
+    controls_.emplace("size", edFontSize);
+    controls_.emplace("pauseOnOver", cbPauseTicker);
+    controls_.emplace("showNewsDate", cbShowNewsDate);
+    controls_.emplace("showOfflineNews", cbShowOfflineNews);
+    controls_.emplace("showOfflineNewsText", edOfflineNewsText);
 }
 
-void TFormSettings::ShowValues(const SettingsValues& v)
+QString TFormSettings::CaseWord() const
 {
-    for (std::size_t i = 0; i < 6; ++i) {
-        edBC[i]->setText(QString::fromStdString(v.backColors[i]));
-        edFC[i]->setText(QString::fromStdString(v.fontColors[i]));
+    return rbLC->isChecked()   ? QStringLiteral("lowercase")
+           : rbUC->isChecked() ? QStringLiteral("uppercase")
+           : rbBP->isChecked() ? QStringLiteral("byposter")
+                               : QString();
+}
+
+SettingsValues TFormSettings::CurrentValues() const
+{
+    SettingsValues values{{"case", CaseWord().toStdString()}};
+    for (const auto& [key, control] : controls_) {
+        QString text;
+        if (const auto* box = qobject_cast<const QLineEdit*>(control))
+            text = box->text();
+        else if (const auto* check = qobject_cast<const QCheckBox*>(control))
+            text = check->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+        else if (const auto* list = qobject_cast<const QComboBox*>(control))
+            text = list->currentText();
+        values.emplace(key, text.toStdString());
     }
-    edUpdateInterval->setText(QString::fromStdString(v.updateInterval));
+    return values;
+}
+
+void TFormSettings::ShowValues(const SettingsValues& values)
+{
+    for (const auto& [key, value] : values) {
+        const QString text = QString::fromStdString(value);
+        const auto control = controls_.find(key);
+        if (control == controls_.end())
+            continue;
+        if (auto* box = qobject_cast<QLineEdit*>(control->second))
+            box->setText(text);
+        else if (auto* check = qobject_cast<QCheckBox*>(control->second))
+            check->setChecked(text == QLatin1String("1"));
+        else if (auto* list = qobject_cast<QComboBox*>(control->second))
+            list->setEditText(text);
+    }
     // Radio buttons in one group cannot all be cleared while the group is exclusive.
+    const auto word = values.find("case");
+    const QString caseWord =
+        word == values.end() ? QString() : QString::fromStdString(word->second);
     for (QRadioButton* button : {rbLC, rbUC, rbBP})
         button->setAutoExclusive(false);
-    rbLC->setChecked(v.letterCase == "lowercase");
-    rbUC->setChecked(v.letterCase == "uppercase");
-    rbBP->setChecked(v.letterCase == "byposter");
+    rbLC->setChecked(caseWord == QLatin1String("lowercase"));
+    rbUC->setChecked(caseWord == QLatin1String("uppercase"));
+    rbBP->setChecked(caseWord == QLatin1String("byposter"));
     for (QRadioButton* button : {rbLC, rbUC, rbBP})
         button->setAutoExclusive(true);
-    cbFontName->setEditText(QString::fromStdString(v.fontName));
-    edFontSize->setText(QString::fromStdString(v.fontSize));
-    cbPauseTicker->setChecked(v.pauseOnOver);
-    cbShowNewsDate->setChecked(v.showNewsDate);
-    edOfflineNewsText->setText(QString::fromStdString(v.showOfflineNewsText));
-    cbShowOfflineNews->setChecked(v.showOfflineNews);
-    edOfflineNewsText->setEnabled(v.showOfflineNews);
+    cbShowOfflineNewsClick();
+}
+
+void TFormSettings::ShowFixedKeys()
+{
+    // A key the administrator fixed shows its value and cannot be changed here.
+    const QString why = QStringLiteral("Set by the administrator for every user");
+    const auto fix = [&why](QWidget* control) {
+        control->setEnabled(false);
+        control->setToolTip(why);
+    };
+    for (const auto& [key, control] : controls_) {
+        if (dm_.config.IsFixed(key))
+            fix(control);
+    }
+    for (std::size_t i = 0; i < 6; ++i) {
+        if (dm_.config.IsFixed(BackColourSettings()[i].key))
+            fix(btnLookupBC[i]);
+        if (dm_.config.IsFixed(FontColourSettings()[i].key))
+            fix(btnLookupFC[i]);
+    }
+    if (dm_.config.IsFixed("case")) {
+        for (QRadioButton* button : {rbLC, rbUC, rbBP})
+            fix(button);
+    }
 }
 
 void TFormSettings::LoadSettingsControls()
@@ -349,7 +396,7 @@ void TFormSettings::RepaintPreviews()
 
 void TFormSettings::LoadFactoryDefaults()
 {
-    ShowValues(FactorySettings(dm_.config.updateInterval));
+    ShowValues(FactorySettings(dm_.config));
     // Only the preview changes; no file is copied until a separator button is used.
     if (auto picture = SeparatorFile(dm_.config).FactoryPreview())
         LoadSeparatorPicture(QString::fromStdString(picture->string()));
@@ -384,7 +431,8 @@ void TFormSettings::btnLookupClick(int box)
 
 void TFormSettings::cbShowOfflineNewsClick()
 {
-    edOfflineNewsText->setEnabled(cbShowOfflineNews->isChecked());
+    edOfflineNewsText->setEnabled(cbShowOfflineNews->isChecked() &&
+                                  !dm_.config.IsFixed("showOfflineNewsText"));
 }
 
 bool TFormSettings::LoadSeparatorPicture(const QString& file)
@@ -459,12 +507,7 @@ void TFormSettings::btnApplyClick()
         return;
     // Saved before the dialog hides: a write that failed keeps it open to say so, since hiding a
     // dialog ends its modal loop.
-    bool saved = false;
-    try {
-        saved = SaveSettings(dm_.config, values);
-    } catch (const std::exception&) {
-    }
-    if (!saved) {
+    if (!SaveSettings(dm_.config, values)) {
         CurrentPrompt().error(
             QStringLiteral("ERROR - Cannot write \"%1\", the settings were not saved.")
                 .arg(QString::fromStdString(TickerSettingsFiles(dm_.config).UserFile().string())));

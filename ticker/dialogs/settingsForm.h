@@ -9,6 +9,8 @@
 #include <QDialog>
 #include <array>
 #include <functional>
+#include <map>
+#include <string>
 
 class QCheckBox;
 class QColorDialog;
@@ -94,6 +96,9 @@ protected:
     virtual QString ExecuteSeparatorDialog();
 
 private:
+    void BindControls();
+    void ShowFixedKeys();
+    QString CaseWord() const;
     void CreateLayoutColorPage(QWidget* page);
     void CreateDisplayPage(QWidget* page);
     QLineEdit* ColorBox(int box) const;
@@ -104,6 +109,8 @@ private:
 
     Tdm& dm_;
     std::function<void()> reloadNews_;
+    // The control of each key of configTicker.ini but the case, which three buttons show.
+    std::map<std::string, QWidget*, std::less<>> controls_;
     QColor lastChosen_{Qt::black};
     bool centred_ = false;
 };

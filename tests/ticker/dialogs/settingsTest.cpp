@@ -397,7 +397,8 @@ TEST_F(SettingsDialog, SetDefaultPutsFactoryValuesAndTheRunningIntervalIntoTheCo
     d->btnSetDefault->click();
 
     EXPECT_EQ(prompt.texts(), QStringList{"Are you sure to set default settings ?"});
-    EXPECT_EQ(d->CurrentValues(), FactorySettings(90));
+    EXPECT_EQ(d->CurrentValues(), FactorySettings(dm.config));
+    EXPECT_EQ(d->edUpdateInterval->text(), "90") << "the running interval";
     EXPECT_TRUE(d->rbBP->isChecked());
     EXPECT_EQ(d->edBC[2]->text(), "26367");
     EXPECT_EQ(d->edFontSize->text(), "12");
