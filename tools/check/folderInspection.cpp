@@ -80,9 +80,17 @@ void TestWrite(FolderInspection& inspection, const fs::path& folder)
     const int directory = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (directory < 0)
         return;
-    const double before = Now();
-    const int file = ::openat(directory, name.c_str(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const auto make = [&] {
+        return ::openat(directory, name.c_str(),
+                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    };
+    double before = Now();
+    int file = make();
+    // Left by an earlier check of the same process number that did not get to remove it.
+    if (file < 0 && errno == EEXIST && ::unlinkat(directory, name.c_str(), 0) == 0) {
+        before = Now();
+        file = make();
+    }
     const double after = Now();
     if (file >= 0) {
         struct stat status = {};
