@@ -20,6 +20,7 @@ const ProgramUsage kPostUsage{
     "  -s, --show WHEN         when tickers start showing it (default: now)\n"
     "  -l, --link ADDRESS      the address \"Read More\" opens\n"
     "      --popup             also show it in the breaking news window\n"
+    "\n"
     "WHEN is a local time: 2026-03-20 18:00 (seconds optional), 2026-03-20, now, or a span\n"
     "from now: +90m, +2h, +1d.\n"
     "\n"
