@@ -50,7 +50,6 @@ struct tConfigSet
     std::string configFolder;
     std::string linksFile;
     std::string backcolorFile;
-    int backcolorMode = 0;     // the colour mode the latest collection read from backcolorFile
     std::string tickerIniFile; // the shipped defaults, beside the program
     std::string serverIniFile;
     std::string programFolder; // with a trailing slash
