@@ -1,8 +1,8 @@
 // The ticker's About box.
 #include "ticker/dialogs/aboutBox.h"
 
-#include "ticker/settings/dataModule.h"
 #include "ticker/dialogs/dialogPlacement.h"
+#include "ticker/settings/dataModule.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -2,6 +2,7 @@
 // date prefix, offline tag and the separator picture.
 #pragma once
 
+#include "ticker/dialogs/settingsControls.h"
 #include "ticker/settings/dataModule.h"
 #include "ticker/settings/settingsModel.h"
 
@@ -9,8 +10,6 @@
 #include <QDialog>
 #include <array>
 #include <functional>
-#include <map>
-#include <string>
 
 class QCheckBox;
 class QColorDialog;
@@ -96,11 +95,11 @@ protected:
     virtual QString ExecuteSeparatorDialog();
 
 private:
-    void BindControls();
-    void ShowFixedKeys();
-    QString CaseWord() const;
+    // The controls, in settingsFormPages.cpp.
+    void CreateControls();
     void CreateLayoutColorPage(QWidget* page);
     void CreateDisplayPage(QWidget* page);
+    void BindControls();
     QLineEdit* ColorBox(int box) const;
     QLabel* Swatch(int box) const;
     // Shows a picture file in iSeparator; false when it cannot be read as a picture.
@@ -109,8 +108,7 @@ private:
 
     Tdm& dm_;
     std::function<void()> reloadNews_;
-    // The control of each key of configTicker.ini but the case, which three buttons show.
-    std::map<std::string, QWidget*, std::less<>> controls_;
+    SettingsControls controls_;
     QColor lastChosen_{Qt::black};
     bool centred_ = false;
 };
