@@ -10,14 +10,23 @@
 
 namespace veltrune {
 
-std::string GetSpecialFolder()
+namespace {
+
+// The folder the desktop promises may not exist yet on a new account: it is made here, and
+// callers make only their own folders below it. Empty when it is unknown or cannot be made.
+std::string MadeFolder(QStandardPaths::StandardLocation location)
 {
-    // The folder the desktop promises may not exist yet on a new account; callers create
-    // only their own folders below it.
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    const QString folder = QStandardPaths::writableLocation(location);
     if (folder.isEmpty() || !QDir().mkpath(folder))
         return {};
     return folder.toStdString();
+}
+
+} // namespace
+
+std::string GetSpecialFolder()
+{
+    return MadeFolder(QStandardPaths::GenericDataLocation);
 }
 
 std::string DataFolderLocation()
@@ -32,10 +41,7 @@ std::string CacheFolderLocation()
 
 std::string GetUserCacheFolder()
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    if (folder.isEmpty() || !QDir().mkpath(folder))
-        return {};
-    return folder.toStdString();
+    return MadeFolder(QStandardPaths::GenericCacheLocation);
 }
 
 std::string GetAdminSettingsFolder()

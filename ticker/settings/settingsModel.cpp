@@ -37,6 +37,13 @@ std::string Lower(std::string_view text)
     return out;
 }
 
+// A separator picture that could not be written or removed: said on standard error; false.
+bool Failed(const std::filesystem::path& file, const std::error_code& error)
+{
+    ReportWriteFailure(file, error ? error.message() : "it is still there");
+    return false;
+}
+
 // Reads one key back into its field. A number is taken only when it is a whole number (held to
 // its bounds), a flag only when it is "1" or "0", the case only when it is one of its three
 // words: otherwise the field keeps what it had, since the files do not hold a usable value.
@@ -202,14 +209,14 @@ bool SeparatorFile::Replace(const std::filesystem::path& source) const
         }
         ec.clear();
         if (!std::filesystem::remove(*existing, ec) || ec)
-            return false;
+            return Failed(*existing, ec);
     }
     if (std::filesystem::equivalent(source, Target(), ec))
         return true;
     ec.clear();
     std::filesystem::copy_file(source, Target(), std::filesystem::copy_options::overwrite_existing,
                                ec);
-    return !ec;
+    return !ec || Failed(Target(), ec);
 }
 
 bool SeparatorFile::Remove() const
@@ -217,7 +224,7 @@ bool SeparatorFile::Remove() const
     while (auto existing = FindIn(userFolder_, "iconseparator.bmp")) {
         std::error_code ec;
         if (!std::filesystem::remove(*existing, ec) || ec)
-            return false;
+            return Failed(*existing, ec);
     }
     return !Current();
 }

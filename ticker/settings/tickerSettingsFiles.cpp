@@ -11,16 +11,12 @@
 
 namespace veltrune::ticker {
 
-namespace {
-
 void ReportWriteFailure(const std::filesystem::path& file, const std::string& why)
 {
     qCWarning(lcSettings).noquote()
         << QStringLiteral("cannot write %1: %2")
                .arg(QString::fromStdString(file.string()), QString::fromStdString(why));
 }
-
-} // namespace
 
 std::filesystem::path UserSettingsFolder()
 {

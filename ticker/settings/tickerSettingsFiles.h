@@ -81,6 +81,9 @@ private:
     std::filesystem::path mandatoryFile_;
 };
 
+// Says on standard error that a file of the user's settings could not be written, and why.
+void ReportWriteFailure(const std::filesystem::path& file, const std::string& why);
+
 // Writes one key of configTicker.ini to the user's file, unless the administrator has fixed it
 // (then nothing is written and the result is true). False when the write failed.
 bool WriteSetting(const tConfigSet& config, std::string_view key, std::string_view value);

@@ -561,14 +561,19 @@ TEST_F(SettingsDialog, SeparatorDefaultReportsAMissingOrUncopiableFactoryPicture
                           "Ticker System"});
     EXPECT_EQ(QColor(Pixel(d->iSeparator)), QColor(Qt::red));
 
-    // A folder in the way of the copy makes it fail.
+    // A folder in the way of the copy makes it fail, which is also said on standard error.
     prompt.clear();
     std::filesystem::remove(dir / "user" / "iconseparator.bmp");
     std::filesystem::create_directory(dir / "user" / "iconseparator.bmp");
     Bitmap("defaultseparator.dat", Qt::green);
+    veltrune::test::CapturedLog log;
     d->btnDefaultSeparator->click();
     EXPECT_EQ(prompt.texts(ScriptedPrompt::Kind::Error),
               QStringList{"ERROR - Error while copyting file of picture file not recognized"});
+    EXPECT_EQ(log.containing(QString::fromStdString("settings: cannot write " +
+                                                    (dir / "user" / "iconseparator.bmp").string()))
+                  .size(),
+              1);
 }
 
 TEST_F(SettingsDialog, UseNoImageRemovesThePictureAndUncoversTheText)
