@@ -52,9 +52,8 @@ function(veltrune_install_man_page page)
                    ${CMAKE_BINARY_DIR}/package/man/${page} @ONLY)
     set(compressed ${CMAKE_BINARY_DIR}/package/man/${page}.gz)
     add_custom_command(OUTPUT ${compressed}
-        COMMAND ${VELTRUNE_GZIP} -9nf ${page}
-        DEPENDS ${CMAKE_BINARY_DIR}/package/man/${page}
-        WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/package/man VERBATIM)
+        COMMAND ${VELTRUNE_GZIP} -9nc ${CMAKE_BINARY_DIR}/package/man/${page} > ${compressed}
+        DEPENDS ${CMAKE_BINARY_DIR}/package/man/${page} VERBATIM)
     target_sources(veltrune_man_pages PRIVATE ${compressed})
     install(FILES ${compressed} DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})
 endfunction()

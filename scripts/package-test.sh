@@ -138,9 +138,12 @@ start_ticker() { # <log file>
     cat "$1" >&2
     fail "no bar appeared"
 }
-stop_ticker() {
-    kill "$ticker"
-    wait "$ticker" 2>/dev/null || true
+# Ends the ticker as a session's end does, with SIGTERM; it must still be running and end cleanly.
+stop_ticker() { # <log file>
+    local status=0
+    kill "$ticker" 2>/dev/null || { cat "$1" >&2; fail "the ticker ended by itself"; }
+    wait "$ticker" || status=$?
+    [ "$status" -eq 0 ] || { cat "$1" >&2; fail "the ticker ended with $status on SIGTERM"; }
 }
 # The edge the bar is docked at, once it has settled there.
 bar_edge() {
@@ -158,7 +161,6 @@ bar_edge() {
 
 stamp=$runtime/stamp
 touch "$stamp"
-sleep 1
 step "starting the ticker as $user: $exec_line"
 start_ticker "$runtime/first.log"
 [ "$(bar_edge)" = bottom ] || fail "the bar is not at the shipped default edge, bottom"
@@ -166,7 +168,7 @@ class=$(sed -n 's/^StartupWMClass=//p' "$autostart")
 DISPLAY=$display xprop -id "$bar" WM_CLASS | grep -q "\"$class\"\$" ||
     fail "the bar's WM_CLASS does not match StartupWMClass=$class"
 sleep 5
-stop_ticker
+stop_ticker "$runtime/first.log"
 written=$(find /usr /etc -xdev -newer "$stamp" 2>/dev/null || true)
 [ -z "$written" ] || fail "written under /usr or /etc while the ticker ran: $written"
 [ -d "/home/$user/.local/share/Veltrune Ticker/News" ] || fail "no news cache in the user's home"
@@ -185,7 +187,7 @@ apt_get install "$work/second.deb" >/dev/null || fail "apt-get -y stopped the up
 find /etc/veltrune -name '*.dpkg-*' | grep -q . && fail "the upgrade left dpkg copies in /etc/veltrune"
 start_ticker "$runtime/second.log"
 [ "$(bar_edge)" = top ] || fail "the new shipped default (bar on top) is not in effect"
-stop_ticker
+stop_ticker "$runtime/second.log"
 
 # --- Removed: the entry stays (a conffile) and starts nothing; purged: nothing stays.
 step "removing"
