@@ -59,7 +59,16 @@ for deb in first.deb second.deb; do
 done
 
 # --- From here on the machine changes: undo it whatever happens.
+# The processes started here, ended by their ids at the end (an id leaves the list once its
+# process has been waited for, so that no other process ever gets the signal).
 pids=()
+forget() {
+    local kept=() pid
+    for pid in "${pids[@]}"; do
+        [ "$pid" = "$1" ] || kept+=("$pid")
+    done
+    pids=("${kept[@]}")
+}
 runtime=$(mktemp -d)
 cleanup() {
     for pid in "${pids[@]}"; do
@@ -143,6 +152,7 @@ stop_ticker() { # <log file>
     local status=0
     kill "$ticker" 2>/dev/null || { cat "$1" >&2; fail "the ticker ended by itself"; }
     wait "$ticker" || status=$?
+    forget "$ticker"
     [ "$status" -eq 0 ] || { cat "$1" >&2; fail "the ticker ended with $status on SIGTERM"; }
 }
 # The edge the bar is docked at, once it has settled there.
