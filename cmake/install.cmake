@@ -94,9 +94,11 @@ server cannot be reached.
 
 The package holds the ticker (veltrune), started in every desktop session,
 the authoring program that writes the news items, the link list and the
-colour mode (veltrune-manager), and DriveMapper, which links a shared
-applications folder into the home folder. The programs share nothing but
-files in shared folders.")
+colour mode (veltrune-manager), DriveMapper, which links a shared
+applications folder into the home folder, and two commands for
+administrators and scripts: veltrune-check looks at every news folder as a
+ticker would, and veltrune-post writes a news item. The programs share
+nothing but files in shared folders.")
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
