@@ -1,7 +1,7 @@
 // The ticker's bar window.
 #include "ticker/bar/mainForm.h"
 
-#include "platform/trayHost.h"
+#include "platform/xcb/trayHost.h"
 #include "ticker/dialogs/aboutBox.h"
 #include "ticker/dialogs/criticalNews.h"
 #include "ticker/dialogs/newsProperties.h"
