@@ -40,6 +40,8 @@ public:
     // Where the window was last placed in device pixels.
     std::optional<DockRect> placement(WId window) const;
     void clear() { calls.clear(); }
+    // Drops every window's style, as a window manager drops the hints of a withdrawn window.
+    void forgetStyles() { styles_.clear(); }
 
     std::vector<Call> calls;
     // Strips other docks already hold, as heights from the monitor's top and bottom edges;

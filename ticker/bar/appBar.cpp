@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
 #include <vector>
 
 namespace veltrune::ticker {
@@ -180,10 +181,12 @@ bool TAppBar::event(QEvent* e)
         // which the window manager dropped when the window was withdrawn.
         NativeWindow();
         ApplyStyle(StyleFor(appliedEdge_));
+        restyleWhenExposed_ = true;
         break;
     case QEvent::WinIdChange:
         // Qt replaced the native window: the new one carries none of the hints or the strut.
         if (created_ && !creating_ && internalWinId() != 0) {
+            WatchExposure();
             ApplyStyle(StyleFor(appliedEdge_));
             if (reservation_)
                 dock_.reserveStrip(internalWinId(), reservation_->edge, reservation_->strip);
@@ -209,6 +212,25 @@ bool TAppBar::event(QEvent* e)
     return handled;
 }
 
+// A window manager that is slow to see a withdrawal drops the hints only after the show has set
+// them again, and then takes the window on without them. Once the window is exposed it is
+// managed, and the hints go to the window manager as requests, which it always honours.
+bool TAppBar::eventFilter(QObject* watched, QEvent* e)
+{
+    if (restyleWhenExposed_ && e->type() == QEvent::Expose && watched == windowHandle() &&
+        windowHandle()->isExposed()) {
+        restyleWhenExposed_ = true;
+        ApplyStyle(StyleFor(appliedEdge_));
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+void TAppBar::WatchExposure()
+{
+    if (QWindow* window = windowHandle())
+        window->installEventFilter(this);
+}
+
 WId TAppBar::NativeWindow()
 {
     if (!created_) {
@@ -216,6 +238,7 @@ WId TAppBar::NativeWindow()
         creating_ = true;
         winId();
         creating_ = false;
+        WatchExposure();
         WMCreate();
     }
     return internalWinId();

@@ -72,6 +72,7 @@ public:
 
 protected:
     bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
     // The native window is created: the float corner, the first docking, and a posted size-move
     // that adopts the window's height.
@@ -107,6 +108,8 @@ private:
 
     // The native window, created and docked (WMCreate) on first need.
     WId NativeWindow();
+    // Exposure of the native window reaches eventFilter().
+    void WatchExposure();
     DockWindowStyle StyleFor(TAppBarEdge edge) const;
     void ApplyStyle(const DockWindowStyle& style);
     void Reserve(TAppBarEdge edge, const DockRect& strip);
@@ -117,6 +120,8 @@ private:
     TAppBarEdge proposedEdge_ = abeUnknown;
     bool created_ = false;
     bool creating_ = false;
+    // Shown, and not yet exposed since.
+    bool restyleWhenExposed_ = false;
     std::optional<DockWindowStyle> style_;
     // The strip reserved now, reserved again when Qt replaces the native window.
     std::optional<Reservation> reservation_;

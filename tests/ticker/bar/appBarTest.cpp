@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QScreen>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace veltrune::ticker {
@@ -301,6 +302,17 @@ TEST_F(AppBarTest, ShowingAnUndockedBarSetsItsStyleBeforeItIsMapped)
 {
     bar->show();
     EXPECT_TRUE(dock.lastStyle(window()));
+    bar->hide();
+}
+
+// A window manager that sees a withdrawal late drops the hints a show has just set.
+TEST_F(AppBarTest, TheStyleGoesAgainOnceTheShownWindowIsExposed)
+{
+    bar->SetEdge(abeBottom);
+    bar->show();
+    dock.forgetStyles();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(bar.get()));
+    EXPECT_EQ(dock.lastStyle(window()), (DockWindowStyle{true, true, false}));
     bar->hide();
 }
 
