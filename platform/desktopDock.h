@@ -44,7 +44,7 @@ struct DockWindowStyle
     friend bool operator==(const DockWindowStyle&, const DockWindowStyle&) = default;
 };
 
-// Every operation takes the bar's native window and does nothing for window 0.
+// Every operation takes the bar's native window; those that change it do nothing for window 0.
 class DesktopDock
 {
 public:

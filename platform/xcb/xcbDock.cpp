@@ -60,18 +60,19 @@ XcbDesktopDock::XcbDesktopDock(xcb_connection_t* connection, int screen)
     const char motif[] = "_MOTIF_WM_HINTS";
     const xcb_intern_atom_cookie_t motifCookie =
         xcb_intern_atom(connection, 0, sizeof motif - 1, motif);
-    ready_ = xcb_ewmh_init_atoms_replies(&ewmh_, cookies, nullptr) != 0;
+    // A failure frees what the atoms took.
+    interned_ = xcb_ewmh_init_atoms_replies(&ewmh_, cookies, nullptr) != 0;
     const XcbReply<xcb_intern_atom_reply_t> motifAtom(
         xcb_intern_atom_reply(connection, motifCookie, nullptr));
     if (motifAtom)
         motifHints_ = motifAtom->atom;
     screen_ = screen >= 0 && screen < ewmh_.nb_screens ? screen : 0;
-    ready_ = ready_ && ewmh_.nb_screens > 0;
 }
 
 XcbDesktopDock::~XcbDesktopDock()
 {
-    xcb_ewmh_connection_wipe(&ewmh_);
+    if (interned_)
+        xcb_ewmh_connection_wipe(&ewmh_);
 }
 
 // Struts count from the edges of this root.

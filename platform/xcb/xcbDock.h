@@ -24,7 +24,7 @@ public:
     XcbDesktopDock(const XcbDesktopDock&) = delete;
     XcbDesktopDock& operator=(const XcbDesktopDock&) = delete;
 
-    bool ready() const { return ready_; }
+    bool ready() const { return interned_ && ewmh_.nb_screens > 0; }
 
     DockRect roomFor(WId window, DockEdge edge, const DockRect& monitor) override;
     DockRect workArea(const DockRect& monitor) override;
@@ -44,7 +44,7 @@ private:
 
     xcb_ewmh_connection_t ewmh_{};
     int screen_ = 0;
-    bool ready_ = false;
+    bool interned_ = false;
     xcb_atom_t motifHints_ = XCB_ATOM_NONE;
 };
 
