@@ -10,6 +10,7 @@ packages=(
     fonts-dejavu-core
     xvfb xauth openbox trayer xterm xdotool x11-utils x11-xserver-utils wmctrl imagemagick sox
     mutter kwin-wayland xwayland qt6-wayland dbus-daemon
+    man-db
 )
 
 missing=()
