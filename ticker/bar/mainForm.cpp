@@ -2,7 +2,7 @@
 #include "ticker/bar/mainForm.h"
 
 #include "common/version.h"
-#include "platform/trayHost.h"
+#include "platform/xcb/trayHost.h"
 #include "ticker/dialogs/aboutBox.h"
 #include "ticker/dialogs/criticalNews.h"
 #include "ticker/dialogs/newsProperties.h"
