@@ -1,7 +1,7 @@
 // Strut arithmetic for docked bars: what a bar reserves, and what others leave for a new one.
 #pragma once
 
-#include "platform/appBarShell.h"
+#include "platform/desktopDock.h"
 
 #include <QSize>
 #include <array>
@@ -33,15 +33,15 @@ enum StrutValue
 using StrutPartial = std::array<std::uint32_t, StrutValueCount>;
 
 // The partial strut that reserves `rc` at `edge` on a root window of `root` size; all zero for
-// Float and Unknown.
-StrutPartial StrutForBar(AppBarShellEdge edge, const AppBarRect& rc, QSize root);
+// an empty rectangle.
+StrutPartial StrutForBar(DockEdge edge, const DockRect& rc, QSize root);
 
 // A legacy _NET_WM_STRUT (four widths) reserves its band along the whole root edge.
 StrutPartial StrutFromLegacy(const std::array<std::uint32_t, 4>& strut, QSize root);
 
 // `monitor` shrunk along `edge` by the bands that `others` reserve over that monitor at the
 // same edge. Bands at other edges are ignored: a bar keeps the monitor's full length.
-AppBarRect RoomLeftBy(const AppBarRect& monitor, AppBarShellEdge edge,
-                      const std::vector<StrutPartial>& others, QSize root);
+DockRect RoomLeftBy(const DockRect& monitor, DockEdge edge, const std::vector<StrutPartial>& others,
+                    QSize root);
 
 } // namespace veltrune

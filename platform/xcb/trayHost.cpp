@@ -1,25 +1,15 @@
 // The system tray host watch.
-#include "platform/trayHost.h"
+#include "platform/xcb/trayHost.h"
+
+#include "platform/logging.h"
+#include "platform/xcb/xcbReply.h"
 
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QSocketNotifier>
-#include <cstdlib>
-#include <memory>
-#include <xcb/xcb.h>
 #include <xcb/xfixes.h>
 
 namespace veltrune {
-
-namespace {
-
-struct FreeDeleter
-{
-    void operator()(void* p) const { std::free(p); }
-};
-template <typename T> using Reply = std::unique_ptr<T, FreeDeleter>;
-
-} // namespace
 
 TrayHostWatch::TrayHostWatch(QObject* parent) : QObject(parent)
 {
@@ -48,9 +38,11 @@ void TrayHostWatch::Connect()
     }
     const xcb_query_extension_reply_t* xfixes = xcb_get_extension_data(connection_, &xcb_xfixes_id);
     // XFixes answers nothing before a client has told it which version it speaks.
-    Reply<xcb_xfixes_query_version_reply_t> version(xcb_xfixes_query_version_reply(
+    XcbReply<xcb_xfixes_query_version_reply_t> version(xcb_xfixes_query_version_reply(
         connection_, xcb_xfixes_query_version(connection_, 1, 0), nullptr));
     if (!xfixes || !xfixes->present || !version) {
+        qCWarning(lcDocking) << "the X server has no XFixes extension: a tray that starts after "
+                                "the ticker goes unnoticed";
         Disconnect();
         return;
     }
@@ -63,7 +55,7 @@ void TrayHostWatch::Connect()
 
     // The system tray protocol: the host of screen N owns the selection _NET_SYSTEM_TRAY_SN.
     const QByteArray name = "_NET_SYSTEM_TRAY_S" + QByteArray::number(screenNumber);
-    Reply<xcb_intern_atom_reply_t> atom(xcb_intern_atom_reply(
+    XcbReply<xcb_intern_atom_reply_t> atom(xcb_intern_atom_reply(
         connection_,
         xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(name.size()), name.constData()),
         nullptr));
@@ -78,7 +70,7 @@ void TrayHostWatch::Connect()
                                       XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
                                           XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
                                           XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
-    Reply<xcb_get_selection_owner_reply_t> owner(xcb_get_selection_owner_reply(
+    XcbReply<xcb_get_selection_owner_reply_t> owner(xcb_get_selection_owner_reply(
         connection_, xcb_get_selection_owner(connection_, selection_), nullptr));
     owner_ = owner ? owner->owner : 0;
 
@@ -108,7 +100,7 @@ void TrayHostWatch::ReadEvents()
     if (!connection_)
         return;
     while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
-        const Reply<xcb_generic_event_t> held(event);
+        const XcbReply<xcb_generic_event_t> held(event);
         if ((event->response_type & 0x7F) != selectionNotify_)
             continue;
         const auto* notify = reinterpret_cast<const xcb_xfixes_selection_notify_event_t*>(event);

@@ -1,7 +1,7 @@
-// Strut arithmetic, message dispatch and the choice of the desktop-toolbar shell.
-#include "platform/appBarShell.h"
-#include "platform/appBarShellStruts.h"
-#include "tests/support/fakeAppBarShell.h"
+// Strut arithmetic and the choice of the dock.
+#include "platform/desktopDock.h"
+#include "platform/dockStruts.h"
+#include "tests/support/fakeDesktopDock.h"
 #include "tests/support/testDoubles.h"
 
 #include <QGuiApplication>
@@ -13,8 +13,8 @@ namespace {
 const QSize OneMonitorRoot(1920, 1080);
 // 1920x1080 at the left and 1280x1024 at the right, on one root window.
 const QSize TwoMonitorRoot(3200, 1080);
-const AppBarRect LeftMonitor{0, 0, 1920, 1080};
-const AppBarRect RightMonitor{1920, 0, 3200, 1024};
+const DockRect LeftMonitor{0, 0, 1920, 1080};
+const DockRect RightMonitor{1920, 0, 3200, 1024};
 
 StrutPartial Strut(std::initializer_list<std::pair<StrutValue, std::uint32_t>> values)
 {
@@ -27,8 +27,8 @@ StrutPartial Strut(std::initializer_list<std::pair<StrutValue, std::uint32_t>> v
 struct StrutCase
 {
     const char* name;
-    AppBarShellEdge edge;
-    AppBarRect rc;
+    DockEdge edge;
+    DockRect rc;
     QSize root;
     StrutPartial expected;
 };
@@ -47,49 +47,39 @@ INSTANTIATE_TEST_SUITE_P(
     Bars, StrutForBarTest,
     testing::Values(
         StrutCase{"TopOfScreen",
-                  AppBarShellEdge::Top,
+                  DockEdge::Top,
                   {0, 0, 1920, 24},
                   OneMonitorRoot,
                   Strut({{StrutTop, 24}, {StrutTopStartX, 0}, {StrutTopEndX, 1919}})},
         StrutCase{"BelowATopPanel",
-                  AppBarShellEdge::Top,
+                  DockEdge::Top,
                   {0, 30, 1920, 54},
                   OneMonitorRoot,
                   Strut({{StrutTop, 54}, {StrutTopStartX, 0}, {StrutTopEndX, 1919}})},
         StrutCase{"BottomOfScreen",
-                  AppBarShellEdge::Bottom,
+                  DockEdge::Bottom,
                   {0, 1056, 1920, 1080},
                   OneMonitorRoot,
                   Strut({{StrutBottom, 24}, {StrutBottomStartX, 0}, {StrutBottomEndX, 1919}})},
         // The right monitor is shorter than the root: its bottom bar reserves from the root's
         // bottom edge up to the bar's top.
         StrutCase{"BottomOfShorterRightMonitor",
-                  AppBarShellEdge::Bottom,
+                  DockEdge::Bottom,
                   {1920, 1000, 3200, 1024},
                   TwoMonitorRoot,
                   Strut({{StrutBottom, 80}, {StrutBottomStartX, 1920}, {StrutBottomEndX, 3199}})},
         StrutCase{"LeftEdge",
-                  AppBarShellEdge::Left,
+                  DockEdge::Left,
                   {0, 0, 50, 1080},
                   OneMonitorRoot,
                   Strut({{StrutLeft, 50}, {StrutLeftStartY, 0}, {StrutLeftEndY, 1079}})},
         StrutCase{"RightEdge",
-                  AppBarShellEdge::Right,
+                  DockEdge::Right,
                   {1870, 0, 1920, 1080},
                   OneMonitorRoot,
                   Strut({{StrutRight, 50}, {StrutRightStartY, 0}, {StrutRightEndY, 1079}})},
-        StrutCase{"FloatReservesNothing",
-                  AppBarShellEdge::Float,
-                  {0, 0, 1920, 24},
-                  OneMonitorRoot,
-                  StrutPartial{}},
-        StrutCase{"UnknownReservesNothing",
-                  AppBarShellEdge::Unknown,
-                  {0, 0, 1920, 24},
-                  OneMonitorRoot,
-                  StrutPartial{}},
         StrutCase{"EmptyRectangleReservesNothing",
-                  AppBarShellEdge::Bottom,
+                  DockEdge::Bottom,
                   {0, 1080, 1920, 1080},
                   OneMonitorRoot,
                   StrutPartial{}}),
@@ -98,11 +88,11 @@ INSTANTIATE_TEST_SUITE_P(
 struct RoomCase
 {
     const char* name;
-    AppBarRect monitor;
-    AppBarShellEdge edge;
+    DockRect monitor;
+    DockEdge edge;
     std::vector<StrutPartial> others;
     QSize root;
-    AppBarRect expected;
+    DockRect expected;
 };
 
 class RoomLeftByTest : public testing::TestWithParam<RoomCase>
@@ -121,98 +111,75 @@ const StrutPartial BottomPanel30 =
 INSTANTIATE_TEST_SUITE_P(
     Others, RoomLeftByTest,
     testing::Values(
-        RoomCase{"NoOthers", LeftMonitor, AppBarShellEdge::Bottom, {}, OneMonitorRoot, LeftMonitor},
+        RoomCase{"NoOthers", LeftMonitor, DockEdge::Bottom, {}, OneMonitorRoot, LeftMonitor},
         RoomCase{"BottomPanel",
                  LeftMonitor,
-                 AppBarShellEdge::Bottom,
+                 DockEdge::Bottom,
                  {BottomPanel30},
                  OneMonitorRoot,
                  {0, 0, 1920, 1050}},
         RoomCase{"BottomPanelLeavesTheTopAlone",
                  LeftMonitor,
-                 AppBarShellEdge::Top,
+                 DockEdge::Top,
                  {BottomPanel30},
                  OneMonitorRoot,
                  LeftMonitor},
         RoomCase{"HighestOfTwoTopPanels",
                  LeftMonitor,
-                 AppBarShellEdge::Top,
+                 DockEdge::Top,
                  {Strut({{StrutTop, 20}, {StrutTopEndX, 1919}}),
                   Strut({{StrutTop, 30}, {StrutTopEndX, 1919}})},
                  OneMonitorRoot,
                  {0, 30, 1920, 1080}},
         RoomCase{"PanelOnTheOtherMonitor",
                  LeftMonitor,
-                 AppBarShellEdge::Bottom,
+                 DockEdge::Bottom,
                  {Strut({{StrutBottom, 80}, {StrutBottomStartX, 1920}, {StrutBottomEndX, 3199}})},
                  TwoMonitorRoot,
                  LeftMonitor},
         RoomCase{"PanelOnTheShorterMonitor",
                  RightMonitor,
-                 AppBarShellEdge::Bottom,
+                 DockEdge::Bottom,
                  {Strut({{StrutBottom, 80}, {StrutBottomStartX, 1920}, {StrutBottomEndX, 3199}})},
                  TwoMonitorRoot,
                  {1920, 0, 3200, 1000}},
         // A band ending at the left monitor's last column does not reach the right one.
         RoomCase{"InclusiveEndStopsAtTheBorder",
                  RightMonitor,
-                 AppBarShellEdge::Bottom,
+                 DockEdge::Bottom,
                  {Strut({{StrutBottom, 80}, {StrutBottomStartX, 0}, {StrutBottomEndX, 1919}})},
                  TwoMonitorRoot,
                  RightMonitor},
         RoomCase{"LegacyStrutSpansTheWholeRoot",
                  RightMonitor,
-                 AppBarShellEdge::Bottom,
+                 DockEdge::Bottom,
                  {StrutFromLegacy({0, 0, 0, 100}, TwoMonitorRoot)},
                  TwoMonitorRoot,
                  {1920, 0, 3200, 980}},
         RoomCase{"BandCoveringTheMonitorLeavesNothing",
                  LeftMonitor,
-                 AppBarShellEdge::Top,
+                 DockEdge::Top,
                  {Strut({{StrutTop, 2000}, {StrutTopEndX, 1919}})},
                  OneMonitorRoot,
                  {0, 1080, 1920, 1080}},
         RoomCase{"LeftPanel",
                  LeftMonitor,
-                 AppBarShellEdge::Left,
+                 DockEdge::Left,
                  {Strut({{StrutLeft, 50}, {StrutLeftEndY, 1079}})},
                  OneMonitorRoot,
                  {50, 0, 1920, 1080}}),
     [](const testing::TestParamInfo<RoomCase>& info) { return info.param.name; });
 
-TEST(SendAppBarMessageTest, EachMessageReachesItsOperationWithTheRecord)
-{
-    FakeAppBarShell shell;
-    const AppBarShellMessage all[] = {AppBarShellMessage::New,
-                                      AppBarShellMessage::QueryPos,
-                                      AppBarShellMessage::SetPos,
-                                      AppBarShellMessage::Activate,
-                                      AppBarShellMessage::WindowPosChanged,
-                                      AppBarShellMessage::Remove};
-    for (AppBarShellMessage message : all) {
-        AppBarData data;
-        data.window = 42;
-        data.edge = AppBarShellEdge::Bottom;
-        data.rc = {0, 0, 1920, 1080};
-        EXPECT_EQ(SendAppBarMessage(shell, message, data), 1u);
-    }
-    ASSERT_EQ(shell.messages(), std::vector<AppBarShellMessage>(std::begin(all), std::end(all)));
-    EXPECT_EQ(shell.calls[2].window, WId(42));
-    EXPECT_EQ(shell.calls[2].edge, AppBarShellEdge::Bottom);
-    EXPECT_FALSE(shell.registered(42));
-    EXPECT_FALSE(shell.reservation(42));
-}
-
-TEST(CurrentAppBarShellTest, OffscreenGetsTheDummyUnlessOneIsInstalled)
+TEST(CurrentDesktopDockTest, OffscreenGetsNoDockUnlessOneIsInstalled)
 {
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("offscreen"));
-    EXPECT_NE(dynamic_cast<DummyAppBarShell*>(&CurrentAppBarShell()), nullptr);
-    FakeAppBarShell fake;
+    EXPECT_NE(dynamic_cast<NoDesktopDock*>(&CurrentDesktopDock()), nullptr);
+    FakeDesktopDock fake;
     {
-        ScopedReplacement<AppBarShell> installed(fake);
-        EXPECT_EQ(&CurrentAppBarShell(), &fake);
+        ScopedReplacement<DesktopDock> installed(fake);
+        EXPECT_EQ(&CurrentDesktopDock(), &fake);
     }
-    EXPECT_NE(dynamic_cast<DummyAppBarShell*>(&CurrentAppBarShell()), nullptr);
+    EXPECT_NE(dynamic_cast<NoDesktopDock*>(&CurrentDesktopDock()), nullptr);
 }
 
 } // namespace
