@@ -3,6 +3,7 @@
 #include "manager/mainForm.h"
 #include "platform/commandLine.h"
 #include "platform/logging.h"
+#include "platform/prompt.h"
 #include "platform/systemPaths.h"
 
 #include <QApplication>
@@ -24,12 +25,14 @@ int main(int argc, char** argv)
     // Ties the window to its desktop entry (veltrune-manager.desktop), for docks and task bars.
     QGuiApplication::setDesktopFileName(QStringLiteral("veltrune-manager"));
 
-    const std::string programFolder = veltrune::ProgramFolder();
-    if (!veltrune::manager::TFormMain::FindServerConfig(programFolder))
+    veltrune::manager::Tdm dm(veltrune::ProgramFolder());
+    const veltrune::SettingsReport loaded = dm.Load();
+    if (!loaded) {
+        veltrune::CurrentPrompt().error(loaded.error);
         return 1;
-    veltrune::manager::Tdm dm(programFolder);
-    if (!dm.Load())
-        return 1;
+    }
+    for (const QString& warning : loaded.warnings)
+        veltrune::CurrentPrompt().warning(warning);
     veltrune::manager::TFormMain form(dm);
     form.show();
     return application.exec();

@@ -49,15 +49,6 @@ QString Text(const std::string& bytes)
 
 } // namespace
 
-bool TFormMain::FindServerConfig(const std::filesystem::path& programFolder)
-{
-    std::error_code error;
-    if (std::filesystem::is_regular_file(programFolder / kServerIniName, error))
-        return true;
-    CurrentPrompt().error(QStringLiteral("ERROR - Cannot find \"configServer.ini\""));
-    return false;
-}
-
 TFormMain::TFormMain(Tdm& dm, QWidget* parent) : QMainWindow(parent), dm_(dm)
 {
     setObjectName(QStringLiteral("FormMain"));
@@ -220,7 +211,7 @@ QPushButton* TFormMain::createButton(const QString& name, const QString& caption
 void TFormMain::initialize()
 {
     clearAllNewsList();
-    workDirs_ = ManagerFolderList(dm_.serverIniFile());
+    workDirs_ = ManagerFolderList(dm_.serverConfig());
     cbWorkDir->clear();
     for (const SlotEntry& entry : workDirs_)
         cbWorkDir->addItem(Text(entry.text));

@@ -1,6 +1,7 @@
 // The ticker program: configuration, the bar and the hidden breaking news window it owns.
 #include "platform/commandLine.h"
 #include "platform/logging.h"
+#include "platform/prompt.h"
 #include "platform/systemPaths.h"
 #include "platform/terminationSignals.h"
 #include "ticker/bar/mainForm.h"
@@ -46,8 +47,13 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
 
     veltrune::ticker::Tdm dm(veltrune::ProgramFolder());
-    if (!dm.LoadConfiguration())
+    const veltrune::SettingsReport loaded = dm.LoadConfiguration();
+    if (!loaded) {
+        veltrune::CurrentPrompt().error(loaded.error);
         return 1;
+    }
+    for (const QString& warning : loaded.warnings)
+        veltrune::CurrentPrompt().warning(warning);
 
     veltrune::ticker::TFormMain bar(dm);
     bar.SetCriticalNewsWindow(std::make_unique<veltrune::ticker::TFormCriticalNews>(dm));

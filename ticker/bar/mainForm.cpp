@@ -259,7 +259,7 @@ void TFormMain::RepaintBitmap()
         WMExitSizeMove();
     }
     strip_.LoadSeparator(dm_.config);
-    strip_.Compose(collection_.TakeRows(), dm_.config, dm_.config.backcolorMode, width());
+    strip_.Compose(collection_.TakeRows(), dm_.config, collection_.colourMode(), width());
     painter_.Forget();
     ++composition_;
 }

@@ -3,9 +3,9 @@
 #pragma once
 
 #include "common/serverConfig.h"
-#include "ticker/settings/dataModule.h"
 #include "ticker/collection/folderSync.h"
 #include "ticker/news/newsRow.h"
+#include "ticker/settings/dataModule.h"
 
 #include <chrono>
 #include <cstdint>
@@ -115,6 +115,9 @@ public:
     const std::vector<NewsRow>& rows() const { return rows_; }
     // Hands the rows over, leaving none.
     std::vector<NewsRow> TakeRows() { return std::exchange(rows_, {}); }
+    // The colour mode of backcolor.ini as the latest collection that could read it found it; 0
+    // before any has.
+    int colourMode() const { return colourMode_; }
 
     // Sum of the numeric file stems of the current priority-1 items, now and at the last change.
     double priorityOneSum = 0;
@@ -180,6 +183,7 @@ private:
     bool priorityOneAnnounced_ = false;
     CacheSyncStatistics syncStatistics_;
     std::vector<NewsRow> rows_;
+    int colourMode_ = 0;
     // Kept by the collecting thread from one collection to the next: the display names whose
     // cache could not be updated at their latest synchronisation, the dates of every pop-up
     // item announced since start-up, and what each cache subfolder's last complete

@@ -200,11 +200,12 @@ void AddConfigurationFindings(CheckReport& report, const std::string& path,
         return finish(QStringLiteral("none"));
     }
     if (const std::optional<Trouble> trouble = Reachability(inspection, context)) {
-        // A ticker reads backcolor.ini while it starts: one that starts now waits for it.
+        // Tickers start without it; their collections give it one time limit each.
         const bool hung = !inspection;
         report.Add({hung ? Level::Error : Level::Warning, trouble->code, subject, path,
                     trouble->message +
-                        (hung ? QStringLiteral("; tickers that start now wait for it")
+                        (hung ? QStringLiteral("; tickers go without its links and colour mode "
+                                               "until it answers")
                               : QStringLiteral("; tickers have no links and use colour mode "
                                                "0, and editors cannot change them"))});
         return finish(trouble->state);

@@ -135,9 +135,8 @@ CheckRun RunCheck(const fs::path& programFolder, const CheckOptions& options)
                     "hung",
                     QStringLiteral("settings"),
                     {},
-                    QStringLiteral("not read within %1 s: the configuration folder's server "
-                                   "(backcolor.ini) does not answer, and tickers that start now "
-                                   "wait for it")
+                    QStringLiteral("not read within %1 s: the folder of a settings file does "
+                                   "not answer, and tickers that start now wait for it")
                         .arg(kSettingsTimeLimitSeconds)});
         run.abandonedWork = true;
         return run;

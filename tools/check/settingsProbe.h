@@ -1,5 +1,5 @@
 // The settings as the ticker loads them, read through its own data module, with what it would
-// have told the user collected instead of shown.
+// have told the user.
 #pragma once
 
 #include "common/serverConfig.h"
@@ -26,12 +26,12 @@ struct TickerSettings
         bool error = false; // an error box, else a warning
         QString text;
     };
-    // What the ticker would have shown in message boxes while loading.
+    // What the ticker would have shown in message boxes at start-up.
     std::vector<Message> messages;
 };
 
-// Loads the settings of the ticker in `programFolder` as it does at start-up. Reads the
-// configuration folder (backcolor.ini), so it may wait on that folder's server.
+// Loads the settings of the ticker in `programFolder` as it does at start-up: the shipped files
+// there under the administrator's and the user's. Reads nothing from a share.
 TickerSettings LoadTickerSettings(const std::filesystem::path& programFolder);
 
 } // namespace veltrune::check

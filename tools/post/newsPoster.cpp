@@ -1,6 +1,7 @@
 // Posting one news item from a script.
 #include "tools/post/newsPoster.h"
 
+#include "common/serverConfig.h"
 #include "manager/newsWriter.h"
 #include "platform/systemPaths.h"
 #include "platform/textCodec.h"
@@ -134,12 +135,16 @@ int RunPost(const QStringList& arguments, const fs::path& programFolder, std::is
     if (text.isEmpty())
         return Fail(kBadInput, QStringLiteral("the message is empty"));
 
-    // The manager's configServer.ini, and the code page it writes typed text in.
-    const fs::path serverIni = programFolder / kServerIniName;
-    std::error_code error;
-    if (!fs::is_regular_file(serverIni, error)) {
-        return Fail(kNoSettings, QStringLiteral("cannot find %1").arg(Text(serverIni.string())));
+    // The manager's configServer.ini (the administrator's over the shipped one), and the code
+    // page it writes typed text in.
+    const IniLayers serverIni = ReadServerConfig(programFolder, GetAdminSettingsFolder());
+    if (!serverIni.AnyRead()) {
+        QStringList places;
+        for (const LayerFile& looked : serverIni.Files())
+            places << Text(looked.file.string());
+        return Fail(kNoSettings, QStringLiteral("cannot find %1").arg(places.join(" or ")));
     }
+    std::error_code error;
     const TextSettingsRead textSettings = ReadTextSettings(serverIni);
     SetTextSettings(textSettings.settings);
     if (!textSettings.problem.isEmpty())

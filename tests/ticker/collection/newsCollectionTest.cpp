@@ -1,10 +1,10 @@
 // The collection step on real folders: cache synchronisation, current items, ordering,
 // priority-1 announcement and pop-up items.
+#include "ticker/collection/newsCollection.h"
 #include "common/newsItem.h"
 #include "platform/beeper.h"
 #include "tests/support/newsFixture.h"
 #include "tests/support/testSupport.h"
-#include "ticker/collection/newsCollection.h"
 
 #include <algorithm>
 #include <chrono>
@@ -284,13 +284,13 @@ TEST(NewsCollection, ColourModeIsReadAtEveryCollectionAndStored)
     Network net;
     net.dm.config.backcolorFile = (net.root / "backcolor.ini").string();
     net.news.FetchNews();
-    EXPECT_EQ(net.dm.config.backcolorMode, 0); // no backcolor.ini
+    EXPECT_EQ(net.news.colourMode(), 0); // no backcolor.ini
     net.root.write("backcolor.ini", "[settings]\r\nbackcolor=3\r\n");
     net.news.FetchNews();
-    EXPECT_EQ(net.dm.config.backcolorMode, 3);
+    EXPECT_EQ(net.news.colourMode(), 3);
     net.root.write("backcolor.ini", "[settings]\r\nbackcolor=2.5\r\n");
     net.news.FetchNews();
-    EXPECT_EQ(net.dm.config.backcolorMode, 0);
+    EXPECT_EQ(net.news.colourMode(), 0);
 }
 
 // Names that are no folder name of their own get a safe one inside the cache and show their

@@ -86,9 +86,9 @@ TEST_F(CheckProgramTest, TellsAMistypedFolderFromAHungOneAndAHealthyOne)
     share.unblock();
 }
 
-// The ticker reads backcolor.ini while it loads its settings: a configuration folder on a hung
-// share holds the settings up, for one time limit.
-TEST_F(CheckProgramTest, SettingsHeldUpByAHungConfigurationFolderAreReported)
+// The ticker reads nothing from the configuration folder while it loads its settings: a hung one
+// holds up neither the settings nor the check, which reports the folder itself.
+TEST_F(CheckProgramTest, AHungConfigurationFolderHoldsUpNeitherTheSettingsNorTheCheck)
 {
     network.AddNewsFolder("Office");
     fs::create_directories(share.backing() / "config");
@@ -96,8 +96,10 @@ TEST_F(CheckProgramTest, SettingsHeldUpByAHungConfigurationFolderAreReported)
     share.block();
     const ToolRun run = RunTool(tool, {});
     ASSERT_TRUE(run.finished);
-    EXPECT_TRUE(run.out.startsWith(
-        QStringLiteral("error: settings: not read within %1 s").arg(kSettingsTimeLimitSeconds)))
+    EXPECT_TRUE(run.out.startsWith(QStringLiteral("ok: settings: "))) << run.out.toStdString();
+    const QString config = QString::fromStdString((share.mountPoint() / "config").string());
+    EXPECT_TRUE(
+        run.out.contains("error: configuration folder (" + config + "): no answer within 1 s"))
         << run.out.toStdString();
     EXPECT_EQ(run.exitCode, kNewsInTheWay);
     share.unblock();
