@@ -18,19 +18,18 @@ TFormEditNews::TFormEditNews(TFormMain& main, int row)
                  QStringLiteral("&Update"), QStringLiteral("Pop-up Window"))
 {
     setObjectName(QStringLiteral("FormEditNews"));
-    const NewsList& list = main.newsList();
-    const auto r = static_cast<std::size_t>(row);
-    fileName_ = list.fileNames[r];
+    const NewsEntry& entry = main.newsList().entry(row);
+    fileName_ = entry.fileName;
 
     // A stored date that is not a valid date leaves its pickers at the current moment.
     const LocalDateTime now = CurrentClock().now();
-    SetShow(ParseCompactTimestamp(list.showDates[r]).value_or(now));
-    SetExpiry(ParseLongTimestamp(list.expiredDates[r]).value_or(now));
+    SetShow(ParseCompactTimestamp(entry.showDate).value_or(now));
+    SetExpiry(ParseLongTimestamp(entry.expiredDate).value_or(now));
 
-    ShowStored(list.submitters[r], list.messages[r], list.links[r]);
-    const std::optional<std::int32_t> priority = ParseWholeNumber(list.priorities[r]);
+    ShowStored(entry.submitter, entry.message, entry.link);
+    const std::optional<std::int32_t> priority = ParseWholeNumber(entry.priority);
     cbPriority->setCurrentIndex(priority && *priority >= 1 && *priority <= 5 ? *priority - 1 : -1);
-    cbPopup->setChecked(list.popups[r] == "yes");
+    cbPopup->setChecked(entry.popup == "yes");
 }
 
 void TFormEditNews::btnSaveClick()

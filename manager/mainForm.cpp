@@ -23,6 +23,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,14 +31,14 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace veltrune::manager {
 
 namespace {
 
-constexpr int kColumns = 5;
+constexpr int kColumns = NewsListModel::kColumns;
 constexpr std::array<int, kColumns> kInitialColumnWidths = {176, 58, 129, 175, 67};
 constexpr int kButtonSize = 58;
 
@@ -129,8 +130,9 @@ QWidget* TFormMain::createListPanel()
     title->setContentsMargins(4, 2, 4, 2);
     layout->addWidget(title);
 
-    sgNewsList = new QTableWidget(0, kColumns, panel);
+    sgNewsList = new QTableView(panel);
     sgNewsList->setObjectName(QStringLiteral("sgNewsList"));
+    sgNewsList->setModel(&newsModel_);
     sgNewsList->setSelectionBehavior(QAbstractItemView::SelectRows);
     sgNewsList->setSelectionMode(QAbstractItemView::ContiguousSelection);
     sgNewsList->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -143,9 +145,10 @@ QWidget* TFormMain::createListPanel()
         sgNewsList->setColumnWidth(column, kInitialColumnWidths[column]);
     sgNewsList->installEventFilter(this);
     sgNewsList->viewport()->installEventFilter(this);
-    connect(sgNewsList, &QTableWidget::cellClicked, this, [this] { sgNewsListClick(); });
-    connect(sgNewsList, &QTableWidget::currentCellChanged, this, [this] { sgNewsListClick(); });
-    connect(sgNewsList, &QTableWidget::cellDoubleClicked, this, [this] { OpenEditor(); });
+    connect(sgNewsList, &QTableView::clicked, this, [this] { sgNewsListClick(); });
+    connect(sgNewsList->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this] { sgNewsListClick(); });
+    connect(sgNewsList, &QTableView::doubleClicked, this, [this] { OpenEditor(); });
     layout->addWidget(sgNewsList, 1);
     return panel;
 }
@@ -253,24 +256,10 @@ void TFormMain::FileSearch(const std::filesystem::path& folder)
 void TFormMain::FetchNewsListToGrid()
 {
     news_.putTitles();
-    const std::array<const std::vector<std::string>*, kColumns> columns = {
-        &news_.submitDates, &news_.priorities, &news_.submitters, &news_.expiredDates,
-        &news_.popups};
     // Entry 0 is the title row, which the grid keeps fixed in its header; grid row r - 1 shows
     // entry r.
-    QStringList titles;
-    for (const auto* column : columns)
-        titles << Text(column->front());
-    sgNewsList->setHorizontalHeaderLabels(titles);
     sgNewsList->clearSelection();
-    sgNewsList->setRowCount(news_.itemCount());
-    for (int row = 1; row < news_.count(); ++row) {
-        for (int column = 0; column < kColumns; ++column) {
-            auto* cell = new QTableWidgetItem(
-                Text((*columns[static_cast<std::size_t>(column)])[static_cast<std::size_t>(row)]));
-            sgNewsList->setItem(row - 1, column, cell);
-        }
-    }
+    newsModel_.Refresh();
     if (news_.itemCount() > 0)
         selectRows(1);
 }
@@ -287,7 +276,7 @@ void TFormMain::clearAllNewsList()
 
 int TFormMain::currentRow() const
 {
-    const int row = sgNewsList->currentRow();
+    const int row = sgNewsList->currentIndex().row();
     return (row >= 0 && row < news_.itemCount()) ? row + 1 : 0;
 }
 
@@ -296,10 +285,11 @@ void TFormMain::selectRows(int row, int lastRow)
     if (row < 1 || row > news_.itemCount())
         return;
     lastRow = std::clamp(lastRow, row, news_.itemCount());
-    sgNewsList->clearSelection();
-    sgNewsList->setCurrentCell(row - 1, 0);
-    sgNewsList->setRangeSelected(QTableWidgetSelectionRange(row - 1, 0, lastRow - 1, kColumns - 1),
-                                 true);
+    QItemSelectionModel* selection = sgNewsList->selectionModel();
+    selection->setCurrentIndex(newsModel_.index(row - 1, 0), QItemSelectionModel::NoUpdate);
+    selection->select(
+        QItemSelection(newsModel_.index(row - 1, 0), newsModel_.index(lastRow - 1, kColumns - 1)),
+        QItemSelectionModel::ClearAndSelect);
 }
 
 void TFormMain::sgNewsListClick()
@@ -309,8 +299,8 @@ void TFormMain::sgNewsListClick()
     const int row = currentRow();
     if (row == 0)
         return;
-    edNews->setPlainText(Text(news_.messages[static_cast<std::size_t>(row)]));
-    edLink->setText(Text(news_.links[static_cast<std::size_t>(row)]));
+    edNews->setPlainText(Text(news_.entry(row).message));
+    edLink->setText(Text(news_.entry(row).link));
     edLink->setCursorPosition(0);
 }
 
@@ -348,12 +338,16 @@ void TFormMain::btnDeleteNewsClick()
     }
     if (!CurrentPrompt().warningYesNo(QStringLiteral("Are you sure to delete selected news ?")))
         return;
-    const QList<QTableWidgetSelectionRange> ranges = sgNewsList->selectedRanges();
+    // The grid selects one range of whole rows.
     int first = currentRow();
     int last = first;
-    if (!ranges.isEmpty()) {
-        first = ranges.front().topRow() + 1;
-        last = ranges.front().bottomRow() + 1;
+    const QModelIndexList rows = sgNewsList->selectionModel()->selectedRows();
+    if (!rows.isEmpty()) {
+        const auto [top, bottom] =
+            std::minmax_element(rows.begin(), rows.end(),
+                                [](const auto& a, const auto& b) { return a.row() < b.row(); });
+        first = top->row() + 1;
+        last = bottom->row() + 1;
     }
     NewsRemover(getWorkingDir(), news_).DeleteRows(first, last);
     cbWorkDirChange();

@@ -4,6 +4,7 @@
 
 #include "common/serverConfig.h"
 #include "manager/newsList.h"
+#include "manager/newsListModel.h"
 
 #include <QMainWindow>
 #include <filesystem>
@@ -16,7 +17,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QTableWidget;
+class QTableView;
 
 namespace veltrune::manager {
 
@@ -65,7 +66,7 @@ public:
     void btnAboutClick();
 
     QComboBox* cbWorkDir = nullptr;
-    QTableWidget* sgNewsList = nullptr;
+    QTableView* sgNewsList = nullptr;
     QPlainTextEdit* edNews = nullptr;
     QLineEdit* edLink = nullptr;
     QPushButton* btnAddNews = nullptr;
@@ -93,6 +94,7 @@ private:
 
     Tdm& dm_;
     NewsList news_;
+    NewsListModel newsModel_{news_};
     // The folder slots offered in cbWorkDir, one per entry in entry order: the selection is
     // mapped to its folder here, never read back from the entry's text.
     std::vector<SlotEntry> workDirs_;

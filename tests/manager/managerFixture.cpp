@@ -2,7 +2,7 @@
 #include "tests/manager/managerFixture.h"
 
 #include <QComboBox>
-#include <QTableWidget>
+#include <QTableView>
 
 namespace veltrune::manager::test {
 
@@ -27,7 +27,17 @@ void ManagerTest::Choose(int index)
 
 int ManagerTest::GridRows() const
 {
-    return form->sgNewsList->rowCount();
+    return form->sgNewsList->model()->rowCount();
+}
+
+QString ManagerTest::GridCell(int row, int column) const
+{
+    return form->sgNewsList->model()->index(row, column).data().toString();
+}
+
+QString ManagerTest::GridTitle(int column) const
+{
+    return form->sgNewsList->model()->headerData(column, Qt::Horizontal).toString();
 }
 
 QStringList Boxes(const ScriptedPrompt& prompt)

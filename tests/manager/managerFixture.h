@@ -26,6 +26,9 @@ protected:
     // Selects the cbWorkDir entry `index` (0 is slot 1, 1 is slot 10) and reloads the list.
     void Choose(int index);
     int GridRows() const;
+    // The text the grid shows in a cell, and over a column.
+    QString GridCell(int row, int column) const;
+    QString GridTitle(int column) const;
 
     veltrune::test::TempDir dir;
     veltrune::test::FixedClock clock;

@@ -11,7 +11,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTimeEdit>
 
@@ -113,8 +113,8 @@ TEST_F(NewsEditorTest, SavingANewItemWritesItMarksTheFolderAndReloadsTheList)
     EXPECT_EQ(item.popup, "yes");
     EXPECT_EQ(ReadIniValue(one / "lastupdate.txt", "info", "date", ""), "20260314120000500");
     ASSERT_EQ(GridRows(), 1);
-    EXPECT_EQ(form->newsList().messages[1], "Lunch is served");
-    EXPECT_EQ(form->newsList().links[1], "http://intranet/lunch");
+    EXPECT_EQ(form->newsList().entry(1).message, "Lunch is served");
+    EXPECT_EQ(form->newsList().entry(1).link, "http://intranet/lunch");
 }
 
 TEST_F(NewsEditorTest, SavingAnItemThatHasAlreadyExpiredAsksFirst)
@@ -199,7 +199,7 @@ TEST_F(NewsEditorTest, EditDialogShowsTheRowAndUpdateKeepsTheFileName)
     EXPECT_EQ(ReadPlainMessage(after).value().text, "New text");
     EXPECT_EQ(ReadIniValue(one / "lastupdate.txt", "info", "date", ""), "20260314154500007");
     ASSERT_EQ(GridRows(), 1);
-    EXPECT_EQ(form->sgNewsList->item(0, 0)->text(), QStringLiteral("2026-03-14|15:45:00:007"));
+    EXPECT_EQ(GridCell(0, 0), QStringLiteral("2026-03-14|15:45:00:007"));
 }
 
 TEST_F(NewsEditorTest, UnreadableStoredValuesLeaveFieldsAtNowOrEmpty)
