@@ -11,8 +11,8 @@
 #include "manager/dataModule.h"
 #include "manager/editNews.h"
 #include "manager/linkListForm.h"
-#include "manager/managerHelp.h"
 #include "manager/newsRemover.h"
+#include "platform/helpGuide.h"
 #include "platform/prompt.h"
 #include "platform/textCodec.h"
 
@@ -385,7 +385,8 @@ void TFormMain::btnLinksClick()
 
 void TFormMain::btnHelpClick()
 {
-    ShowHelp(dm_.programFolder());
+    if (!OpenHelpGuide(dm_.programFolder()))
+        CurrentPrompt().error(QStringLiteral("ERROR - Cannot open help file"));
 }
 
 void TFormMain::btnAboutClick()

@@ -205,6 +205,7 @@ TEST_F(MainWindow, HostsTheColourModeAndOpensHelpLinksAndAbout)
         const auto guide = dir.write("guide.htm", "<html></html>");
         form->btnHelp->click();
         EXPECT_EQ(opener.opened(), QStringList{QString::fromStdString(guide.string())});
+        EXPECT_EQ(prompt.texts().size(), 1) << "an opened guide says nothing";
     }
 
     QString caption;

@@ -1,11 +1,12 @@
 // The bar menu: what it shows as it opens, its commands and what they remember.
+#include "ticker/bar/barMenu.h"
 #include "common/iniFile.h"
 #include "platform/linkOpener.h"
 #include "tests/support/scriptedPrompt.h"
 #include "tests/support/testDoubles.h"
+#include "tests/support/windowChecks.h"
 #include "tests/ticker/barFixture.h"
 #include "ticker/dialogs/aboutBox.h"
-#include "ticker/bar/barMenu.h"
 #include "ticker/settings/dataModule.h"
 #include "ticker/strip/scrollEngine.h"
 #include "ticker/strip/updateCycle.h"
@@ -277,6 +278,11 @@ TEST_F(BarMenuTest, AboutBoxIsOpenedAtMostOnce)
         EXPECT_EQ(about.MemoProduct->toPlainText(), "Veltrune Ticker\nVersion 1.3");
         EXPECT_TRUE(about.btnOK->isDefault());
         EXPECT_FALSE(about.imgBanner->pixmap().isNull());
+        about.show();
+        ASSERT_NE(about.lbWarning, nullptr);
+        EXPECT_FALSE(about.lbWarning->text().isEmpty());
+        veltrune::test::ExpectLaidOut(&about, "about");
+        veltrune::test::SaveScreenshot(about, QStringLiteral("ticker-about.png"));
         // A second About while this one is open returns at once instead of opening a box.
         poAboutClick(dm, nullptr);
     }
