@@ -3,6 +3,7 @@
 
 #include "common/numbers.h"
 #include "manager/mainForm.h"
+#include "platform/prompt.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,7 +19,12 @@ TFormEditNews::TFormEditNews(TFormMain& main, int row)
                  QStringLiteral("&Update"), QStringLiteral("Pop-up Window"))
 {
     setObjectName(QStringLiteral("FormEditNews"));
-    const NewsEntry& entry = main.newsList().entry(row);
+    ShowEntry(main.newsList().entry(row));
+}
+
+void TFormEditNews::ShowEntry(const NewsEntry& entry)
+{
+    opened_ = entry;
     fileName_ = entry.fileName;
 
     // A stored date that is not a valid date leaves its pickers at the current moment.
@@ -37,19 +43,52 @@ void TFormEditNews::btnSaveClick()
     if (!ValidateFields() || !ConfirmExpiry(CurrentClock().now(), false))
         return;
     const NewsWriter writer(main_.getWorkingDir());
-    const NewsWriter::Saved saved = writer.Update(fileName_, draft(), CurrentClock().now());
-    // A rewrite that failed leaves the old file whole and the change marker untouched.
-    if (!saved.written) {
-        ShowWriteError();
-        return;
+    const NewsEntry* expected = &opened_;
+    for (;;) {
+        const NewsWriter::Saved saved =
+            writer.Update(fileName_, draft(), CurrentClock().now(), expected);
+        if (!saved.changedByOthers) {
+            // A rewrite that failed leaves the old file whole and the change marker untouched.
+            if (!saved.written) {
+                ShowWriteError();
+                return;
+            }
+            main_.cbWorkDirChange();
+            const bool marked = writer.TouchLastUpdate(saved);
+            const NewsWriter::Check check = writer.ReadBack(saved);
+            if (check == NewsWriter::Check::NotSaved) {
+                ShowWriteError();
+                return;
+            }
+            if (check == NewsWriter::Check::Saved) {
+                if (!marked)
+                    ShowMarkerError();
+                accept();
+                return;
+            }
+        }
+        // Changed before this save, or saved over while it ran: overwritten only when asked.
+        if (!AskToOverwrite())
+            return;
+        expected = nullptr;
     }
+}
+
+bool TFormEditNews::AskToOverwrite()
+{
+    if (CurrentPrompt().warningYesNo(QStringLiteral(
+            "This news was changed by someone else since you opened it.\r\rYes: save your "
+            "version over theirs.\rNo: show the news as it is now (your changes are dropped).")))
+        return true;
     main_.cbWorkDirChange();
-    writer.TouchLastUpdate(saved);
-    if (!writer.Confirm(saved)) {
-        ShowWriteError();
-        return;
+    const int row = main_.newsList().rowOf(fileName_);
+    if (row == 0) {
+        CurrentPrompt().information(QStringLiteral("This news was deleted by someone else."));
+        reject();
+        return false;
     }
-    accept();
+    ShowEntry(main_.newsList().entry(row));
+    return false;
 }
 
 } // namespace veltrune::manager

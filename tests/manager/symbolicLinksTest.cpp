@@ -85,9 +85,16 @@ TEST_F(SymbolicLinksTest, UpdatingAnItemReplacesTheLinkThatTookItsPlace)
     fs::create_symlink(picture, item);
 
     dialog.edMessage->setPlainText(QStringLiteral("New"));
+    // The link is someone else's change to the item: the editor is asked, and says to save.
+    prompt.answers = {true};
     dialog.btnSave->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_TRUE(prompt.messages.isEmpty()) << prompt.texts().join('|').toStdString();
+    ASSERT_EQ(prompt.texts(ScriptedPrompt::Kind::Warning).size(), 1)
+        << prompt.texts().join('|').toStdString();
+    EXPECT_TRUE(prompt.texts(ScriptedPrompt::Kind::Warning)
+                    .front()
+                    .startsWith("This news was changed by someone else since you opened it."));
+    EXPECT_EQ(prompt.messages.size(), 1);
     ExpectRegularFile(item);
     ExpectRegularFile(one / "lastupdate.txt");
     EXPECT_EQ(ReadPlainMessage(LoadNewsItem(item).value()).value().text, "New");
