@@ -1,8 +1,10 @@
 // Saving news items.
 #include "manager/newsWriter.h"
 
+#include "common/fileAccess.h"
 #include "common/iniFile.h"
 #include "common/newsItem.h"
+#include "manager/saveLeftovers.h"
 
 #include <chrono>
 
@@ -144,7 +146,18 @@ NewsWriter::Saved NewsWriter::Write(const std::string& fileName, const NewsDraft
     const std::optional<NewsItem> enciphered = EncipheredNewsItem(std::move(item));
     saved.written = enciphered && (stored ? UpdateNewsItem(folder_ / fileName, *enciphered)
                                           : WriteNewsItem(folder_ / fileName, *enciphered));
+    if (saved.written)
+        RemoveLeftovers(fileName);
     return saved;
+}
+
+void NewsWriter::RemoveLeftovers(const std::string& savedFile) const
+{
+    std::error_code error;
+    const Folder folder = Folder::Open(folder_, error);
+    const Folder::Entry saved = folder.Status(savedFile);
+    if (!error && saved.kind == Folder::Kind::File)
+        RemoveAbandonedTemporaries(folder_, saved.modified);
 }
 
 bool NewsWriter::TouchLastUpdate(const Saved& saved) const

@@ -62,6 +62,9 @@ public:
 
     explicit NewsWriter(std::filesystem::path folder) : folder_(std::move(folder)) {}
 
+    // Both saves below also remove the temporaries that interrupted saves left in the folder
+    // once they are clearly abandoned (RemoveAbandonedTemporaries).
+
     // Writes a new item named by the compact timestamp of `now`; when a file of that name
     // exists already, the next free millisecond names it (and dates it) instead.
     Saved SaveNew(const NewsDraft& draft, LocalDateTime now) const;
@@ -85,6 +88,9 @@ private:
     // Whether the item is no longer the entry the editor opened. A folder that cannot be
     // reached tells nothing about the item: the write that follows fails on its own.
     bool ChangedSince(const NewsEntry& opened, const std::string& fileName) const;
+    // Removes what interrupted saves left in the folder, timed by the server's clock as the
+    // file just saved shows it.
+    void RemoveLeftovers(const std::string& savedFile) const;
     // `stored` is the item as the file holds it before an update; empty for a new item.
     Saved Write(const std::string& fileName, const NewsDraft& draft, LocalDateTime now,
                 int expiryMillisecond, const std::optional<NewsItem>& stored) const;
