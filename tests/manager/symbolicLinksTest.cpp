@@ -110,13 +110,13 @@ TEST_F(SymbolicLinksTest, TheLinkListIsWrittenInPlaceOfALink)
     const LinkListModel model(links);
     ASSERT_TRUE(model.EnsureFile());
     ExpectRegularFile(links);
-    EXPECT_EQ(model.Load(), DefaultLinkList());
+    EXPECT_EQ(model.Load().rows, DefaultLinkList());
 
     fs::remove(links);
     fs::create_symlink(picture, links);
     ASSERT_TRUE(model.Save({{"Intranet", "http://intranet"}}));
     ExpectRegularFile(links);
-    EXPECT_EQ(model.Load(), (std::vector<LinkEntry>{{"Intranet", "http://intranet"}}));
+    EXPECT_EQ(model.Load().rows, (std::vector<LinkEntry>{{"Intranet", "http://intranet"}}));
 
     fs::remove(links);
     fs::create_symlink(bashrc, links);
