@@ -12,7 +12,9 @@
 #include "manager/editNews.h"
 #include "manager/linkListForm.h"
 #include "manager/newsRemover.h"
+#include "manager/workDirList.h"
 #include "platform/helpGuide.h"
+#include "platform/logging.h"
 #include "platform/prompt.h"
 #include "platform/textCodec.h"
 
@@ -58,7 +60,8 @@ bool TFormMain::FindServerConfig(const std::filesystem::path& programFolder)
     return false;
 }
 
-TFormMain::TFormMain(Tdm& dm, QWidget* parent) : QMainWindow(parent), dm_(dm)
+TFormMain::TFormMain(Tdm& dm, QWidget* parent, std::chrono::milliseconds shareTimeLimit)
+    : QMainWindow(parent), dm_(dm), shareTimeLimit_(shareTimeLimit)
 {
     setObjectName(QStringLiteral("FormMain"));
     setWindowTitle(QStringLiteral("Veltrune Ticker News Manager v.1.3"));
@@ -99,7 +102,11 @@ QWidget* TFormMain::createTopRow()
     connect(cbWorkDir, &QComboBox::activated, this, [this] { cbWorkDirChange(); });
     layout->addWidget(workDir, 1);
 
+    workDirs_ = new WorkDirList(*cbWorkDir, shares_, shareTimeLimit_, this);
+
     rgColor = new TBackColorGroup(row);
+    // Nothing to pick until the colour mode has been read.
+    rgColor->setEnabled(false);
     layout->addWidget(rgColor);
 
     btnLinks = createButton(QStringLiteral("btnLinks"), QStringLiteral("Links"),
@@ -221,20 +228,13 @@ QPushButton* TFormMain::createButton(const QString& name, const QString& caption
 void TFormMain::initialize()
 {
     clearAllNewsList();
-    workDirs_ = ManagerFolderList(dm_.serverIniFile());
-    cbWorkDir->clear();
-    for (const SlotEntry& entry : workDirs_)
-        cbWorkDir->addItem(Text(entry.text));
-    cbWorkDir->setCurrentIndex(-1);
+    workDirs_->Load(dm_.serverIniFile());
     FetchNewsListToGrid();
 }
 
 std::string TFormMain::getWorkingDir() const
 {
-    const int index = cbWorkDir->currentIndex();
-    if (index < 0 || index >= static_cast<int>(workDirs_.size()))
-        return {};
-    return workDirs_[static_cast<std::size_t>(index)].path;
+    return workDirs_->SelectedPath();
 }
 
 void TFormMain::cbWorkDirChange()
@@ -396,9 +396,26 @@ void TFormMain::btnAboutClick()
 
 void TFormMain::FormActivate()
 {
-    // Runs again after every dialog closes, so a mode another manager stored shows up.
-    rgColor->LoadColorMode(dm_.configFolder().empty() ? std::filesystem::path()
-                                                      : BackColorFile(dm_.configFolder()));
+    // Runs again after every dialog closes, so a mode another manager stored shows up; not
+    // while an earlier look at the configuration folder still waits for its share.
+    if (dm_.configFolder().empty()) {
+        rgColor->ShowColorMode({}, std::nullopt);
+        return;
+    }
+    const std::filesystem::path file = BackColorFile(dm_.configFolder());
+    shares_.Start(
+        "colour mode",
+        [this, file]() -> ShareCalls::Delivery {
+            const std::optional<int> mode = TBackColorGroup::ReadColorMode(file);
+            return [this, file, mode] { rgColor->ShowColorMode(file, mode); };
+        },
+        shareTimeLimit_,
+        [this, file] {
+            qCWarning(lcManager) << "the configuration folder of"
+                                 << QString::fromStdString(file.string())
+                                 << "does not answer within" << shareTimeLimit_.count() << "ms";
+            rgColor->setEnabled(false);
+        });
 }
 
 bool TFormMain::event(QEvent* event)

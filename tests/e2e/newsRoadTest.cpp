@@ -294,6 +294,7 @@ TEST_F(NewsRoadTest, ItemAddedInTheManagerReachesTheBarAndLeavesItWhenDeleted)
     ASSERT_TRUE(dm.Load());
     veltrune::manager::TFormMain form(dm);
     form.show();
+    ASSERT_TRUE(QTest::qWaitFor([&form] { return !form.waitingForShares(); }));
     ASSERT_EQ(form.cbWorkDir->count(), 1);
     form.cbWorkDir->setCurrentIndex(0);
     emit form.cbWorkDir->activated(0);

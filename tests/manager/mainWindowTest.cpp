@@ -192,6 +192,7 @@ TEST_F(MainWindow, HostsTheColourModeAndOpensHelpLinksAndAbout)
 {
     std::filesystem::create_directory(dir / "config");
     form->FormActivate();
+    WaitForShares();
     EXPECT_EQ(ReadIniValue(dir / "config" / "backcolor.ini", "settings", "backcolor", ""), "0");
     auto* perMessage = form->findChild<QRadioButton*>(QStringLiteral("rgColorItem0"));
     ASSERT_NE(perMessage, nullptr);

@@ -3,6 +3,7 @@
 
 #include <QComboBox>
 #include <QTableView>
+#include <QTest>
 
 namespace veltrune::manager::test {
 
@@ -17,6 +18,12 @@ ManagerTest::ManagerTest() : one(dir / "news one"), ten(dir / "news ten")
     dm = std::make_unique<Tdm>(dir.path().string());
     EXPECT_TRUE(dm->Load());
     form = std::make_unique<TFormMain>(*dm);
+    WaitForShares();
+}
+
+void ManagerTest::WaitForShares()
+{
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !form->waitingForShares(); }));
 }
 
 void ManagerTest::Choose(int index)

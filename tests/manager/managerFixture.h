@@ -23,6 +23,8 @@ class ManagerTest : public testing::Test
 protected:
     ManagerTest();
 
+    // Waits until the window's looks at its folders (and the colour mode) have returned.
+    void WaitForShares();
     // Selects the cbWorkDir entry `index` (0 is slot 1, 1 is slot 10) and reloads the list.
     void Choose(int index);
     int GridRows() const;

@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <QTableView>
+#include <QtCore/qtestsupport_core.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
@@ -140,6 +141,7 @@ TEST_F(DamagedItems, ManagerListsTheGoodOnesAndGoesOnToTheNextFolder)
     manager::Tdm dm(program.path().string());
     ASSERT_TRUE(dm.Load());
     manager::TFormMain form(dm);
+    ASSERT_TRUE(QTest::qWaitFor([&form] { return !form.waitingForShares(); }));
     ASSERT_EQ(form.cbWorkDir->count(), 2);
 
     const auto choose = [&](int index) {
