@@ -7,10 +7,10 @@
 #include "manager/aboutBox.h"
 #include "manager/addNews.h"
 #include "manager/backColor.h"
-#include "manager/columnFit.h"
 #include "manager/dataModule.h"
 #include "manager/editNews.h"
 #include "manager/linkListForm.h"
+#include "manager/newsGrid.h"
 #include "manager/newsRemover.h"
 #include "manager/workDirList.h"
 #include "platform/helpGuide.h"
@@ -24,24 +24,19 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QItemSelectionModel>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
-#include <QTableView>
 #include <QVBoxLayout>
 
 namespace veltrune::manager {
 
 namespace {
 
-constexpr int kColumns = NewsListModel::kColumns;
-constexpr std::array<int, kColumns> kInitialColumnWidths = {176, 58, 129, 175, 67};
 constexpr int kButtonSize = 58;
 
 QString Text(const std::string& bytes)
@@ -137,25 +132,15 @@ QWidget* TFormMain::createListPanel()
     title->setContentsMargins(4, 2, 4, 2);
     layout->addWidget(title);
 
-    sgNewsList = new QTableView(panel);
-    sgNewsList->setObjectName(QStringLiteral("sgNewsList"));
-    sgNewsList->setModel(&newsModel_);
-    sgNewsList->setSelectionBehavior(QAbstractItemView::SelectRows);
-    sgNewsList->setSelectionMode(QAbstractItemView::ContiguousSelection);
-    sgNewsList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    sgNewsList->setWordWrap(false);
-    sgNewsList->verticalHeader()->hide();
-    sgNewsList->verticalHeader()->setDefaultSectionSize(18);
-    sgNewsList->horizontalHeader()->setHighlightSections(false);
-    sgNewsList->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    for (int column = 0; column < kColumns; ++column)
-        sgNewsList->setColumnWidth(column, kInitialColumnWidths[column]);
-    sgNewsList->installEventFilter(this);
-    sgNewsList->viewport()->installEventFilter(this);
+    sgNewsList = new NewsGrid(newsModel_, panel);
     connect(sgNewsList, &QTableView::clicked, this, [this] { sgNewsListClick(); });
     connect(sgNewsList->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { sgNewsListClick(); });
     connect(sgNewsList, &QTableView::doubleClicked, this, [this] { OpenEditor(); });
+    connect(sgNewsList, &NewsGrid::entryChosen, this, [this] {
+        if (currentRow() != 0)
+            OpenEditor();
+    });
     layout->addWidget(sgNewsList, 1);
     return panel;
 }
@@ -276,20 +261,12 @@ void TFormMain::clearAllNewsList()
 
 int TFormMain::currentRow() const
 {
-    const int row = sgNewsList->currentIndex().row();
-    return (row >= 0 && row < news_.itemCount()) ? row + 1 : 0;
+    return sgNewsList->currentEntry();
 }
 
 void TFormMain::selectRows(int row, int lastRow)
 {
-    if (row < 1 || row > news_.itemCount())
-        return;
-    lastRow = std::clamp(lastRow, row, news_.itemCount());
-    QItemSelectionModel* selection = sgNewsList->selectionModel();
-    selection->setCurrentIndex(newsModel_.index(row - 1, 0), QItemSelectionModel::NoUpdate);
-    selection->select(
-        QItemSelection(newsModel_.index(row - 1, 0), newsModel_.index(lastRow - 1, kColumns - 1)),
-        QItemSelectionModel::ClearAndSelect);
+    sgNewsList->selectEntries(row, lastRow);
 }
 
 void TFormMain::sgNewsListClick()
@@ -338,17 +315,7 @@ void TFormMain::btnDeleteNewsClick()
     }
     if (!CurrentPrompt().warningYesNo(QStringLiteral("Are you sure to delete selected news ?")))
         return;
-    // The grid selects one range of whole rows.
-    int first = currentRow();
-    int last = first;
-    const QModelIndexList rows = sgNewsList->selectionModel()->selectedRows();
-    if (!rows.isEmpty()) {
-        const auto [top, bottom] =
-            std::minmax_element(rows.begin(), rows.end(),
-                                [](const auto& a, const auto& b) { return a.row() < b.row(); });
-        first = top->row() + 1;
-        last = bottom->row() + 1;
-    }
+    const auto [first, last] = sgNewsList->selectedEntries();
     NewsRemover(getWorkingDir(), news_).DeleteRows(first, last);
     cbWorkDirChange();
 }
@@ -423,34 +390,6 @@ bool TFormMain::event(QEvent* event)
     if (event->type() == QEvent::WindowActivate)
         FormActivate();
     return QMainWindow::event(event);
-}
-
-bool TFormMain::eventFilter(QObject* watched, QEvent* event)
-{
-    // The grid fills its panel, so the resize of its visible area follows the window's; it
-    // also follows the vertical scroll bar coming and going, which would otherwise push the
-    // last column out of sight.
-    if (watched == sgNewsList->viewport() && event->type() == QEvent::Resize)
-        FormResize();
-    if (watched == sgNewsList && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (currentRow() != 0)
-                OpenEditor();
-            return true;
-        }
-    }
-    return QMainWindow::eventFilter(watched, event);
-}
-
-void TFormMain::FormResize()
-{
-    std::vector<int> widths;
-    for (int column = 0; column < kColumns; ++column)
-        widths.push_back(sgNewsList->columnWidth(column));
-    widths = FitColumnWidths(std::move(widths), sgNewsList->viewport()->width());
-    for (int column = 0; column < kColumns; ++column)
-        sgNewsList->setColumnWidth(column, widths[static_cast<std::size_t>(column)]);
 }
 
 } // namespace veltrune::manager

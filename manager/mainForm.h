@@ -19,10 +19,10 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QTableView;
 
 namespace veltrune::manager {
 
+class NewsGrid;
 class TBackColorGroup;
 class Tdm;
 class WorkDirList;
@@ -76,7 +76,7 @@ public:
     void btnAboutClick();
 
     QComboBox* cbWorkDir = nullptr;
-    QTableView* sgNewsList = nullptr;
+    NewsGrid* sgNewsList = nullptr;
     QPlainTextEdit* edNews = nullptr;
     QLineEdit* edLink = nullptr;
     QPushButton* btnAddNews = nullptr;
@@ -90,15 +90,12 @@ public:
 
 protected:
     bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* createTopRow();
     QWidget* createListPanel();
     QWidget* createBottomRow();
     QPushButton* createButton(const QString& name, const QString& caption, const QString& hint);
-    // Fits the grid's columns to its width.
-    void FormResize();
     // Opens the edit dialog for the current row, or says there is nothing to edit.
     void OpenEditor();
 

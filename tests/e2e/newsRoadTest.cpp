@@ -6,6 +6,7 @@
 #include "manager/dataModule.h"
 #include "manager/mainForm.h"
 #include "manager/newsEditor.h"
+#include "manager/newsGrid.h"
 #include "tests/support/scriptedPrompt.h"
 #include "tests/support/testSupport.h"
 

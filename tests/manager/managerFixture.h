@@ -5,6 +5,7 @@
 #include "common/newsItem.h"
 #include "manager/dataModule.h"
 #include "manager/mainForm.h"
+#include "manager/newsGrid.h"
 #include "tests/support/newsFixture.h"
 #include "tests/support/scriptedPrompt.h"
 #include "tests/support/testSupport.h"

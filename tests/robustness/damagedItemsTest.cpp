@@ -3,6 +3,7 @@
 #include "common/iniFile.h"
 #include "manager/dataModule.h"
 #include "manager/mainForm.h"
+#include "manager/newsGrid.h"
 #include "tests/robustness/newsNetwork.h"
 #include "tests/support/scriptedPrompt.h"
 
