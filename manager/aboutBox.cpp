@@ -1,6 +1,8 @@
 // The manager's about box.
 #include "manager/aboutBox.h"
 
+#include "common/version.h"
+
 // Resources of a static library are only linked in when something names them.
 static void InitManagerExtrasResources()
 {
@@ -19,10 +21,10 @@ AboutBoxContents ManagerAbout()
         .banner = QStringLiteral(":/manager/banner.jpg"),
         .bannerHeight = 154,
         .bannerInset = 2,
+        // The full version of the build, as --version prints it.
         .details =
-            QStringLiteral("Veltrune Ticker Manager\n"
-                           "Version 1.3\n"
-                           "\n"
+            QStringLiteral("Veltrune Ticker Manager\nVersion ") + QLatin1String(kVersion) +
+            QStringLiteral("\n\n"
                            "Writes the news items of the shared news folders, the list of links\n"
                            "and the colour mode that every Veltrune ticker on the network shows."),
         .notice = {},

@@ -4,6 +4,7 @@
 #include "common/numbers.h"
 #include "common/serverConfig.h"
 #include "common/timestamp.h"
+#include "common/version.h"
 #include "manager/aboutBox.h"
 #include "manager/addNews.h"
 #include "manager/backColor.h"
@@ -59,7 +60,8 @@ TFormMain::TFormMain(Tdm& dm, QWidget* parent, std::chrono::milliseconds shareTi
     : QMainWindow(parent), dm_(dm), shareTimeLimit_(shareTimeLimit)
 {
     setObjectName(QStringLiteral("FormMain"));
-    setWindowTitle(QStringLiteral("Veltrune Ticker News Manager v.1.3"));
+    setWindowTitle(QStringLiteral("Veltrune Ticker News Manager v.") +
+                   QLatin1String(kTitleVersion));
     setFont(QFont(QStringLiteral("Verdana"), 8));
 
     auto* central = new QWidget(this);

@@ -1,6 +1,7 @@
 // The ticker's About box.
 #include "ticker/dialogs/aboutBox.h"
 
+#include "common/version.h"
 #include "ticker/settings/dataModule.h"
 
 namespace veltrune::ticker {
@@ -14,7 +15,8 @@ AboutBoxContents TickerAbout()
         .banner = QStringLiteral(":/ticker/banner.png"),
         .bannerHeight = 90,
         .bannerInset = 0,
-        .details = QStringLiteral("Veltrune Ticker\nVersion 1.3"),
+        // The full version of the build, as --version prints it.
+        .details = QStringLiteral("Veltrune Ticker\nVersion ") + QLatin1String(kVersion),
         .notice = TFormAbout::tr(
             "Warning: this computer program is protected by copyright law and international "
             "treaties. Unauthorised reproduction or distribution of this program, or of any "

@@ -1,6 +1,7 @@
 // The bar menu: what it shows as it opens, its commands and what they remember.
 #include "ticker/bar/barMenu.h"
 #include "common/iniFile.h"
+#include "common/version.h"
 #include "platform/linkOpener.h"
 #include "tests/support/scriptedPrompt.h"
 #include "tests/support/testDoubles.h"
@@ -275,7 +276,8 @@ TEST_F(BarMenuTest, AboutBoxIsOpenedAtMostOnce)
         EXPECT_TRUE(dm.aboutOpen);
         EXPECT_EQ(about.windowTitle(), "About");
         EXPECT_EQ(about.size(), QSize(506, 393));
-        EXPECT_EQ(about.MemoProduct->toPlainText(), "Veltrune Ticker\nVersion 1.3");
+        EXPECT_EQ(about.MemoProduct->toPlainText(),
+                  QStringLiteral("Veltrune Ticker\nVersion ") + QLatin1String(kVersion));
         EXPECT_TRUE(about.btnOK->isDefault());
         EXPECT_FALSE(about.imgBanner->pixmap().isNull());
         about.show();
