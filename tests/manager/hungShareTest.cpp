@@ -15,9 +15,7 @@
 #include <QStandardItemModel>
 #include <QTest>
 #include <atomic>
-#include <condition_variable>
 #include <gtest/gtest.h>
-#include <mutex>
 #include <thread>
 
 using namespace veltrune;
@@ -35,8 +33,10 @@ class Watchdog
 public:
     explicit Watchdog(BlockingShare& share)
         : thread_([this, &share] {
-              std::unique_lock lock(mutex_);
-              if (!stop_.wait_for(lock, std::chrono::seconds(30), [this] { return stopped_; })) {
+              const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+              while (!stopped_ && std::chrono::steady_clock::now() < end)
+                  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+              if (!stopped_) {
                   fired = true;
                   share.unblock();
               }
@@ -45,19 +45,13 @@ public:
     }
     ~Watchdog()
     {
-        {
-            const std::lock_guard lock(mutex_);
-            stopped_ = true;
-        }
-        stop_.notify_all();
+        stopped_ = true;
         thread_.join();
     }
     std::atomic<bool> fired{false};
 
 private:
-    std::mutex mutex_;
-    std::condition_variable stop_;
-    bool stopped_ = false;
+    std::atomic<bool> stopped_{false};
     std::thread thread_;
 };
 
