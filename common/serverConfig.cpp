@@ -62,8 +62,7 @@ std::vector<SlotEntry> ManagerFolderList(const IniLayers& d)
     std::vector<SlotEntry> entries;
     for (int n = 1; n <= kNewsFolderSlots; ++n) {
         std::string path = d.Value(kDirectories, SlotKey(n, "Path"));
-        std::error_code error;
-        if (path.empty() || !std::filesystem::is_directory(path, error))
+        if (path.empty())
             continue;
         entries.push_back({n, std::to_string(n) + ". " + d.Value(kDirectories, SlotKey(n, "Name")),
                            std::move(path)});

@@ -30,7 +30,8 @@ struct NewsFolder
 std::vector<NewsFolder> TickerFolderList(const IniLayers& serverConfig);
 std::vector<NewsFolder> TickerFolderList(const std::filesystem::path& serverIni);
 
-// The manager's view: "N. name" for every slot whose folder exists now.
+// The manager's view: "N. name" for every slot with a path. Whether its folder exists is for the
+// manager to find out apart, since asking a share may wait for as long as the share hangs.
 struct SlotEntry
 {
     int slot = 0;

@@ -34,29 +34,6 @@ SettingsReport Tdm::Load()
     return report;
 }
 
-std::string Tdm::ReadIniValue(const std::filesystem::path& file, std::string_view section,
-                              std::string_view key, std::string_view fallback)
-{
-    return veltrune::ReadIniValue(file, section, key, fallback);
-}
-
-bool Tdm::WriteIniValue(const std::filesystem::path& file, std::string_view section,
-                        std::string_view value, std::string_view key)
-{
-    std::error_code error;
-    if (!std::filesystem::exists(std::filesystem::symlink_status(file, error)) &&
-        !CreateEmptyFile(file))
-        return false;
-    return veltrune::WriteIniValue(file, section, value, key);
-}
-
-bool Tdm::CreateEmptyFile(const std::filesystem::path& file)
-{
-    // An empty file put in place of whatever stood there: a link on the share is replaced, and
-    // what it points at is not truncated.
-    return ReplaceFileAtomically(file, "");
-}
-
 std::string Tdm::GetLoginName()
 {
     return veltrune::GetLoginName();

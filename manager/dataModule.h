@@ -1,5 +1,5 @@
-// The manager's data module: the configuration folder and the INI and user-name routines that
-// every window of the manager goes through.
+// The manager's data module: configServer.ini, the shared configuration folder it names, and the
+// user name that the add dialog proposes.
 #pragma once
 
 #include "common/iniLayers.h"
@@ -8,7 +8,6 @@
 
 #include <filesystem>
 #include <string>
-#include <string_view>
 
 namespace veltrune::manager {
 
@@ -31,13 +30,6 @@ public:
     // The shared configuration folder (links.ini, backcolor.ini); empty when not configured.
     const std::string& configFolder() const { return configFolder_; }
 
-    static std::string ReadIniValue(const std::filesystem::path& file, std::string_view section,
-                                    std::string_view key, std::string_view fallback);
-    // Creates a missing file empty first; false when the value was not written.
-    static bool WriteIniValue(const std::filesystem::path& file, std::string_view section,
-                              std::string_view value, std::string_view key);
-    // Replaces the file (or a link at its name) with an empty one; false on any error.
-    static bool CreateEmptyFile(const std::filesystem::path& file);
     // The logged-on user, "UNKNOWN" when the system cannot tell.
     static std::string GetLoginName();
 

@@ -1,6 +1,6 @@
 // configServer.ini, links.ini and backcolor.ini.
-#include "common/iniFile.h"
 #include "common/serverConfig.h"
+#include "common/iniFile.h"
 #include "tests/support/testSupport.h"
 
 #include <gtest/gtest.h>
@@ -26,14 +26,16 @@ TEST(ServerConfig, OnlySlotSevenSet)
     EXPECT_EQ(ticker[0].name, "Sales");
 }
 
-TEST(ServerConfig, AbsentFolderLeftOutByManagerKeptByTicker)
+// Whether the folder exists is the manager window's to find out (off the UI thread).
+TEST(ServerConfig, AbsentFolderListedForTheManagerToCheckAndKeptByTicker)
 {
     TempDir dir;
     std::filesystem::create_directory(dir / "one");
     const auto ini = dir.write("configServer.ini",
                                "[directories]\ndir1Path=" + (dir / "one").string() +
                                    "\ndir2Name=Gone\ndir2Path=" + (dir / "gone").string() + "\n");
-    EXPECT_EQ(ManagerFolderList(ini).size(), 1u);
+    ASSERT_EQ(ManagerFolderList(ini).size(), 2u);
+    EXPECT_EQ(ManagerFolderList(ini)[1].text, "2. Gone");
     ASSERT_EQ(TickerFolderList(ini).size(), 2u);
     EXPECT_EQ(TickerFolderList(ini)[1].name, "Gone");
 }

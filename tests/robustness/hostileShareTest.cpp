@@ -271,7 +271,8 @@ TEST(OversizedItem, IsSkippedUnreadByTickerAndManager)
     const double managerSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const std::size_t managerGrowth = managerMemory.bytes();
-    EXPECT_EQ(list.fileNames, std::vector<std::string>{kStem + ".txt"});
+    ASSERT_EQ(list.count(), 1);
+    EXPECT_EQ(list.entry(0).fileName, kStem + ".txt");
     EXPECT_LT(managerGrowth, 100u * 1024 * 1024);
 
     std::printf("100 MB item file of 4-byte lines: ticker reload %.3f s, memory +%.1f MB; "

@@ -1,7 +1,7 @@
 // The bar's pop-up menu PopupMain and the commands of its own.
 #include "ticker/bar/barMenu.h"
 
-#include "platform/linkOpener.h"
+#include "platform/helpGuide.h"
 #include "platform/prompt.h"
 #include "ticker/settings/dataModule.h"
 #include "ticker/settings/tickerSettingsFiles.h"
@@ -10,7 +10,6 @@
 #include <QAction>
 #include <QIcon>
 #include <QMenu>
-#include <filesystem>
 
 // Resources live in a static library: the registration has to be pulled in by name.
 static void InitTickerResources()
@@ -240,15 +239,10 @@ void BarMenu::popVerticalScrollClick()
 
 void BarMenu::poHelpClick()
 {
-    const std::filesystem::path guide =
-        std::filesystem::path(dm_.config.programFolder) / "guide.htm";
-    std::error_code error;
-    if (std::filesystem::is_regular_file(guide, error)) {
-        CurrentLinkOpener().open(QString::fromStdString(guide.string()));
-        return;
+    if (!OpenHelpGuide(dm_.config.programFolder)) {
+        CurrentPrompt().error(
+            tr("ERROR - Cannot open help file, Veltrune Ticker help file is missing."));
     }
-    CurrentPrompt().error(
-        tr("ERROR - Cannot open help file, Veltrune Ticker help file is missing."));
 }
 
 void BarMenu::PopupMainPopup()

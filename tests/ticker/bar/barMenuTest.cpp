@@ -6,6 +6,7 @@
 #include "tests/support/capturedLog.h"
 #include "tests/support/scriptedPrompt.h"
 #include "tests/support/testDoubles.h"
+#include "tests/support/windowChecks.h"
 #include "tests/ticker/barFixture.h"
 #include "ticker/dialogs/aboutBox.h"
 #include "ticker/settings/dataModule.h"
@@ -335,6 +336,11 @@ TEST_F(BarMenuTest, AboutBoxIsOpenedAtMostOnce)
                   QStringLiteral("Veltrune Ticker\nVersion ") + QLatin1String(kVersion));
         EXPECT_TRUE(about.btnOK->isDefault());
         EXPECT_FALSE(about.imgBanner->pixmap().isNull());
+        about.show();
+        ASSERT_NE(about.lbWarning, nullptr);
+        EXPECT_FALSE(about.lbWarning->text().isEmpty());
+        veltrune::test::ExpectLaidOut(&about, "about");
+        veltrune::test::SaveScreenshot(about, QStringLiteral("ticker-about.png"));
         // A second About while this one is open returns at once instead of opening a box.
         poAboutClick(dm, nullptr);
     }

@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QtCore/qtestsupport_core.h>
 #include <gtest/gtest.h>
 #include <regex>
 
@@ -65,6 +66,8 @@ TEST(PostRoadTest, APostedItemTakesTheRoadOfAnItemTheManagerSaves)
     manager::Tdm managerDm(network.programFolderText());
     ASSERT_TRUE(managerDm.Load());
     manager::TFormMain managerForm(managerDm);
+    // Its folders are looked at off the UI thread; the list fills as they answer.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !managerForm.waitingForShares(); }));
     managerForm.cbWorkDir->setCurrentIndex(0);
     managerForm.cbWorkDirChange();
     {
@@ -118,12 +121,12 @@ TEST(PostRoadTest, APostedItemTakesTheRoadOfAnItemTheManagerSaves)
     const manager::NewsList& list = managerForm.newsList();
     ASSERT_EQ(list.itemCount(), 2);
     for (int row = 1; row <= 2; ++row) {
-        SCOPED_TRACE(list.fileNames[row]);
-        EXPECT_EQ(list.messages[row], kMessage);
-        EXPECT_EQ(list.links[row], kLink);
-        EXPECT_EQ(list.priorities[row], "1");
-        EXPECT_EQ(list.popups[row], "yes");
-        EXPECT_EQ(list.submitters[row], GetLoginName());
+        SCOPED_TRACE(list.entry(row).fileName);
+        EXPECT_EQ(list.entry(row).message, kMessage);
+        EXPECT_EQ(list.entry(row).link, kLink);
+        EXPECT_EQ(list.entry(row).priority, "1");
+        EXPECT_EQ(list.entry(row).popup, "yes");
+        EXPECT_EQ(list.entry(row).submitter, GetLoginName());
     }
 
     // A running ticker: both on the strip as the manager's, and in the breaking news, with a
