@@ -306,6 +306,41 @@ std::optional<std::string> Folder::Read(const std::string& name, std::size_t max
                         maxBytes, error);
 }
 
+std::optional<std::string> Folder::ReadAtMost(const std::string& name, std::size_t maxBytes,
+                                              std::error_code& error) const
+{
+    if (!isOpen() || !IsEntryName(name)) {
+        error = Error(std::errc::invalid_argument);
+        return std::nullopt;
+    }
+    const int fd = openat(fd_, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        error = LastError();
+        return std::nullopt;
+    }
+    std::string text(maxBytes, '\0');
+    std::size_t used = 0;
+    error.clear();
+    while (used < maxBytes) {
+        const ssize_t got = ::read(fd, text.data() + used, maxBytes - used);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            error = LastError();
+        if (got <= 0)
+            break;
+        const bool shortRead = static_cast<std::size_t>(got) < maxBytes - used;
+        used += static_cast<std::size_t>(got);
+        if (shortRead)
+            break;
+    }
+    ::close(fd);
+    if (error)
+        return std::nullopt;
+    text.resize(used);
+    return text;
+}
+
 std::error_code Folder::Replace(const std::string& name, std::string_view contents,
                                 const timespec* modified) const
 {

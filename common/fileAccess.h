@@ -99,6 +99,11 @@ public:
     // fails (EFBIG) without being read.
     std::optional<std::string> Read(const std::string& name, std::size_t maxBytes,
                                     std::error_code& error) const;
+    // Up to `maxBytes` of the entry `name` (a link is refused), without asking for its
+    // attributes first: the fewest requests to a share, for a file whose size a listing gave.
+    // A short read ends it, as it does only at the end of a regular file.
+    std::optional<std::string> ReadAtMost(const std::string& name, std::size_t maxBytes,
+                                          std::error_code& error) const;
 
     // Writes the file under a temporary name beside it (TemporaryFileStem tells such names) and
     // renames that over `name` once it is complete and synced: readers see the old file or the

@@ -233,6 +233,15 @@ TEST(BoundedRead, RefusesLargerFilesUnreadAndNeverBlocksOnAPipe)
     ASSERT_EQ(mkfifo((dir / "pipe.txt").c_str(), 0644), 0);
     EXPECT_FALSE(ReadFileBounded(dir / "pipe.txt", 100, error));
     EXPECT_EQ(error, std::errc::invalid_argument);
+
+    // Reading what a listing promised: no more than asked, never through a link, never blocked.
+    const Folder folder = Folder::Open(dir.path(), error);
+    EXPECT_EQ(folder.ReadAtMost("exact.txt", 101, error), std::string(100, 'x'));
+    EXPECT_EQ(folder.ReadAtMost("larger.txt", 50, error), std::string(50, 'x'));
+    EXPECT_EQ(folder.ReadAtMost("pipe.txt", 100, error), std::string());
+    fs::create_symlink(exact, dir / "link.txt");
+    EXPECT_FALSE(folder.ReadAtMost("link.txt", 101, error));
+    EXPECT_EQ(error, std::errc::too_many_symbolic_link_levels);
 }
 
 } // namespace

@@ -224,9 +224,10 @@ CacheMirror::Check CacheMirror::Examine(const Folder::Entry& source, const Folde
 CacheMirror::Check CacheMirror::CompareContent(const Folder& server, const Folder::Entry& source,
                                                ItemSightings& sightings)
 {
+    // One byte more than the listing said, so that a file that grew since shows.
     std::error_code error;
     const std::optional<std::string> original =
-        server.Read(source.name, kMaxNewsItemFileSize, error);
+        server.ReadAtMost(source.name, static_cast<std::size_t>(source.size) + 1, error);
     if (!original)
         return Check::Unanswered;
     ++itemFilesCompared_;
