@@ -187,8 +187,8 @@ void CollectionReports::SameNames(const std::vector<NewsFolder>& folders,
     }
 }
 
-void CollectionReports::Folder(const NewsFolder& folder, const ServerFolderState* state,
-                               std::chrono::milliseconds timeLimit)
+void CollectionReports::FolderState(const NewsFolder& folder, const ServerFolderState* state,
+                                    std::chrono::milliseconds timeLimit)
 {
     const QString name = Text(folder.name);
     const QString path = Text(folder.path);

@@ -103,9 +103,10 @@ public:
     // gives them).
     void SameNames(const std::vector<NewsFolder>& folders,
                    const std::vector<std::string>& cacheNames);
-    // `state` is null when the server did not answer within `timeLimit`.
-    void Folder(const NewsFolder& folder, const ServerFolderState* state,
-                std::chrono::milliseconds timeLimit);
+    // What the folder's server answered; `state` is null when it did not answer within
+    // `timeLimit`.
+    void FolderState(const NewsFolder& folder, const ServerFolderState* state,
+                     std::chrono::milliseconds timeLimit);
     void CacheWrite(const NewsFolder& folder, std::error_code failure,
                     const std::filesystem::path& failedFile);
     void Links(const std::filesystem::path& linksFile, std::error_code failure);

@@ -253,7 +253,7 @@ void NewsCollection::FinishFolder(Run& run, const CollectionSources& sources,
     if (sources.cacheFolder.empty() || cacheName.empty())
         return;
     const NewsFolder named{folder.displayName, folder.serverPath};
-    reports_.Folder(named, work ? &work->server : nullptr, sources.folderTimeout);
+    reports_.FolderState(named, work ? &work->server : nullptr, sources.folderTimeout);
     std::error_code failure;
     fs::path failedFile;
     // A server that did not answer in time counts as unreachable for this collection.
