@@ -16,11 +16,31 @@ std::string SlotKey(int n, std::string_view what)
     return "dir" + std::to_string(n) + std::string(what);
 }
 
+IniLayers OneFile(const std::filesystem::path& serverIni)
+{
+    IniLayers layers;
+    layers.Add(serverIni);
+    return layers;
+}
+
 } // namespace
+
+IniLayers ReadServerConfig(const std::filesystem::path& programFolder,
+                           const std::filesystem::path& adminFolder)
+{
+    IniLayers layers;
+    layers.Add(programFolder / kServerIniName);
+    layers.Add(adminFolder / kServerIniName);
+    return layers;
+}
 
 std::vector<NewsFolder> TickerFolderList(const std::filesystem::path& serverIni)
 {
-    const IniDocument d = IniDocument::Load(serverIni).value_or(IniDocument());
+    return TickerFolderList(OneFile(serverIni));
+}
+
+std::vector<NewsFolder> TickerFolderList(const IniLayers& d)
+{
     std::vector<NewsFolder> folders;
     for (int n = 1; n <= kNewsFolderSlots; ++n) {
         std::string path = d.Value(kDirectories, SlotKey(n, "Path"));
@@ -34,7 +54,11 @@ std::vector<NewsFolder> TickerFolderList(const std::filesystem::path& serverIni)
 
 std::vector<SlotEntry> ManagerFolderList(const std::filesystem::path& serverIni)
 {
-    const IniDocument d = IniDocument::Load(serverIni).value_or(IniDocument());
+    return ManagerFolderList(OneFile(serverIni));
+}
+
+std::vector<SlotEntry> ManagerFolderList(const IniLayers& d)
+{
     std::vector<SlotEntry> entries;
     for (int n = 1; n <= kNewsFolderSlots; ++n) {
         std::string path = d.Value(kDirectories, SlotKey(n, "Path"));
@@ -47,14 +71,24 @@ std::vector<SlotEntry> ManagerFolderList(const std::filesystem::path& serverIni)
     return entries;
 }
 
+std::string ReadConnectionName(const IniLayers& serverConfig)
+{
+    return serverConfig.Value(kDirectories, "connection_name", "Unnamed Server");
+}
+
 std::string ReadConnectionName(const std::filesystem::path& serverIni)
 {
-    return ReadIniValue(serverIni, kDirectories, "connection_name", "Unnamed Server");
+    return ReadConnectionName(OneFile(serverIni));
+}
+
+std::string ReadConfigurationFolder(const IniLayers& serverConfig)
+{
+    return serverConfig.Value(kDirectories, "configuration", "");
 }
 
 std::string ReadConfigurationFolder(const std::filesystem::path& serverIni)
 {
-    return ReadIniValue(serverIni, kDirectories, "configuration", "");
+    return ReadConfigurationFolder(OneFile(serverIni));
 }
 
 std::filesystem::path LinksFile(const std::string& configurationFolder)

@@ -2,6 +2,8 @@
 // links.ini and backcolor.ini files that live in that folder.
 #pragma once
 
+#include "common/iniLayers.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -13,6 +15,12 @@ namespace veltrune {
 inline constexpr int kNewsFolderSlots = 10;
 inline constexpr std::string_view kServerIniName = "configServer.ini";
 
+// configServer.ini as every program reads it: the shipped file beside the program, then the
+// administrator's in `adminFolder`, which overrides it key by key. The functions below take it,
+// or one file read alone.
+IniLayers ReadServerConfig(const std::filesystem::path& programFolder,
+                           const std::filesystem::path& adminFolder);
+
 // The ticker's view: every slot with a path, in slot order, numbered without gaps; a slot
 // without a name is called "Dir No." and its number.
 struct NewsFolder
@@ -20,6 +28,7 @@ struct NewsFolder
     std::string name;
     std::string path;
 };
+std::vector<NewsFolder> TickerFolderList(const IniLayers& serverConfig);
 std::vector<NewsFolder> TickerFolderList(const std::filesystem::path& serverIni);
 
 // The manager's view: "N. name" for every slot whose folder exists now.
@@ -29,9 +38,12 @@ struct SlotEntry
     std::string text;
     std::string path;
 };
+std::vector<SlotEntry> ManagerFolderList(const IniLayers& serverConfig);
 std::vector<SlotEntry> ManagerFolderList(const std::filesystem::path& serverIni);
 
+std::string ReadConnectionName(const IniLayers& serverConfig);
 std::string ReadConnectionName(const std::filesystem::path& serverIni);
+std::string ReadConfigurationFolder(const IniLayers& serverConfig);
 std::string ReadConfigurationFolder(const std::filesystem::path& serverIni);
 
 // Files of the configuration folder. The folder is used as written; an empty folder names

@@ -1,6 +1,8 @@
 // The manager's about box.
 #include "manager/aboutBox.h"
 
+#include "common/version.h"
+
 #include <QFrame>
 #include <QLabel>
 #include <QPixmap>
@@ -47,10 +49,10 @@ TFormAbout::TFormAbout(QWidget* parent) : QDialog(parent)
     memoDetails->setReadOnly(true);
     memoDetails->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     memoDetails->setGeometry(12, 184, 480, 150);
+    // The full version of the build, as --version prints it.
     memoDetails->setPlainText(
-        QStringLiteral("Veltrune Ticker Manager\n"
-                       "Version 1.3\n"
-                       "\n"
+        QStringLiteral("Veltrune Ticker Manager\nVersion ") + QLatin1String(kVersion) +
+        QStringLiteral("\n\n"
                        "Writes the news items of the shared news folders, the list of links\n"
                        "and the colour mode that every Veltrune ticker on the network shows."));
 

@@ -4,6 +4,7 @@
 #include "common/numbers.h"
 #include "common/serverConfig.h"
 #include "common/timestamp.h"
+#include "common/version.h"
 #include "manager/aboutBox.h"
 #include "manager/addNews.h"
 #include "manager/backColor.h"
@@ -48,19 +49,11 @@ QString Text(const std::string& bytes)
 
 } // namespace
 
-bool TFormMain::FindServerConfig(const std::filesystem::path& programFolder)
-{
-    std::error_code error;
-    if (std::filesystem::is_regular_file(programFolder / kServerIniName, error))
-        return true;
-    CurrentPrompt().error(QStringLiteral("ERROR - Cannot find \"configServer.ini\""));
-    return false;
-}
-
 TFormMain::TFormMain(Tdm& dm, QWidget* parent) : QMainWindow(parent), dm_(dm)
 {
     setObjectName(QStringLiteral("FormMain"));
-    setWindowTitle(QStringLiteral("Veltrune Ticker News Manager v.1.3"));
+    setWindowTitle(QStringLiteral("Veltrune Ticker News Manager v.") +
+                   QLatin1String(kTitleVersion));
     setFont(QFont(QStringLiteral("Verdana"), 8));
 
     auto* central = new QWidget(this);
@@ -218,7 +211,7 @@ QPushButton* TFormMain::createButton(const QString& name, const QString& caption
 void TFormMain::initialize()
 {
     clearAllNewsList();
-    workDirs_ = ManagerFolderList(dm_.serverIniFile());
+    workDirs_ = ManagerFolderList(dm_.serverConfig());
     cbWorkDir->clear();
     for (const SlotEntry& entry : workDirs_)
         cbWorkDir->addItem(Text(entry.text));

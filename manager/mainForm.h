@@ -28,10 +28,6 @@ class TFormMain : public QMainWindow
     Q_OBJECT
 
 public:
-    // Shows the start-up error when configServer.ini is not in `programFolder`; false then,
-    // and the program ends.
-    static bool FindServerConfig(const std::filesystem::path& programFolder);
-
     explicit TFormMain(Tdm& dm, QWidget* parent = nullptr);
 
     // Start-up: the folder slots from configServer.ini and the entries of cbWorkDir for the

@@ -1,4 +1,5 @@
 // The about box, the help command, and how the manager's dialogs look.
+#include "common/version.h"
 #include "manager/aboutBox.h"
 #include "manager/backColor.h"
 #include "manager/linkListForm.h"
@@ -39,7 +40,7 @@ TEST(AboutBox, ShowsTheBannerAndProductDetails)
     const QStringList lines = about.memoDetails->toPlainText().split(QLatin1Char('\n'));
     ASSERT_GE(lines.size(), 2);
     EXPECT_EQ(lines[0], "Veltrune Ticker Manager");
-    EXPECT_EQ(lines[1], "Version 1.3");
+    EXPECT_EQ(lines[1], QStringLiteral("Version ") + QLatin1String(kVersion));
     EXPECT_TRUE(about.btnOK->isDefault());
     ExpectLaidOut(&about, "about");
     SaveScreenshot(about, QStringLiteral("manager-about.png"));

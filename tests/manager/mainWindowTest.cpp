@@ -28,18 +28,6 @@ namespace {
 
 using MainWindow = ManagerTest;
 
-TEST(ManagerStartUp, AMissingServerConfigurationEndsTheProgramWithItsError)
-{
-    TempDir empty;
-    ScriptedPrompt prompt;
-    EXPECT_FALSE(TFormMain::FindServerConfig(empty.path()));
-    Tdm dm(empty.path().string());
-    EXPECT_FALSE(dm.Load());
-    EXPECT_EQ(prompt.texts(ScriptedPrompt::Kind::Error),
-              (QStringList{QStringLiteral("ERROR - Cannot find \"configServer.ini\""),
-                           QStringLiteral("Error - Cannot find configServer.ini")}));
-}
-
 TEST_F(MainWindow, OffersTheSlotsWhoseFolderExistsAndListsTheChosenSlot)
 {
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Veltrune Ticker News Manager v.1.3"));

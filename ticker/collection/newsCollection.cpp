@@ -215,7 +215,7 @@ CollectedNews NewsCollection::Collect(const CollectionSources& sources, std::sto
 void NewsCollection::Publish(CollectedNews&& collected)
 {
     if (collected.colourMode)
-        dm_.config.backcolorMode = *collected.colourMode;
+        colourMode_ = *collected.colourMode;
     rows_ = std::move(collected.rows);
     syncStatistics_ = collected.statistics;
     priorityOneAnnounced_ = collected.priorityOneAnnounced;

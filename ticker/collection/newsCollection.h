@@ -114,6 +114,9 @@ public:
     const std::vector<NewsRow>& rows() const { return rows_; }
     // Hands the rows over, leaving none.
     std::vector<NewsRow> TakeRows() { return std::exchange(rows_, {}); }
+    // The colour mode of backcolor.ini as the latest collection that could read it found it; 0
+    // before any has.
+    int colourMode() const { return colourMode_; }
 
     // Sum of the numeric file stems of the current priority-1 items, now and at the last change.
     double priorityOneSum = 0;
@@ -170,6 +173,7 @@ private:
     bool priorityOneAnnounced_ = false;
     CacheSyncStatistics syncStatistics_;
     std::vector<NewsRow> rows_;
+    int colourMode_ = 0;
     // Kept by the collecting thread from one collection to the next: what has been reported,
     // the dates of every pop-up item announced since start-up, and what this run has seen of
     // each news folder.

@@ -1,6 +1,7 @@
 // The ticker's About box.
 #include "ticker/dialogs/aboutBox.h"
 
+#include "common/version.h"
 #include "ticker/settings/dataModule.h"
 #include "ticker/dialogs/dialogPlacement.h"
 
@@ -41,7 +42,9 @@ TFormAbout::TFormAbout(Tdm& dm, QWidget* parent) : QDialog(parent), dm_(dm)
     MemoProduct = new QPlainTextEdit(this);
     MemoProduct->setObjectName(QStringLiteral("MemoProduct"));
     MemoProduct->setReadOnly(true);
-    MemoProduct->setPlainText(QStringLiteral("Veltrune Ticker\nVersion 1.3"));
+    // The full version of the build, as --version prints it.
+    MemoProduct->setPlainText(QStringLiteral("Veltrune Ticker\nVersion ") +
+                              QLatin1String(kVersion));
     MemoProduct->setGeometry(16, 124, 474, 64);
 
     lbWarning = new QLabel(this);

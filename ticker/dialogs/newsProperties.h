@@ -2,8 +2,8 @@
 // copy of the strip item table taken when the bar was double-clicked.
 #pragma once
 
-#include "ticker/settings/dataModule.h"
 #include "ticker/news/newsRow.h"
+#include "ticker/settings/dataModule.h"
 
 #include <QDialog>
 #include <functional>

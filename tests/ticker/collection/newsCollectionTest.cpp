@@ -373,13 +373,13 @@ TEST(NewsCollection, ColourModeIsReadAtEveryCollectionAndStored)
     Network net;
     net.dm.config.backcolorFile = (net.root / "backcolor.ini").string();
     net.news.FetchNews();
-    EXPECT_EQ(net.dm.config.backcolorMode, 0); // no backcolor.ini
+    EXPECT_EQ(net.news.colourMode(), 0); // no backcolor.ini
     net.root.write("backcolor.ini", "[settings]\r\nbackcolor=3\r\n");
     net.news.FetchNews();
-    EXPECT_EQ(net.dm.config.backcolorMode, 3);
+    EXPECT_EQ(net.news.colourMode(), 3);
     net.root.write("backcolor.ini", "[settings]\r\nbackcolor=2.5\r\n");
     net.news.FetchNews();
-    EXPECT_EQ(net.dm.config.backcolorMode, 0);
+    EXPECT_EQ(net.news.colourMode(), 0);
 }
 
 // Names that are no folder name of their own get a safe one inside the cache and show their
