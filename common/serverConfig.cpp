@@ -100,16 +100,21 @@ std::filesystem::path BackColorFile(const std::string& configurationFolder)
     return configurationFolder + "/backcolor.ini";
 }
 
-std::vector<LinkEntry> ReadLinkList(const std::filesystem::path& linksFile)
+std::vector<LinkEntry> ReadLinkList(const std::filesystem::path& linksFile,
+                                    std::error_code* failure)
 {
     std::vector<LinkEntry> links;
-    const std::optional<IniDocument> d = IniDocument::Load(linksFile);
-    if (!d)
+    std::error_code error;
+    const std::optional<std::string> text = ReadFileBounded(linksFile, kMaxLinksFileSize, error);
+    if (failure)
+        *failure = error;
+    if (!text)
         return links;
+    const IniDocument d(*text);
     for (int n = 1; n <= kMaxLinkNumber; ++n) {
-        std::string name = d->Value(kLinks, "linkName" + std::to_string(n));
+        std::string name = d.Value(kLinks, "linkName" + std::to_string(n));
         if (!name.empty())
-            links.push_back({std::move(name), d->Value(kLinks, "linkURL" + std::to_string(n))});
+            links.push_back({std::move(name), d.Value(kLinks, "linkURL" + std::to_string(n))});
     }
     return links;
 }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace veltrune {
@@ -60,9 +61,16 @@ struct LinkEntry
 };
 
 inline constexpr int kMaxLinkNumber = 255;
+// The largest links.ini that is read: 255 links whose names and addresses are as long as a
+// reader takes a value (2047 bytes) need a little over 1 MB. A larger file is not read at all,
+// so that a damaged one costs neither time nor memory at every reload.
+inline constexpr std::size_t kMaxLinksFileSize = 2 * 1024 * 1024;
 
-// Every linkNameN (N = 1 .. 255) that is not empty, gaps skipped, in number order.
-std::vector<LinkEntry> ReadLinkList(const std::filesystem::path& linksFile);
+// Every linkNameN (N = 1 .. 255) that is not empty, gaps skipped, in number order. None when
+// the file is missing, unreadable or larger than kMaxLinksFileSize; `failure`, when given,
+// then tells why (and is cleared after a successful read).
+std::vector<LinkEntry> ReadLinkList(const std::filesystem::path& linksFile,
+                                    std::error_code* failure = nullptr);
 // Rewrites the whole file numbered 1, 2, 3 ... with one atomic replace. False when the file
 // was not written (including a name or address with a line break, or more than 255 entries).
 bool WriteLinkList(const std::filesystem::path& linksFile, const std::vector<LinkEntry>& links);

@@ -78,6 +78,26 @@ TEST(LinkList, TakesNamedEntriesUpTo255AcrossGaps)
     EXPECT_EQ(links[2].name, "Last");
 }
 
+// The fullest list the readers take fits the bound; a larger file is not read at all.
+TEST(LinkList, ReadsAFullListAndRefusesALargerFileUnread)
+{
+    TempDir dir;
+    std::vector<LinkEntry> full;
+    for (int n = 1; n <= kMaxLinkNumber; ++n)
+        full.push_back({std::string(2047, 'n'), std::string(2047, 'u')});
+    ASSERT_TRUE(WriteLinkList(dir / "links.ini", full));
+    std::error_code failure;
+    EXPECT_EQ(ReadLinkList(dir / "links.ini", &failure), full);
+    EXPECT_FALSE(failure);
+
+    const auto large = dir.write("large.ini", "[links]\nlinkName1=First\n" +
+                                                  std::string(kMaxLinksFileSize, ';') + "\n");
+    EXPECT_TRUE(ReadLinkList(large, &failure).empty());
+    EXPECT_EQ(failure, std::errc::file_too_large);
+    EXPECT_TRUE(ReadLinkList(dir / "missing.ini", &failure).empty());
+    EXPECT_EQ(failure, std::errc::no_such_file_or_directory);
+}
+
 TEST(LinkList, RoundTripsRenumbered)
 {
     TempDir dir;
