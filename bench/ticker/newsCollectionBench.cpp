@@ -147,7 +147,7 @@ int main(int argc, char** argv)
         news.FetchNews();
         strip.PrepareFont(dm.config);
         strip.LoadSeparator(dm.config);
-        strip.Compose(news.TakeRows(), dm.config, dm.config.backcolorMode, 1920);
+        strip.Compose(news.TakeRows(), dm.config, news.colourMode(), 1920);
         reloads.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                 .count());

@@ -8,8 +8,8 @@
 #include "tests/support/blockingShare.h"
 #include "tests/support/newsFixture.h"
 #include "tests/support/testDoubles.h"
-#include "ticker/settings/dataModule.h"
 #include "ticker/bar/mainForm.h"
+#include "ticker/settings/dataModule.h"
 #include "ticker/strip/tickerStrip.h"
 
 #include <QApplication>
@@ -51,7 +51,7 @@ double SynchronousReloadMs(Tdm& dm, NewsCollection& news, TickerStrip& strip)
     timer.start();
     news.FetchNews();
     strip.PrepareFont(dm.config);
-    strip.Compose(news.TakeRows(), dm.config, dm.config.backcolorMode, 1920);
+    strip.Compose(news.TakeRows(), dm.config, news.colourMode(), 1920);
     return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
 

@@ -1,8 +1,11 @@
-// The small platform layers: the ALSA tone and what a desk without sound says, the data folder and
-// the login name.
+// The small platform layers: the ALSA tone and what a desk without sound says, the data folder,
+// the login name and the help guide.
+#include "common/replaceable.h"
 #include "platform/beeper.h"
+#include "platform/helpGuide.h"
 #include "platform/logging.h"
 #include "platform/systemPaths.h"
+#include "tests/support/testDoubles.h"
 #include "tests/support/testSupport.h"
 
 #include <QProcess>
@@ -102,6 +105,33 @@ TEST(SystemPaths, LoginNameIsTheEffectiveUser)
     const passwd* entry = getpwuid(geteuid());
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(GetLoginName(), entry->pw_name);
+}
+
+// Both programs' Help: the guide beside the program, or false for the window to say so.
+TEST(HelpGuide, OpensTheGuideBesideTheProgramOnlyWhenItIsThereAndTaken)
+{
+    const std::filesystem::path resources =
+        std::filesystem::path(qEnvironmentVariable("VELTRUNE_SOURCE_DIR").toStdString()) /
+        "resources";
+    RecordingLinkOpener opener;
+    {
+        ScopedReplacement<LinkOpener> installed(opener);
+        EXPECT_TRUE(OpenHelpGuide(resources));
+        EXPECT_EQ(opener.opened(),
+                  QStringList{QString::fromStdString((resources / "guide.htm").string())});
+
+        TempDir empty;
+        EXPECT_FALSE(OpenHelpGuide(empty.path()));
+        EXPECT_EQ(opener.opened().size(), 1);
+    }
+
+    class RefusingOpener final : public LinkOpener
+    {
+    public:
+        bool open(const QString&) override { return false; }
+    } refusing;
+    ScopedReplacement<LinkOpener> installed(refusing);
+    EXPECT_FALSE(OpenHelpGuide(resources)) << "a guide that nothing opened is not opened";
 }
 
 } // namespace

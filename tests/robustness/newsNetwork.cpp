@@ -49,7 +49,7 @@ void TickerNetwork::Reload()
     news.FetchNews();
     strip.PrepareFont(dm.config);
     strip.LoadSeparator(dm.config);
-    strip.Compose(news.TakeRows(), dm.config, dm.config.backcolorMode, 800);
+    strip.Compose(news.TakeRows(), dm.config, news.colourMode(), 800);
 }
 
 std::multiset<std::string> TickerNetwork::Shown() const

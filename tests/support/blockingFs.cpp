@@ -18,6 +18,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
@@ -305,6 +306,13 @@ int main(int argc, char** argv)
     operations.chmod = Chmod;
     operations.readlink = Readlink;
     operations.symlink = Symlink;
+
+    // libfuse tells the thread of an interrupted request with SIGUSR1, but installs no handler
+    // for it when intr is set in Init, so the first caller killed while blocked would end the
+    // server. Serve notices the interruption by polling; the signal only has to be harmless.
+    struct sigaction harmless = {};
+    harmless.sa_handler = [](int) {};
+    sigaction(SIGUSR1, &harmless, nullptr);
 
     // fuse_main takes: program, mount point, foreground, then the caller's options.
     std::vector<char*> arguments = {argv[0], argv[2], const_cast<char*>("-f")};

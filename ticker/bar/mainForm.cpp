@@ -1,7 +1,8 @@
 // The ticker's bar window.
 #include "ticker/bar/mainForm.h"
 
-#include "platform/trayHost.h"
+#include "common/version.h"
+#include "platform/xcb/trayHost.h"
 #include "ticker/dialogs/aboutBox.h"
 #include "ticker/dialogs/criticalNews.h"
 #include "ticker/dialogs/newsProperties.h"
@@ -28,7 +29,7 @@ TFormMain::TFormMain(Tdm& dm, QWidget* parent)
       threads_(engine_, cycle_, *this), statistics_([this] { return engine_.pixelsAdvanced(); })
 {
     setObjectName(QStringLiteral("FormMain"));
-    setWindowTitle(tr("Veltrune Ticker v.1.3"));
+    setWindowTitle(QStringLiteral("Veltrune Ticker v.") + QLatin1String(kTitleVersion));
     setFont(QFont(QStringLiteral("Verdana"), 8));
     setCursor(Qt::PointingHandCursor);
     setMouseTracking(true);
@@ -258,7 +259,7 @@ void TFormMain::RepaintBitmap()
         WMExitSizeMove();
     }
     strip_.LoadSeparator(dm_.config);
-    strip_.Compose(collection_.TakeRows(), dm_.config, dm_.config.backcolorMode, width());
+    strip_.Compose(collection_.TakeRows(), dm_.config, collection_.colourMode(), width());
     painter_.Forget();
     ++composition_;
 }

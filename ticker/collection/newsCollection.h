@@ -3,9 +3,9 @@
 #pragma once
 
 #include "common/serverConfig.h"
-#include "ticker/settings/dataModule.h"
 #include "ticker/collection/folderSync.h"
 #include "ticker/news/newsRow.h"
+#include "ticker/settings/dataModule.h"
 
 #include <chrono>
 #include <cstdint>
@@ -13,7 +13,6 @@
 #include <functional>
 #include <map>
 #include <optional>
-#include <set>
 #include <stop_token>
 #include <string>
 #include <string_view>
@@ -115,6 +114,9 @@ public:
     const std::vector<NewsRow>& rows() const { return rows_; }
     // Hands the rows over, leaving none.
     std::vector<NewsRow> TakeRows() { return std::exchange(rows_, {}); }
+    // The colour mode of backcolor.ini as the latest collection that could read it found it; 0
+    // before any has.
+    int colourMode() const { return colourMode_; }
 
     // Sum of the numeric file stems of the current priority-1 items, now and at the last change.
     double priorityOneSum = 0;
@@ -139,39 +141,30 @@ public:
                                                     std::string_view newsDate);
 
 private:
-    struct FolderWork
-    {
-        ServerFolderState server;
-        bool complete = false; // copied in full, or unchanged since the last complete copy
-        int itemFilesCopied = 0, stampFilesCopied = 0, filesDeleted = 0;
-        std::error_code failure;
-        std::filesystem::path failedFile;
-    };
     struct SharedSettings
     {
         bool answered = false;
         int colourMode = 0;
         std::vector<LinkEntry> links;
+        std::error_code linksFailure;
     };
     // One collection's state while it runs.
     struct Run;
 
     const Clock& clock() const;
     Beeper& beeper() const;
-    FolderJobs<FolderWork>::Ticket StartFolder(const CollectionSources& sources,
-                                               const CollectionSources::Folder& folder);
+    FolderJobs<FolderSyncResult>::Ticket StartFolder(const CollectionSources& sources,
+                                                     const CollectionSources::Folder& folder,
+                                                     const std::string& cacheName);
     void FinishFolder(Run& run, const CollectionSources& sources,
-                      const CollectionSources::Folder& folder,
-                      const std::optional<FolderWork>& work);
+                      const CollectionSources::Folder& folder, const std::string& cacheName,
+                      std::optional<FolderSyncResult>&& work);
     // Appends a row for each current item of one cached folder, with the status this
     // collection marked the folder with (offline when it marked none). A file that cannot be
     // read, keyed or ordered is skipped; the rest of the folder goes on.
     void CollectCurrentItems(Run& run, const std::filesystem::path& cachedFolder,
                              const std::string& displayName) const;
     void PickPopups(Run& run);
-    // Says on standard error which folder could not be updated and why, once until it can be.
-    void ReportCacheFailure(const std::string& displayName, std::error_code failure,
-                            const std::filesystem::path& failedFile);
     bool AnnouncePriorityOne();
 
     Tdm& dm_;
@@ -180,19 +173,20 @@ private:
     bool priorityOneAnnounced_ = false;
     CacheSyncStatistics syncStatistics_;
     std::vector<NewsRow> rows_;
-    // Kept by the collecting thread from one collection to the next: the display names whose
-    // cache could not be updated at their latest synchronisation, the dates of every pop-up
-    // item announced since start-up, and what each cache subfolder's last complete
-    // synchronisation saw on the server.
-    std::set<std::string> failingFolders_;
+    int colourMode_ = 0;
+    // Kept by the collecting thread from one collection to the next: what has been reported,
+    // the dates of every pop-up item announced since start-up, and what this run has seen of
+    // each news folder.
+    CollectionReports reports_;
     std::unordered_set<std::string> announcedDates_;
-    FolderSyncMemo synced_;
-    FolderJobs<FolderWork> jobs_;
+    FolderMemories memories_;
+    FolderJobs<FolderSyncResult> jobs_;
     FolderJobs<SharedSettings> settingsJob_;
 
 public:
-    // True while a news folder's server has not answered the work of an earlier collection.
-    bool folderWorkPending() const { return jobs_.AnyRunning(); }
+    // True while a news folder's server, or the configuration folder's, has not answered the
+    // work of an earlier collection.
+    bool folderWorkPending() const { return jobs_.AnyRunning() || settingsJob_.AnyRunning(); }
 };
 
 } // namespace veltrune::ticker

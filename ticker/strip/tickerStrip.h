@@ -2,9 +2,9 @@
 // lead-in and lead-out, and drawn in their normal and blink looks when they near the bar.
 #pragma once
 
+#include "ticker/news/newsRow.h"
 #include "ticker/settings/dataModule.h"
 #include "ticker/strip/itemImageCache.h"
-#include "ticker/news/newsRow.h"
 
 #include <QFont>
 #include <QImage>
@@ -76,6 +76,8 @@ public:
     // Whether any item looks different in the blink phase.
     bool blinks() const { return blinks_; }
     int barHeight() const { return barHeight_; }
+    // The colour mode of the latest composition.
+    int colourMode() const { return colourMode_; }
     const QImage& separatorImage() const { return separatorImage_; }
     // The font of the strip, also for the no-news frame.
     const QFont& font() const { return font_; }
@@ -88,6 +90,7 @@ private:
     QFont font_;
     QImage metricsDevice_; // the kind of device the items are drawn on, for measuring
     int barHeight_ = 0;
+    int colourMode_ = 0;
     QImage separatorImage_;
 
     std::vector<NewsRow> rows_;

@@ -1,19 +1,22 @@
 // The collection step on real folders: cache synchronisation, current items, ordering,
 // priority-1 announcement and pop-up items.
+#include "ticker/collection/newsCollection.h"
 #include "common/newsItem.h"
 #include "platform/beeper.h"
 #include "tests/support/newsFixture.h"
 #include "tests/support/testSupport.h"
-#include "ticker/collection/newsCollection.h"
+#include "tests/ticker/collection/collectionLog.h"
 
 #include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <set>
+#include <sys/stat.h>
 
 using namespace veltrune;
 using namespace veltrune::ticker;
+using veltrune::test::CollectionLog;
 using veltrune::test::FileNames;
 using veltrune::test::FixedClock;
 using veltrune::test::ItemFile;
@@ -245,6 +248,92 @@ TEST(NewsCollection, OnlineFolderIsMirroredCopyingOnlyWhatChanged)
     EXPECT_EQ(std::count(files.begin(), files.end(), (cache / "c.txt").string()), 0);
 }
 
+// Whatever modes editors give items on the share, the cache holds the user's own files: never
+// set-user-ID, set-group-ID, executable or writable by others, also once a copy is replaced.
+TEST(NewsCollection, CachedCopiesGetTheUsersOrdinaryModeWhateverTheShareSays)
+{
+    Network net;
+    const fs::path server = net.AddFolder("Main");
+    const std::vector<std::pair<std::string, mode_t>> items = {
+        {"setuid", 04755}, {"setgid", 02775}, {"open", 0666}, {"everything", 0777}};
+    for (const std::string text : {"first", "second edit"}) {
+        SCOPED_TRACE(text);
+        for (const auto& [stem, mode] : items) {
+            ASSERT_EQ(chmod(WriteItem(server, Item(stem).Text(text)).c_str(), mode), 0);
+            net.SetTime(server / (stem + ".txt"), text == "first" ? 1 : 2);
+        }
+        net.Stamp(server, text == "first" ? 1 : 2);
+        net.news.FetchNews();
+        for (const auto& [stem, mode] : items) {
+            struct stat status
+            {
+            };
+            ASSERT_EQ(stat((net.Cached("Main") / (stem + ".txt")).c_str(), &status), 0);
+            EXPECT_EQ(status.st_mode & 07777, OrdinaryFileMode()) << stem;
+            EXPECT_EQ(ReadFile(net.Cached("Main") / (stem + ".txt")),
+                      ReadFile(server / (stem + ".txt")));
+        }
+    }
+}
+
+// Two news folders under one display name: each keeps a cache subfolder of its own, so that each
+// item shows once with its folder's real status, and the ticker says so once. The same folder
+// configured twice shows once.
+TEST(NewsCollection, FoldersNamedAlikeShowEachItemOnceOnlineAndAreReported)
+{
+    Network net;
+    const fs::path first = net.AddFolder("Main");
+    const fs::path second = net.AddFolder("Main", "elsewhere");
+    net.dm.config.dirNames.push_back("Main");
+    net.dm.config.dirPaths.push_back(first.string());
+    ++net.dm.config.dirCount;
+    WriteItem(first, Item("a"));
+    WriteItem(second, Item("b"));
+    net.Stamp(first, 0);
+    net.Stamp(second, 0);
+
+    CollectionLog log;
+    for (int reload = 0; reload < 3; ++reload) {
+        SCOPED_TRACE(reload);
+        net.news.FetchNews();
+        EXPECT_EQ(Files(net.news),
+                  (std::vector<std::string>{(net.Cached("Main") / "a.txt").string(),
+                                            (net.Cached("Main%#2") / "b.txt").string()}));
+        EXPECT_EQ(Column(net.news, &NewsRow::online), (std::vector<bool>{true, true}));
+        EXPECT_EQ(Column(net.news, &NewsRow::newsSource),
+                  (std::vector<std::string>{"Main", "Main"}));
+        EXPECT_EQ(ReadFolderStatus(net.Cached("Main")), "ONLINE");
+        EXPECT_EQ(ReadFolderStatus(net.Cached("Main%#2")), "ONLINE");
+    }
+    EXPECT_EQ(log.Count("two news folders are named \"Main\" (" + first.string() + " and " +
+                        second.string() + ")"),
+              1)
+        << log.text();
+    EXPECT_EQ(log.Count("news folder \"Main\" at " + first.string() + " is configured twice"), 1)
+        << log.text();
+}
+
+// A links.ini far larger than any list the readers take is not read: no links, said once, and
+// said again only when the file is read again.
+TEST(NewsCollection, AnOversizedLinkListIsNotReadAndIsReportedOnce)
+{
+    Network net;
+    net.dm.config.linksFile = (net.root / "links.ini").string();
+    net.root.write("links.ini", "[links]\r\nlinkName1=A\r\n" + std::string(3 << 20, ';'));
+    CollectionLog log;
+    for (int collection = 0; collection < 2; ++collection) {
+        const CollectedNews collected = net.news.Collect(CollectionSources::From(net.dm.config));
+        ASSERT_TRUE(collected.links);
+        EXPECT_TRUE(collected.links->empty());
+    }
+    EXPECT_EQ(log.Count("links.ini is larger than"), 1) << log.text();
+
+    net.root.write("links.ini", "[links]\r\nlinkName1=A\r\nlinkURL1=https://a.example\r\n");
+    const CollectedNews collected = net.news.Collect(CollectionSources::From(net.dm.config));
+    EXPECT_EQ(collected.links, (std::vector<LinkEntry>{{"A", "https://a.example"}}));
+    EXPECT_EQ(log.Count("links.ini is read again"), 1) << log.text();
+}
+
 TEST(NewsCollection, DeletingCachedItemsTakesMatchingFilesOnly)
 {
     Network net;
@@ -284,13 +373,13 @@ TEST(NewsCollection, ColourModeIsReadAtEveryCollectionAndStored)
     Network net;
     net.dm.config.backcolorFile = (net.root / "backcolor.ini").string();
     net.news.FetchNews();
-    EXPECT_EQ(net.dm.config.backcolorMode, 0); // no backcolor.ini
+    EXPECT_EQ(net.news.colourMode(), 0); // no backcolor.ini
     net.root.write("backcolor.ini", "[settings]\r\nbackcolor=3\r\n");
     net.news.FetchNews();
-    EXPECT_EQ(net.dm.config.backcolorMode, 3);
+    EXPECT_EQ(net.news.colourMode(), 3);
     net.root.write("backcolor.ini", "[settings]\r\nbackcolor=2.5\r\n");
     net.news.FetchNews();
-    EXPECT_EQ(net.dm.config.backcolorMode, 0);
+    EXPECT_EQ(net.news.colourMode(), 0);
 }
 
 // Names that are no folder name of their own get a safe one inside the cache and show their
