@@ -12,7 +12,7 @@ bool OpenHelpGuide(const std::filesystem::path& programFolder)
     const std::filesystem::path guide = programFolder / "guide.htm";
     std::error_code error;
     return std::filesystem::is_regular_file(guide, error) &&
-           CurrentLinkOpener().open(QString::fromStdString(guide.string()));
+           OpenLink(QString::fromStdString(guide.string()));
 }
 
 } // namespace veltrune

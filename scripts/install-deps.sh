@@ -12,6 +12,8 @@ packages=(
     mutter kwin-wayland xwayland qt6-wayland dbus-daemon
     man-db
 )
+# A script that needs more names it (scripts/fuzz.sh: clang and its fuzzer runtime).
+packages+=("$@")
 
 missing=()
 for package in "${packages[@]}"; do

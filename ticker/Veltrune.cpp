@@ -2,6 +2,7 @@
 #include "platform/commandLine.h"
 #include "platform/logging.h"
 #include "platform/prompt.h"
+#include "platform/singleInstance.h"
 #include "platform/systemPaths.h"
 #include "platform/terminationSignals.h"
 #include "ticker/bar/mainForm.h"
@@ -46,6 +47,14 @@ int main(int argc, char** argv)
     // The bar lives on while hidden in stand-by; only closing it ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
 
+    // One bar per display: a later start asks the running ticker to show its bar, and ends.
+    veltrune::SingleInstance place(veltrune::lcBar(), QStringLiteral("veltrune"),
+                                   veltrune::DisplayKey(QApplication::platformName()));
+    if (const auto claim = place.ClaimPlace();
+        claim == veltrune::SingleInstance::Claim::HandedOver ||
+        claim == veltrune::SingleInstance::Claim::NoAnswer)
+        return claim == veltrune::SingleInstance::Claim::HandedOver ? 0 : 1;
+
     veltrune::ticker::Tdm dm(veltrune::ProgramFolder());
     const veltrune::SettingsReport loaded = dm.LoadConfiguration();
     if (!loaded) {
@@ -57,6 +66,7 @@ int main(int argc, char** argv)
 
     veltrune::ticker::TFormMain bar(dm);
     bar.SetCriticalNewsWindow(std::make_unique<veltrune::ticker::TFormCriticalNews>(dm));
+    place.OnShowRequested([&bar] { bar.ShowFromAnotherStart(); });
     veltrune::CloseOnTerminate(bar);
     bar.show();
     // A link opener that hangs holds the exit for a second at most.

@@ -293,6 +293,16 @@ void TFormMain::LeaveStandby()
     RequestFrame();
 }
 
+void TFormMain::ShowFromAnotherStart()
+{
+    if (inStandby()) {
+        LeaveStandby();
+        return;
+    }
+    show();
+    raise();
+}
+
 void TFormMain::popBreakingNewsClick()
 {
     if (criticalNews_)

@@ -69,6 +69,9 @@ public:
     void StartUpdaterThread() { threads_.StartUpdaterThread(); }
     void EnterStandby(int durationMs);
     void LeaveStandby();
+    // Another start of the ticker on this display asked for the bar: it leaves stand-by, or
+    // comes to the front.
+    void ShowFromAnotherStart();
 
     // Handlers, named after their controls and events.
     void FormActivate();

@@ -350,6 +350,7 @@ TEST_F(FolderSyncShare, AHungShareCountsAsUnreachableAfterTheTimeLimit)
     dm.config.folderTimeout = 1;
 
     share.block();
+    long requestsWhileHung = 0;
     for (int reload = 0; reload < 2; ++reload) {
         const auto start = std::chrono::steady_clock::now();
         news.FetchNews();
@@ -362,6 +363,11 @@ TEST_F(FolderSyncShare, AHungShareCountsAsUnreachableAfterTheTimeLimit)
         for (const NewsRow& row : news.rows())
             EXPECT_EQ(row.online, row.newsSource == "Other") << row.newsFile;
         EXPECT_TRUE(news.folderWorkPending());
+        // The second reload sends the share nothing: the stuck request is not made again.
+        if (reload == 0)
+            requestsWhileHung = Requests();
+        else
+            EXPECT_EQ(Requests(), requestsWhileHung);
     }
 
     share.unblock();
