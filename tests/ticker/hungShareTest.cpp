@@ -7,8 +7,8 @@
 #include "tests/support/testDoubles.h"
 #include "tests/ticker/barFixture.h"
 #include "tests/ticker/frameChecks.h"
-#include "ticker/settings/dataModule.h"
 #include "ticker/bar/mainForm.h"
+#include "ticker/settings/dataModule.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -134,7 +134,7 @@ TEST_F(HungShareExitTest, ExitDoesNotWaitForTheShare)
     bar->poExitClick();
     EXPECT_LT(timer.elapsed(), 1000);
     EXPECT_TRUE(bar->collectionsEnded());
-    EXPECT_FALSE(bar->threadsRunning());
+    EXPECT_FALSE(bar->ticksRunning());
     EXPECT_EQ(ReadFolderStatus(bar->collection().CacheSubfolder("Remote")), "ONLINE")
         << "a collection cut short by the exit marks nothing";
 }

@@ -238,7 +238,7 @@ void BarMenu::PopupMainPopup()
     poSecondaryMonitor->setVisible(twoMonitors && bar_.MonitorInUse() == 0);
     poPrimaryMonitor->setVisible(twoMonitors && bar_.MonitorInUse() == 1);
 
-    const bool horizontal = dm_.config.scrollingModel.load() == ScrollingModel::Horizontal;
+    const bool horizontal = engine_.scrollingModel() == ScrollingModel::Horizontal;
     popHorizontalScroll->setChecked(horizontal);
     popVerticalScroll->setChecked(!horizontal);
 

@@ -20,12 +20,13 @@
 namespace veltrune::ticker {
 
 TFormMain::TFormMain(Tdm& dm, QWidget* parent)
-    : TAppBar(parent), dm_(dm), cycle_(dm), engine_(dm.config, cycle_), collection_(dm),
+    : TAppBar(parent), dm_(dm), cycle_([this] { reloadPending_ = true; }), engine_(dm.config),
+      collection_(dm),
       collector_(collection_,
                  [this](CollectedNews&& collected) { CollectionArrived(std::move(collected)); }),
-      pacer_(engine_, [this] { StartReload(); }),
+      pacer_(engine_, [this] { return PassEnded(); }),
       frameClock_(FrameClock::DisplayIntervalMs(), [this] { DrawFrame(); }),
-      threads_(engine_, cycle_, *this), statistics_([this] { return engine_.pixelsAdvanced(); })
+      statistics_([this] { return engine_.pixelsAdvanced(); })
 {
     setObjectName(QStringLiteral("FormMain"));
     setWindowTitle(tr("Veltrune Ticker v.1.3"));
@@ -55,10 +56,7 @@ TFormMain::TFormMain(Tdm& dm, QWidget* parent)
     InitTicker();
 }
 
-TFormMain::~TFormMain()
-{
-    threads_.StopAndWait();
-}
+TFormMain::~TFormMain() = default;
 
 void TFormMain::ConnectMenu()
 {
@@ -120,10 +118,8 @@ void TFormMain::InitTicker()
 {
     firstActivation_ = true;
     dm_.shownCriticalNews.clear();
-    engine_.Reset();
-    cycle_.stopThreads = false;
+    engine_.Reset(dm_.config.scrollingModel);
     menu_->ApplySpeed(dm_.config.speed, false);
-    cycle_.reloadPending = false;
     try {
         strip_.PrepareFont(dm_.config);
         strip_.LoadSeparator(dm_.config);
@@ -150,8 +146,6 @@ void TFormMain::showEvent(QShowEvent* event)
 {
     TAppBar::showEvent(event);
     frameClock_.SetShown(true);
-    // The blink thread sleeps while the bar is hidden.
-    cycle_.Notify();
     // A dock window is not always activated by the window manager; the first show counts
     // as the first activation, so that the news loads either way.
     if (firstActivation_)
@@ -171,8 +165,8 @@ void TFormMain::FormActivate()
     firstActivation_ = false;
     ReloadNews();
     StartMoveTicks();
-    StartBlinkThread();
-    StartUpdaterThread();
+    StartBlinking();
+    StartCountdown();
 }
 
 void TFormMain::ReloadNews()
@@ -181,15 +175,24 @@ void TFormMain::ReloadNews()
     collector_.Start(CollectionSources::From(dm_.config));
 }
 
-void TFormMain::ReloadAtPassEnd()
+bool TFormMain::PassEnded()
+{
+    if (!heldCollection_ && !reloadPending_)
+        return true;
+    if (!ReloadAtPassEnd())
+        return false;
+    reloadPending_ = false;
+    return true;
+}
+
+bool TFormMain::ReloadAtPassEnd()
 {
     if (heldCollection_) {
         ApplyCollection(*std::exchange(heldCollection_, std::nullopt));
-        return;
+        return true;
     }
-    passEndedAt_ = UpdateCycle::Clock::now();
-    if (!collector_.busy())
-        collector_.Start(CollectionSources::From(dm_.config));
+    passEndedAt_ = std::chrono::steady_clock::now();
+    return collector_.busy() || collector_.Start(CollectionSources::From(dm_.config));
 }
 
 void TFormMain::CollectionArrived(CollectedNews&& collected)
@@ -198,14 +201,14 @@ void TFormMain::CollectionArrived(CollectedNews&& collected)
     // A reload queued behind this one may still bring what the user asked for.
     if (!collector_.busy())
         reloadAsked_ = false;
-    if (asked || !collectedOnce_ || UpdateCycle::Clock::now() - passEndedAt_ <= kLateResult) {
+    if (asked || !collectedOnce_ ||
+        std::chrono::steady_clock::now() - passEndedAt_ <= kLateResult) {
         heldCollection_.reset();
         ApplyCollection(std::move(collected));
         return;
     }
-    heldCollection_ = std::move(collected);
     // The next pass end takes it.
-    cycle_.reloadPending = true;
+    heldCollection_ = std::move(collected);
 }
 
 void TFormMain::ApplyCollection(CollectedNews&& collected)
@@ -231,9 +234,16 @@ void TFormMain::ApplyCollection(CollectedNews&& collected)
     }
     PublishStrip();
     engine_.RestartPass();
-    cycle_.ReloadDone();
+    cycle_.ReloadDone(dm_.config.updateInterval);
+    reloadPending_ = false;
     statistics_.ReloadRun();
     RequestFrame();
+}
+
+void TFormMain::StartBlinking()
+{
+    pacer_.StartBlinking();
+    frameClock_.Replan();
 }
 
 void TFormMain::StartMoveTicks()
@@ -319,14 +329,14 @@ void TFormMain::poExitClick()
 bool TFormMain::FormCloseQuery()
 {
     frameClock_.StopTicks();
-    threads_.StopAndWait();
+    cycle_.Stop();
     // A collection waiting for a server gives up at once; its local work ends soon after.
     collectionsEnded_ = collector_.Stop(std::chrono::milliseconds(500));
     if (criticalNews_) {
         criticalNews_->allowClose = true;
         criticalNews_->close();
     }
-    // No tick or worker thread can reach the strip any more.
+    // No tick can reach the strip any more.
     strip_.Clear();
     PublishStrip();
     return true;
@@ -359,8 +369,8 @@ void TFormMain::closeEvent(QCloseEvent* event)
 void TFormMain::FormDblClick()
 {
     const NewsPropertiesSnapshot snapshot = TakePropertiesSnapshot(strip_.rows());
-    const int row = FindClickedRow(snapshot, dm_.config.scrollingModel.load(), engine_.lastMouseX(),
-                                   engine_.scrollOffset(), dm_.config.currentLine.load());
+    const int row = FindClickedRow(snapshot, engine_.scrollingModel(), engine_.lastMouseX(),
+                                   engine_.scrollOffset(), engine_.currentLine());
     ShowNewsProperties(snapshot, row, this);
 }
 
@@ -416,8 +426,8 @@ void TFormMain::DrawFrame()
 {
     if (!isVisible())
         return;
-    frameView_ = engine_.View();
-    const int shift = ShiftFromShownFrame(frameView_);
+    const ScrollView view = engine_.View();
+    const int shift = ShiftFromShownFrame(view);
     drawing_ = true;
     framePaints_ = 0;
     if (shift != 0) {
@@ -438,9 +448,8 @@ void TFormMain::DrawFrame()
 
     // With the frame on its way, draw what the next ones will need.
     try {
-        StripPainter::PrepareAhead(strip_, width(), frameView_,
-                                   frameView_.blinkPhase == BlinkPhase::Red ||
-                                       engine_.passCount() <= 0);
+        StripPainter::PrepareAhead(strip_, width(), view,
+                                   view.blinkPhase == BlinkPhase::Red || engine_.passCount() <= 0);
     } catch (...) {
         // The frame that needs an image draws it itself.
     }
@@ -449,9 +458,7 @@ void TFormMain::DrawFrame()
 void TFormMain::paintEvent(QPaintEvent*)
 {
     statistics_.FrameDrawn();
-    // A frame DrawFrame asked for shows one state throughout, even if the blink thread flips
-    // the phase meanwhile; any other paint (an expose, a grab) shows the latest.
-    const ScrollView view = drawing_ ? frameView_ : engine_.View();
+    const ScrollView view = engine_.View();
     QPainter painter(this);
     const QColor blank = palette().window().color();
     // Until the first collection is shown the bar stays blank rather than claim "no news".

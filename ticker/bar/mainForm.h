@@ -1,23 +1,22 @@
 // The ticker's bar window: a docked desktop bar that scrolls the news strip. It wires the
-// collection, the strip, the scroll engine, the painter, the frame clock and the worker threads
-// together, and handles its menu, notification-area icon, reloads, stand-by and shutdown.
+// collection, the strip, the scroll engine and its pacer, the painter, the frame clock and the
+// reload countdown together, and handles its menu, notification-area icon, reloads, stand-by
+// and shutdown.
 #pragma once
 
-#include "ticker/dialogs/aboutBox.h"
 #include "ticker/bar/appBar.h"
 #include "ticker/bar/barMenu.h"
+#include "ticker/bar/linksMenu.h"
+#include "ticker/bar/updateCycle.h"
 #include "ticker/collection/collectionWorker.h"
+#include "ticker/collection/newsCollection.h"
+#include "ticker/dialogs/aboutBox.h"
 #include "ticker/strip/frameClock.h"
 #include "ticker/strip/frameStatistics.h"
-#include "ticker/bar/linksMenu.h"
-#include "ticker/collection/newsCollection.h"
 #include "ticker/strip/scrollEngine.h"
 #include "ticker/strip/scrollPacer.h"
 #include "ticker/strip/stripPainter.h"
 #include "ticker/strip/tickerStrip.h"
-#include "ticker/strip/tickerThreads.h"
-#include "ticker/strip/updateCycle.h"
-#include "ticker/strip/workerThreads.h"
 
 #include <QMouseEvent>
 #include <QTimer>
@@ -36,7 +35,7 @@ namespace veltrune::ticker {
 
 class TFormCriticalNews;
 
-class TFormMain final : public TAppBar, public ScrollHost, public BarPlacement
+class TFormMain final : public TAppBar, public BarPlacement
 {
     Q_OBJECT
 
@@ -58,15 +57,16 @@ public:
     // The reload due at a pass end: a result held back since the previous one replaces the
     // strip now; otherwise a collection starts, and its result replaces the strip at once if it
     // comes within kLateResult of the pass end, else at the next pass end, so that no strip is
-    // swapped under the eyes of a reader.
-    void ReloadAtPassEnd();
+    // swapped under the eyes of a reader. False when the collection could not start.
+    bool ReloadAtPassEnd();
     void FetchLinks(const std::vector<LinkEntry>& links);
     void RepaintBitmap();
-    // Starts the move ticks. They need no thread of their own: the frame clock runs them on
-    // the UI thread as they fall due, in the same wake-up that draws the frame showing them.
+    // Start the move ticks, the blink steps and the reload countdown. None needs a thread: the
+    // frame clock runs the ticks and steps on the UI thread as they fall due, in the same
+    // wake-up that draws the frame showing them, and the countdown is a timer.
     void StartMoveTicks();
-    void StartBlinkThread() { threads_.StartBlinkThread(); }
-    void StartUpdaterThread() { threads_.StartUpdaterThread(); }
+    void StartBlinking();
+    void StartCountdown() { cycle_.Start(); }
     void EnterStandby(int durationMs);
     void LeaveStandby();
 
@@ -88,8 +88,8 @@ public:
     void popSettingsClick();
     void poAboutClick() { ticker::poAboutClick(dm_, this); }
     void poExitClick();
-    // Stops the worker threads and waits for them, closes the breaking news window and
-    // releases the strip; never refuses the close.
+    // Stops the ticks and the countdown, gives up a running collection, closes the breaking
+    // news window and releases the strip; never refuses the close.
     bool FormCloseQuery();
     void FormClose();
     void FormDblClick();
@@ -113,10 +113,8 @@ public:
             RequestFrame();
     }
 
-    // ScrollHost
-    void RequestFrame() override { frameClock_.Request(); }
-    bool FramesShown() const override { return frameClock_.shown(); }
-    void StartReload() override { ReloadAtPassEnd(); }
+    // The bar shows something new: it is drawn at the next frame.
+    void RequestFrame() { frameClock_.Request(); }
 
     // How long after a pass end a collection's result may still replace the strip at once.
     static constexpr std::chrono::milliseconds kLateResult{250};
@@ -142,7 +140,10 @@ public:
     QTimer& timerStandby() { return timerStandby_; }
     bool firstActivation() const { return firstActivation_; }
     bool inStandby() const { return timerStandby_.isActive(); }
-    bool threadsRunning() const { return threads_.running(); }
+    // The ticks or the countdown run: from the first activation until the bar closes.
+    bool ticksRunning() const { return frameClock_.ticking() || cycle_.running(); }
+    // The countdown ran out and no pass end has started the reload yet.
+    bool reloadPending() const { return reloadPending_; }
     // A collection runs or its result waits to replace the strip.
     bool reloadInProgress() const { return collector_.busy() || heldCollection_.has_value(); }
     // False when a collection was still running on the local disk when the bar closed: the
@@ -177,6 +178,8 @@ private:
     void ConnectMenu();
     void PublishStrip();
     void DrawFrame();
+    // The pacer's pass end: starts the reload due then. False when it could not start.
+    bool PassEnded();
     void CollectionArrived(CollectedNews&& collected);
     void ApplyCollection(CollectedNews&& collected);
     int ShiftFromShownFrame(const ScrollView& view) const;
@@ -196,17 +199,18 @@ private:
     QSystemTrayIcon* trayIcon_ = nullptr;
     QTimer timerStandby_;
     FrameClock frameClock_;
-    WorkerThreads threads_;
     FrameStatistics statistics_;
 
     bool firstActivation_ = true;
+    // The countdown ran out: the next pass end starts a reload.
+    bool reloadPending_ = false;
     bool closed_ = false;
     // Reloads asked for by the user: their result replaces the strip as soon as it comes.
     bool reloadAsked_ = false;
     // Until the first collection is shown the bar stays blank rather than claim "no news".
     bool collectedOnce_ = false;
     bool collectionsEnded_ = true;
-    UpdateCycle::Clock::time_point passEndedAt_{};
+    std::chrono::steady_clock::time_point passEndedAt_{};
     std::optional<CollectedNews> heldCollection_;
 
     // What the bar's backing store holds, so that the next frame can move it instead of
@@ -221,7 +225,6 @@ private:
     ShownFrame shownFrame_;
     int composition_ = 0; // counts compositions: a new strip looks different at any position
     bool drawing_ = false;
-    ScrollView frameView_; // the state the frame DrawFrame asked for shows
     int framePaints_ = 0;
     int framesShifted_ = 0;
 };

@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <thread>
 
 namespace veltrune::ticker {
@@ -30,8 +31,9 @@ public:
     CollectionWorker(const CollectionWorker&) = delete;
     CollectionWorker& operator=(const CollectionWorker&) = delete;
 
-    // Starts a collection from `sources`, or queues it behind the running one.
-    void Start(CollectionSources sources);
+    // Starts a collection from `sources`, or queues it behind the running one. False when its
+    // thread could not start (said on standard error); the next reload tries again.
+    bool Start(CollectionSources sources);
     // A collection runs, or its result is on its way to `deliver`.
     bool busy() const { return busy_; }
 
@@ -49,6 +51,9 @@ private:
         std::optional<CollectedNews> result; // none when the collection failed
     };
 
+    // The worker thread: one collection, handed to Arrived on the receiver's thread.
+    void Run(const CollectionSources& sources, std::stop_token stop,
+             const std::shared_ptr<Finish>& finish);
     void Arrived(Finish& finish);
 
     NewsCollection& collection_;

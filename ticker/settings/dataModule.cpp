@@ -121,7 +121,6 @@ Tdm::Tdm(std::string programFolder, std::string userSettingsFolder)
 bool Tdm::LoadConfiguration()
 {
     aboutOpen = false;
-    secondsToReload = 600;
 
     tConfigSet& c = config;
     c.programFolder = WithTrailingSlash(programFolder_);

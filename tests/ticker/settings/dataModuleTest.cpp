@@ -1,7 +1,7 @@
 // Loading the ticker's configuration: defaults, folder slots, damaged numbers, missing files.
+#include "ticker/settings/dataModule.h"
 #include "tests/support/scriptedPrompt.h"
 #include "tests/support/testSupport.h"
-#include "ticker/settings/dataModule.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -108,7 +108,6 @@ TEST_F(DataModuleTest, DefaultsApplyToAbsentAndEmptyValues)
     EXPECT_EQ(c.fontName, "Verdana");
     EXPECT_EQ(c.fontSize, 14);
     EXPECT_FALSE(dm.aboutOpen);
-    EXPECT_EQ(dm.secondsToReload, 600);
 }
 
 TEST_F(DataModuleTest, StoredValuesAreLoaded)
