@@ -13,9 +13,9 @@
 #include <QIcon>
 #include <QMenu>
 #include <QPainter>
+#include <QRegion>
 #include <QSystemTrayIcon>
 #include <QWheelEvent>
-#include <cstdlib>
 
 namespace veltrune::ticker {
 
@@ -270,7 +270,7 @@ void TFormMain::RepaintBitmap()
     strip_.LoadSeparator(dm_.config);
     strip_.Compose(collection_.TakeRows(), dm_.config, dm_.config.backcolorMode, width());
     painter_.Forget();
-    ++composition_;
+    shown_.Recomposed();
 }
 
 void TFormMain::PublishStrip()
@@ -409,42 +409,35 @@ void TFormMain::wheelEvent(QWheelEvent* event)
     event->accept();
 }
 
-int TFormMain::ShiftFromShownFrame(const ScrollView& view) const
-{
-    const ShownFrame& shown = shownFrame_;
-    // Where nothing blinks, both phases draw the same images.
-    const bool sameLook = view.blinkPhase == shown.view.blinkPhase || !strip_.blinks();
-    if (!shown.known || shown.composition != composition_ || shown.size != size() ||
-        strip_.itemCount() == 0 || view.model != ScrollingModel::Horizontal ||
-        shown.view.model != ScrollingModel::Horizontal || !sameLook)
-        return 0;
-    const int shift = view.scrollOffset - shown.view.scrollOffset;
-    return std::abs(shift) < width() ? shift : 0;
-}
-
 void TFormMain::DrawFrame()
 {
     if (!isVisible())
         return;
     const ScrollView view = engine_.View();
-    const int shift = ShiftFromShownFrame(view);
+    const ShownFrame::Update update = shown_.Plan(view, size(), strip_);
     drawing_ = true;
     framePaints_ = 0;
-    if (shift != 0) {
-        // The strip is one long picture: the last frame moved by the distance scrolled shows
-        // the new one but for the columns that came in. Qt moves it where the bar's pixels are
-        // kept (on the X server), so a frame sends the display a few columns, not the bar.
-        scroll(-shift, 0);
-        repaint(shift > 0 ? QRect(width() - shift, 0, shift, height())
-                          : QRect(0, 0, -shift, height()));
-        ++framesShifted_;
-    } else {
+    if (update.whole) {
         repaint();
+    } else {
+        // Qt moves the pixels where the bar's are kept (on the X server), so a frame sends the
+        // display the columns it draws, not the bar.
+        if (update.shift != 0) {
+            scroll(-update.shift, 0);
+            ++framesShifted_;
+        }
+        QRegion columns;
+        for (const auto& [from, to] : update.columns)
+            columns += QRect(from, 0, to - from, height());
+        if (!columns.isEmpty())
+            repaint(columns);
+        else if (update.shift == 0)
+            shown_.Shown(view, size()); // a blink step that changed nothing on the bar
     }
     drawing_ = false;
     // Not painted (the window is not exposed): what the bar holds is not known any more.
-    if (framePaints_ == 0)
-        shownFrame_.known = false;
+    if (framePaints_ == 0 && (update.whole || !update.columns.empty()))
+        shown_.Forget();
 
     // With the frame on its way, draw what the next ones will need.
     try {
@@ -474,7 +467,10 @@ void TFormMain::paintEvent(QPaintEvent*)
         painted = false;
     }
     ++framePaints_;
-    shownFrame_ = {drawing_ && painted, view, composition_, size()};
+    if (drawing_ && painted)
+        shown_.Shown(view, size());
+    else
+        shown_.Forget();
 }
 
 } // namespace veltrune::ticker

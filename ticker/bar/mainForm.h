@@ -15,6 +15,7 @@
 #include "ticker/strip/frameStatistics.h"
 #include "ticker/strip/scrollEngine.h"
 #include "ticker/strip/scrollPacer.h"
+#include "ticker/strip/shownFrame.h"
 #include "ticker/strip/stripPainter.h"
 #include "ticker/strip/tickerStrip.h"
 
@@ -182,7 +183,6 @@ private:
     bool PassEnded();
     void CollectionArrived(CollectedNews&& collected);
     void ApplyCollection(CollectedNews&& collected);
-    int ShiftFromShownFrame(const ScrollView& view) const;
 
     Tdm& dm_;
     UpdateCycle cycle_;
@@ -213,17 +213,9 @@ private:
     std::chrono::steady_clock::time_point passEndedAt_{};
     std::optional<CollectedNews> heldCollection_;
 
-    // What the bar's backing store holds, so that the next frame can move it instead of
-    // drawing every column again. Any paint that DrawFrame did not ask for makes it unknown.
-    struct ShownFrame
-    {
-        bool known = false;
-        ScrollView view;
-        int composition = 0;
-        QSize size;
-    };
-    ShownFrame shownFrame_;
-    int composition_ = 0; // counts compositions: a new strip looks different at any position
+    // What the bar's backing store holds; any paint that DrawFrame did not ask for makes it
+    // unknown.
+    ShownFrame shown_;
     bool drawing_ = false;
     int framePaints_ = 0;
     int framesShifted_ = 0;

@@ -2,9 +2,9 @@
 // lead-in and lead-out, and drawn in their normal and blink looks when they near the bar.
 #pragma once
 
+#include "ticker/news/newsRow.h"
 #include "ticker/settings/dataModule.h"
 #include "ticker/strip/itemImageCache.h"
-#include "ticker/news/newsRow.h"
 
 #include <QFont>
 #include <QImage>
@@ -73,8 +73,10 @@ public:
 
     // End x of the last item plus twice the bar width (3 x width with no items).
     int stripLength() const { return stripLength_; }
-    // Whether any item looks different in the blink phase.
+    // Whether any item looks different in the blink phase; whether piece `piece` does (the
+    // lead-in and lead-out never do).
     bool blinks() const { return blinks_; }
+    bool PieceBlinks(int piece) const;
     int barHeight() const { return barHeight_; }
     const QImage& separatorImage() const { return separatorImage_; }
     // The font of the strip, also for the no-news frame.

@@ -328,6 +328,28 @@ TEST_F(BarFormTest, FramesThatMoveTheLastOneShowWhatAFullFrameShows)
     form->close();
 }
 
+TEST_F(BarFormTest, BlinkStepsThatRedrawOnlyTheBlinkingItemShowWhatAFullFrameShows)
+{
+    network.AddItem(1, 1, "Fire drill at noon");
+    network.AddItem(2, 3, "Lunch is served");
+    auto form = Start();
+    form->show(); // the first activation reloads and starts blinking
+    ASSERT_TRUE(test::WaitForReloads(*form, 1));
+    QEnterEvent enter(QPointF(40, 5), QPointF(40, 5), QPointF(40, 5));
+    QApplication::sendEvent(form.get(), &enter); // paused: only the blink steps change the bar
+    form->engine().ScrollTo(form->width());      // the blinking item at the left edge
+    form->RequestFrame();
+    for (int i = 0; i < 3; ++i) {
+        // A grab paints the bar too, so the first step after it is drawn whole, the second not.
+        ProcessEventsFor(600);
+        const QImage shown = form->screen()->grabWindow(form->winId()).toImage();
+        const QImage whole = Frame(*form).convertToFormat(shown.format());
+        EXPECT_EQ(shown, whole) << "after step " << i;
+    }
+    EXPECT_EQ(form->engine().passCount(), 0) << "still blinking";
+    form->close();
+}
+
 TEST_F(BarFormTest, TheBarOwnsTheBreakingNewsWindowClosesItAndOutlivesIt)
 {
     network.AddItem(1, 2, "Canteen closed today", true);
