@@ -42,7 +42,7 @@ int main(int argc, char** argv)
         return 1;
 
     veltrune::ticker::TFormMain bar(dm);
-    bar.SetCriticalNewsWindow(std::make_unique<veltrune::ticker::TFormCriticalNews>(dm));
+    bar.SetCriticalNewsWindow(std::make_unique<veltrune::ticker::TFormCriticalNews>());
     veltrune::CloseOnTerminate(bar);
     bar.show();
     // A link opener that hangs holds the exit for a second at most.

@@ -42,11 +42,12 @@ struct Reload
     double ms = 0;
 };
 
-Reload Measure(veltrune::test::BlockingShare& share, NewsCollection& news)
+Reload Measure(veltrune::test::BlockingShare& share, NewsCollection& news,
+               const CollectionSources& sources)
 {
     const long before = share.counts()["total"];
     const auto start = std::chrono::steady_clock::now();
-    news.FetchNews();
+    news.FetchNews(sources);
     const auto end = std::chrono::steady_clock::now();
     return {share.counts()["total"] - before,
             std::chrono::duration<double, std::milli>(end - start).count()};
@@ -86,26 +87,28 @@ int main(int argc, char** argv)
     }
     dm.config.dirCount = kFolders;
     CountingBeeper beeper;
-    NewsCollection remembering(dm, nullptr, &beeper);
+    NewsCollection remembering(nullptr, &beeper);
+    const CollectionSources sources = CollectionSources::From(dm.config);
 
     std::printf("%d folders x %d items on a FUSE share; a reload is one collection\n", kFolders,
                 kItemsPerFolder);
-    Print("first reload (empty cache)", Measure(share, remembering));
-    Print("idle reload", Measure(share, remembering));
+    Print("first reload (empty cache)", Measure(share, remembering, sources));
+    Print("idle reload", Measure(share, remembering, sources));
     const fs::path edited = share.mountPoint() / "news3";
     veltrune::test::WriteItem(edited, Item(7, "edited"));
     WriteLastUpdate(edited, "20260314120100000");
-    Print("reload after one edit", Measure(share, remembering));
+    Print("reload after one edit", Measure(share, remembering, sources));
     fs::last_write_time(share.backing() / "news3", past);
     fs::last_write_time(share.backing() / "news3" / "lastupdate.txt", past);
-    Measure(share, remembering);
+    Measure(share, remembering, sources);
 
     std::printf("without the memory of the last synchronisation (every reload compares every "
                 "item):\n");
-    Print("idle reload", Measure(share, *std::make_unique<NewsCollection>(dm, nullptr, &beeper)));
+    Print("idle reload",
+          Measure(share, *std::make_unique<NewsCollection>(nullptr, &beeper), sources));
     veltrune::test::WriteItem(edited, Item(8, "edited"));
     WriteLastUpdate(edited, "20260314120200000");
     Print("reload after one edit",
-          Measure(share, *std::make_unique<NewsCollection>(dm, nullptr, &beeper)));
+          Measure(share, *std::make_unique<NewsCollection>(nullptr, &beeper), sources));
     return 0;
 }

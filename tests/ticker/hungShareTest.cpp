@@ -135,7 +135,7 @@ TEST_F(HungShareExitTest, ExitDoesNotWaitForTheShare)
     EXPECT_LT(timer.elapsed(), 1000);
     EXPECT_TRUE(bar->collectionsEnded());
     EXPECT_FALSE(bar->ticksRunning());
-    EXPECT_EQ(ReadFolderStatus(bar->collection().CacheSubfolder("Remote")), "ONLINE")
+    EXPECT_EQ(ReadFolderStatus(CacheSubfolder(dm.config.cacheFolder, "Remote")), "ONLINE")
         << "a collection cut short by the exit marks nothing";
 }
 

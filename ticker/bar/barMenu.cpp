@@ -246,7 +246,7 @@ void BarMenu::PopupMainPopup()
     for (QAction* item : {popReload, popVerticalScroll, popHorizontalScroll, popPos, popSpeed})
         item->setVisible(visible);
 
-    popBreakingNews->setVisible(dm_.criticalNewsCount() > 0);
+    popBreakingNews->setVisible(breakingNewsAvailable_);
 }
 
 void BarMenu::SetLinksAvailable(bool available)

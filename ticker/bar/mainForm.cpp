@@ -21,7 +21,6 @@ namespace veltrune::ticker {
 
 TFormMain::TFormMain(Tdm& dm, QWidget* parent)
     : TAppBar(parent), dm_(dm), cycle_([this] { reloadPending_ = true; }), engine_(dm.config),
-      collection_(dm),
       collector_(collection_,
                  [this](CollectedNews&& collected) { CollectionArrived(std::move(collected)); }),
       pacer_(engine_, [this] { return PassEnded(); }),
@@ -108,16 +107,12 @@ void TFormMain::TrayHostChanged(bool present)
 void TFormMain::SetCriticalNewsWindow(std::unique_ptr<TFormCriticalNews> window)
 {
     criticalNews_ = std::move(window);
-    collection_.breakingNewsHandler = [this](bool show) {
-        if (criticalNews_)
-            criticalNews_->ShowBreakingNews(show);
-    };
 }
 
 void TFormMain::InitTicker()
 {
     firstActivation_ = true;
-    dm_.shownCriticalNews.clear();
+    colourMode_ = dm_.config.backcolorMode;
     engine_.Reset(dm_.config.scrollingModel);
     menu_->ApplySpeed(dm_.config.speed, false);
     try {
@@ -214,24 +209,17 @@ void TFormMain::CollectionArrived(CollectedNews&& collected)
 void TFormMain::ApplyCollection(CollectedNews&& collected)
 {
     collectedOnce_ = true;
-    std::optional<std::vector<LinkEntry>> links = std::move(collected.links);
-    try {
-        collection_.Publish(std::move(collected));
-        if (collection_.priorityOneAnnounced())
-            engine_.RestartBlinking();
-    } catch (...) {
-        // The bar shows whatever the steps completed.
-    }
-    try {
-        // A configuration folder that did not answer keeps the menu as it was.
-        if (links)
-            FetchLinks(*links);
-    } catch (...) {
-    }
-    try {
-        RepaintBitmap();
-    } catch (...) {
-    }
+    // A configuration folder that did not answer keeps the colours and the menu as they were.
+    if (collected.colourMode)
+        colourMode_ = *collected.colourMode;
+    if (collected.priorityOneAnnounced)
+        engine_.RestartBlinking();
+    menu_->SetBreakingNewsAvailable(!collected.criticalNews.empty());
+    if (criticalNews_)
+        criticalNews_->ShowBreakingNews(std::move(collected.criticalNews));
+    if (collected.links)
+        FetchLinks(*collected.links);
+    RepaintBitmap(std::move(collected.rows));
     PublishStrip();
     engine_.RestartPass();
     cycle_.ReloadDone(dm_.config.updateInterval);
@@ -259,7 +247,7 @@ void TFormMain::FetchLinks(const std::vector<LinkEntry>& links)
     menu_->SetLinksAvailable(!links_->isEmpty());
 }
 
-void TFormMain::RepaintBitmap()
+void TFormMain::RepaintBitmap(std::vector<NewsRow> rows)
 {
     const int barHeight = BoundedBarHeight(strip_.PrepareFont(dm_.config), MonitorRect().height());
     if (barHeight > 0 && height() != barHeight) {
@@ -268,7 +256,7 @@ void TFormMain::RepaintBitmap()
         WMExitSizeMove();
     }
     strip_.LoadSeparator(dm_.config);
-    strip_.Compose(collection_.TakeRows(), dm_.config, dm_.config.backcolorMode, width());
+    strip_.Compose(std::move(rows), dm_.config, colourMode_, width());
     painter_.Forget();
     shown_.Recomposed();
 }
@@ -305,7 +293,7 @@ void TFormMain::LeaveStandby()
 void TFormMain::popBreakingNewsClick()
 {
     if (criticalNews_)
-        ticker::popBreakingNewsClick(dm_, *criticalNews_);
+        ticker::popBreakingNewsClick(*criticalNews_);
 }
 
 void TFormMain::popSettingsClick()

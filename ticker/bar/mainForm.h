@@ -61,7 +61,9 @@ public:
     // swapped under the eyes of a reader. False when the collection could not start.
     bool ReloadAtPassEnd();
     void FetchLinks(const std::vector<LinkEntry>& links);
-    void RepaintBitmap();
+    // Composes the strip from a collection's rows in its colour mode, on a bar as high as the
+    // font.
+    void RepaintBitmap(std::vector<NewsRow> rows);
     // Start the move ticks, the blink steps and the reload countdown. None needs a thread: the
     // frame clock runs the ticks and steps on the UI thread as they fall due, in the same
     // wake-up that draws the frame showing them, and the countdown is a timer.
@@ -210,6 +212,8 @@ private:
     // Until the first collection is shown the bar stays blank rather than claim "no news".
     bool collectedOnce_ = false;
     bool collectionsEnded_ = true;
+    // The colour mode of the latest collection whose configuration folder answered.
+    int colourMode_ = 0;
     std::chrono::steady_clock::time_point passEndedAt_{};
     std::optional<CollectedNews> heldCollection_;
 

@@ -147,19 +147,6 @@ void CacheMirror::CopyFrom(const fs::path& serverPath, std::string_view pattern)
         ++stampFilesCopied_;
 }
 
-void CacheMirror::DeleteMatching(std::string_view pattern)
-{
-    if (!folder_.isOpen())
-        return;
-    std::error_code error;
-    for (const Folder::Entry& entry : folder_.List(error)) {
-        if (entry.kind != Folder::Kind::Folder && MatchesPattern(pattern, entry.name))
-            RemoveEntry(entry.name);
-    }
-    if (error)
-        Fail(path(), error);
-}
-
 void CacheMirror::WriteStatus(bool online)
 {
     const std::string stamp(kLastUpdateFileName);

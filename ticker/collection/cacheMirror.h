@@ -40,8 +40,6 @@ public:
     // can be are left out, and so are links on the share. Opens the subfolder (creating it)
     // once the news folder has been listed.
     void CopyFrom(const std::filesystem::path& serverPath, std::string_view pattern);
-    // Removes every matching entry that is not a folder; a link goes, never what it points at.
-    void DeleteMatching(std::string_view pattern);
     // Sets [info] status in the cached lastupdate.txt. On a disk too full for a replacement,
     // the file is rewritten where it stands when the new text is not longer (ONLINE is shorter
     // than OFFLINE), so that a folder whose server answered is never left marked offline.

@@ -49,7 +49,7 @@ void CollectionWorker::Run(const CollectionSources& sources, std::stop_token sto
 {
     std::optional<CollectedNews> collected;
     try {
-        collected = collection_.Collect(sources, stop);
+        collected = collection_.FetchNews(sources, stop);
     } catch (const std::system_error& error) {
         // A folder's thread could not start, or the local disk failed where a call throws:
         // nothing to deliver, the bar keeps its strip and the next reload tries again.

@@ -16,10 +16,13 @@
 
 namespace veltrune::ticker {
 
-// Runs NewsCollection::Collect on a worker thread, one collection at a time, and hands each
-// complete result to the thread that made the worker (the UI thread), where every call but the
-// destructor's wait belongs. A collection asked for while one runs is run after it, from the
-// sources given last, so that a reload after a change of settings is never lost.
+// Runs NewsCollection::FetchNews on a worker thread, one collection at a time, and hands each
+// complete result, once, to the thread that made the worker (the UI thread), where every call
+// but the destructor's wait belongs. A collection asked for while one runs is run after it, from
+// the sources given last, so that a reload after a change of settings is never lost. The next
+// collection starts before a result is delivered, so that busy() tells the receiver whether
+// another is coming; the result is a value of its own, so nothing the next collection touches
+// is shared with it.
 class CollectionWorker
 {
 public:

@@ -6,6 +6,8 @@
 #include "common/timestamp.h"
 #include "common/uEncrypt.h"
 #include "platform/beeper.h"
+#include "platform/logging.h"
+#include "platform/textCodec.h"
 #include "ticker/collection/cacheFolderName.h"
 #include "ticker/collection/cacheMirror.h"
 #include "ticker/settings/colourRules.h"
@@ -14,7 +16,6 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <numeric>
 #include <system_error>
 #include <thread>
@@ -57,20 +58,6 @@ void AddOutcome(CacheSyncStatistics& statistics, const CacheMirror& cache)
     statistics.filesDeleted += cache.filesDeleted();
 }
 
-// The cache subfolder of a display name; empty when there is none (see CacheSubfolder).
-fs::path CacheSubfolderIn(const std::string& cacheFolder, const std::string& displayName)
-{
-    const std::string name = CacheFolderName(displayName);
-    if (cacheFolder.empty() || name.empty())
-        return {};
-    const fs::path folder = fs::path(cacheFolder) / name;
-    // A link in its place would lead the collection into whatever it points at.
-    std::error_code error;
-    if (fs::is_symlink(fs::symlink_status(folder, error)))
-        return {};
-    return folder;
-}
-
 // Highest priority first, then the newest; items of equal key keep their collection order.
 void OrderRows(std::vector<NewsRow>& rows)
 {
@@ -94,8 +81,20 @@ void OrderRows(std::vector<NewsRow>& rows)
 
 } // namespace
 
-NewsCollection::NewsCollection(Tdm& dm, const Clock* clock, Beeper* beeper)
-    : dm_(dm), clock_(clock), beeper_(beeper)
+fs::path CacheSubfolder(const std::string& cacheFolder, const std::string& displayName)
+{
+    const std::string name = CacheFolderName(displayName);
+    if (cacheFolder.empty() || name.empty())
+        return {};
+    const fs::path folder = fs::path(cacheFolder) / name;
+    // A link in its place would lead the collection into whatever it points at.
+    std::error_code error;
+    if (fs::is_symlink(fs::symlink_status(folder, error)))
+        return {};
+    return folder;
+}
+
+NewsCollection::NewsCollection(const Clock* clock, Beeper* beeper) : clock_(clock), beeper_(beeper)
 {
 }
 
@@ -107,11 +106,6 @@ const Clock& NewsCollection::clock() const
 Beeper& NewsCollection::beeper() const
 {
     return beeper_ ? *beeper_ : CurrentBeeper();
-}
-
-fs::path NewsCollection::CacheSubfolder(const std::string& displayName) const
-{
-    return CacheSubfolderIn(dm_.config.cacheFolder, displayName);
 }
 
 std::optional<std::uint64_t> NewsCollection::OrderingKey(std::string_view priority,
@@ -150,14 +144,11 @@ struct NewsCollection::Run
     std::map<fs::path, bool> folderOnline;
     // The moment whose current items are collected, read once for every item.
     std::string now;
+    // Sum of the numeric file stems of the current priority-1 items.
+    double priorityOneSum = 0;
 };
 
-void NewsCollection::FetchNews()
-{
-    Publish(Collect(CollectionSources::From(dm_.config)));
-}
-
-CollectedNews NewsCollection::Collect(const CollectionSources& sources, std::stop_token stop)
+CollectedNews NewsCollection::FetchNews(const CollectionSources& sources, std::stop_token stop)
 {
     Run run;
     // Every server is asked at once and given the same time: a folder that does not answer
@@ -193,29 +184,14 @@ CollectedNews NewsCollection::Collect(const CollectionSources& sources, std::sto
 
     run.now = CompactTimestamp(clock().now());
     for (const CollectionSources::Folder& folder : sources.folders) {
-        const fs::path cached = CacheSubfolderIn(sources.cacheFolder, folder.displayName);
+        const fs::path cached = CacheSubfolder(sources.cacheFolder, folder.displayName);
         if (!cached.empty())
             CollectCurrentItems(run, cached, folder.displayName);
     }
     PickPopups(run);
-    run.out.priorityOneAnnounced = AnnouncePriorityOne();
+    run.out.priorityOneAnnounced = AnnouncePriorityOne(run.priorityOneSum);
     OrderRows(run.out.rows);
-    maxNewsCount = std::max(maxNewsCount, static_cast<int>(run.out.rows.size()));
     return std::move(run.out);
-}
-
-void NewsCollection::Publish(CollectedNews&& collected)
-{
-    if (collected.colourMode)
-        dm_.config.backcolorMode = *collected.colourMode;
-    rows_ = std::move(collected.rows);
-    syncStatistics_ = collected.statistics;
-    priorityOneAnnounced_ = collected.priorityOneAnnounced;
-    dm_.shownCriticalNews.insert(dm_.shownCriticalNews.end(), collected.criticalNews.begin(),
-                                 collected.criticalNews.end());
-    dm_.criticalNews = std::move(collected.criticalNews);
-    if (breakingNewsHandler)
-        breakingNewsHandler(breakingNewsWanted());
 }
 
 FolderJobs<NewsCollection::FolderWork>::Ticket
@@ -302,9 +278,10 @@ void NewsCollection::ReportCacheFailure(const std::string& displayName, std::err
     // Once until the folder is updated again: the reload repeats every minute or so.
     if (!failingFolders_.insert(displayName).second)
         return;
-    std::fprintf(stderr,
-                 "Veltrune: news folder \"%s\" could not be updated in the local cache (%s): %s\n",
-                 displayName.c_str(), failedFile.c_str(), failure.message().c_str());
+    qCWarning(lcCollection).noquote()
+        << QStringLiteral("news folder \"%1\" could not be updated in the local cache (%2): %3")
+               .arg(DecodeText(displayName), QString::fromStdString(failedFile.string()),
+                    QString::fromStdString(failure.message()));
 }
 
 void NewsCollection::CollectCurrentItems(Run& run, const fs::path& cachedFolder,
@@ -337,10 +314,9 @@ void NewsCollection::CollectCurrentItems(Run& run, const fs::path& cachedFolder,
 
 void NewsCollection::PickPopups(Run& run)
 {
-    priorityOneSum = 0;
     for (const NewsRow& row : run.out.rows) {
         if (row.newsPriority == "1")
-            priorityOneSum += StemValue(fs::path(row.newsFile).filename().string());
+            run.priorityOneSum += StemValue(fs::path(row.newsFile).filename().string());
         // Looked up once per pop-up item: a scan of every announced item each time grew with
         // the square of the items.
         if (!row.popup || !announcedDates_.insert(row.newsDate).second)
@@ -350,30 +326,9 @@ void NewsCollection::PickPopups(Run& run)
     }
 }
 
-void NewsCollection::DeleteCachedItems(const fs::path& folder, std::string_view pattern)
+bool NewsCollection::AnnouncePriorityOne(double priorityOneSum)
 {
-    CacheMirror cache(folder.parent_path(), folder.filename().string());
-    if (cache.Open(false))
-        cache.DeleteMatching(pattern);
-    AddOutcome(syncStatistics_, cache);
-}
-
-bool NewsCollection::CopyFolderToCache(const std::string& displayName, const fs::path& serverPath,
-                                       std::string_view pattern)
-{
-    const std::string name = CacheFolderName(displayName);
-    if (dm_.config.cacheFolder.empty() || name.empty())
-        return false;
-    CacheMirror cache(dm_.config.cacheFolder, name);
-    cache.CopyFrom(serverPath, pattern);
-    AddOutcome(syncStatistics_, cache);
-    // lastupdate.txt is copied last and only when every item was.
-    return cache.stampFilesCopied() > 0 && !cache.failure();
-}
-
-bool NewsCollection::AnnouncePriorityOne()
-{
-    if (priorityOneSum == lastPriorityOneSum)
+    if (priorityOneSum == lastPriorityOneSum_)
         return false;
     const bool announce = priorityOneSum != 0;
     if (announce) {
@@ -382,7 +337,7 @@ bool NewsCollection::AnnouncePriorityOne()
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
-    lastPriorityOneSum = priorityOneSum;
+    lastPriorityOneSum_ = priorityOneSum;
     return announce;
 }
 

@@ -1,4 +1,4 @@
-// The ticker's data module: configuration record, breaking news records and their loading.
+// The ticker's data module: the configuration record and its loading.
 #pragma once
 
 #include "ticker/settings/tickerSettingsFiles.h"
@@ -49,7 +49,7 @@ struct tConfigSet
     std::string configFolder;
     std::string linksFile;
     std::string backcolorFile;
-    int backcolorMode = 0;     // the colour mode the latest collection read from backcolorFile
+    int backcolorMode = 0;     // the colour mode read at start-up; each collection reads its own
     std::string tickerIniFile; // the administrator's defaults, beside the program
     std::string serverIniFile;
     std::string programFolder; // with a trailing slash
@@ -122,11 +122,6 @@ public:
 
     bool aboutOpen = false;
     tConfigSet config;
-    std::vector<tCriticalNews> criticalNews;      // new pop-up items of the latest collection
-    std::vector<tCriticalNews> shownCriticalNews; // pop-up items announced since start-up
-
-    int criticalNewsCount() const { return static_cast<int>(criticalNews.size()); }
-    int shownCriticalNewsCount() const { return static_cast<int>(shownCriticalNews.size()); }
 
 private:
     std::string programFolder_;

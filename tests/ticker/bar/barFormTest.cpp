@@ -354,7 +354,7 @@ TEST_F(BarFormTest, TheBarOwnsTheBreakingNewsWindowClosesItAndOutlivesIt)
 {
     network.AddItem(1, 2, "Canteen closed today", true);
     auto form = Start();
-    form->SetCriticalNewsWindow(std::make_unique<TFormCriticalNews>(dm));
+    form->SetCriticalNewsWindow(std::make_unique<TFormCriticalNews>());
     const QPointer<TFormCriticalNews> news = form->CriticalNewsWindow();
     test::ReloadAndWait(*form);
     ASSERT_TRUE(news->isVisible());

@@ -221,7 +221,7 @@ TEST_F(BarMenuTest, HiddenBarHidesReloadSpeedPositionAndScrollButNotBreakingNews
     EXPECT_FALSE(menu.popBreakingNews->isVisible()) << "no breaking news, even with a visible bar";
     EXPECT_TRUE(menu.popReload->isVisible());
 
-    dm.criticalNews.push_back({"2026-01-01|10:00:00:001", "Fire drill", "Office", "editor"});
+    menu.SetBreakingNewsAvailable(true); // the latest collection brought pop-up items
     bar.visible = false;
     menu.ShowStandbyState(true);
     Open(menu);

@@ -54,11 +54,13 @@ protected:
 
     long Requests() { return share.counts()["total"]; }
 
+    // One collection, as the bar's worker runs it.
+    void Fetch() { collected = news.FetchNews(CollectionSources::From(dm.config)); }
     // Requests one reload makes.
     long Reload()
     {
         const long before = Requests();
-        news.FetchNews();
+        Fetch();
         return Requests() - before;
     }
 
@@ -69,13 +71,14 @@ protected:
     TempDir local;
     Tdm dm{local.path().string()};
     FixedClock clock;
-    NewsCollection news{dm, &clock};
+    NewsCollection news{&clock};
+    CollectedNews collected;
 };
 
 TEST_F(FolderSyncShare, AnUnchangedFolderCostsAtMostThreeRequests)
 {
     EXPECT_GT(Reload(), kItems);
-    ASSERT_EQ(news.syncStatistics().itemFilesCopied, kItems);
+    ASSERT_EQ(collected.statistics.itemFilesCopied, kItems);
     for (int reload = 0; reload < 3; ++reload) {
         const std::map<std::string, long> before = share.counts();
         const long requests = Reload();
@@ -92,27 +95,27 @@ TEST_F(FolderSyncShare, AnUnchangedFolderCostsAtMostThreeRequests)
 // before it: each is in the cache after the next reload.
 TEST_F(FolderSyncShare, EveryChangeReachesTheCacheAtTheNextReload)
 {
-    news.FetchNews();
-    news.FetchNews();
+    Fetch();
+    Fetch();
 
     fs::remove(Server() / "item7.txt");
-    news.FetchNews();
+    Fetch();
     EXPECT_FALSE(fs::exists(Cached("item7.txt")));
 
     WriteItem(Server(), Item("item8", "edited"));
-    news.FetchNews();
+    Fetch();
     EXPECT_EQ(ReadFile(Cached("item8.txt")), ReadFile(share.backing() / "news" / "item8.txt"));
 
     WriteItem(Server(), Item("fresh", "new"));
-    news.FetchNews();
+    Fetch();
     EXPECT_TRUE(fs::exists(Cached("fresh.txt")));
 
     // Reloads come back to back with saves of the same size: many land in one second of the
     // server's clock, and none may wait for a further reload.
     for (int k = 0; k < 5; ++k) {
-        news.FetchNews();
+        Fetch();
         WriteItem(Server(), Item("item9", "edit " + std::to_string(k)));
-        news.FetchNews();
+        Fetch();
         EXPECT_EQ(ReadFile(Cached("item9.txt")), ReadFile(share.backing() / "news" / "item9.txt"))
             << "edit " << k;
     }
@@ -120,20 +123,20 @@ TEST_F(FolderSyncShare, EveryChangeReachesTheCacheAtTheNextReload)
     // Once quiet for longer than the clock's granularity, the folder costs little again.
     const auto past = fs::file_time_type::clock::now() - std::chrono::minutes(1);
     fs::last_write_time(share.backing() / "news", past);
-    news.FetchNews();
+    Fetch();
     EXPECT_LE(Reload(), 3);
 }
 
 // A folder that was unreachable in between is compared file by file when it is back.
 TEST_F(FolderSyncShare, AFolderOfflineInBetweenIsSynchronisedInFull)
 {
-    news.FetchNews();
+    Fetch();
     fs::rename(share.backing() / "news" / "lastupdate.txt", share.backing() / "stamp");
-    news.FetchNews();
+    Fetch();
     EXPECT_EQ(ReadFolderStatus(Cached("")), "OFFLINE");
     fs::remove(share.backing() / "news" / "item3.txt");
     fs::rename(share.backing() / "stamp", share.backing() / "news" / "lastupdate.txt");
-    news.FetchNews();
+    Fetch();
     EXPECT_EQ(ReadFolderStatus(Cached("")), "ONLINE");
     EXPECT_FALSE(fs::exists(Cached("item3.txt")));
 }
@@ -142,7 +145,7 @@ TEST_F(FolderSyncShare, AFolderOfflineInBetweenIsSynchronisedInFull)
 // offline, the other folder is collected, and nothing waits for the stuck request again.
 TEST_F(FolderSyncShare, AHungShareCountsAsUnreachableAfterTheTimeLimit)
 {
-    news.FetchNews();
+    Fetch();
     const fs::path other = local / "other";
     WriteItem(other, Item("elsewhere", "fresh"));
     ASSERT_TRUE(WriteLastUpdate(other, "20260314120000000"));
@@ -154,14 +157,14 @@ TEST_F(FolderSyncShare, AHungShareCountsAsUnreachableAfterTheTimeLimit)
     share.block();
     for (int reload = 0; reload < 2; ++reload) {
         const auto start = std::chrono::steady_clock::now();
-        news.FetchNews();
+        Fetch();
         const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
             std::chrono::steady_clock::now() - start);
         std::printf("collection with a hung share: %lld ms\n",
                     static_cast<long long>(took.count()));
         EXPECT_LT(took, std::chrono::seconds(10));
-        ASSERT_EQ(news.rows().size(), static_cast<std::size_t>(kItems + 1));
-        for (const NewsRow& row : news.rows())
+        ASSERT_EQ(collected.rows.size(), static_cast<std::size_t>(kItems + 1));
+        for (const NewsRow& row : collected.rows)
             EXPECT_EQ(row.online, row.newsSource == "Other") << row.newsFile;
         EXPECT_TRUE(news.folderWorkPending());
     }
@@ -169,9 +172,9 @@ TEST_F(FolderSyncShare, AHungShareCountsAsUnreachableAfterTheTimeLimit)
     share.unblock();
     for (int k = 0; k < 500 && news.folderWorkPending(); ++k)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    news.FetchNews();
+    Fetch();
     EXPECT_EQ(ReadFolderStatus(Cached("")), "ONLINE");
-    for (const NewsRow& row : news.rows())
+    for (const NewsRow& row : collected.rows)
         EXPECT_TRUE(row.online) << row.newsFile;
 }
 
