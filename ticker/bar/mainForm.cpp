@@ -13,19 +13,16 @@
 #include <QIcon>
 #include <QMenu>
 #include <QPainter>
-#include <QRegion>
 #include <QSystemTrayIcon>
 #include <QWheelEvent>
 
 namespace veltrune::ticker {
 
 TFormMain::TFormMain(Tdm& dm, QWidget* parent)
-    : TAppBar(parent), dm_(dm), cycle_([this] { reloadPending_ = true; }), engine_(dm.config),
+    : TAppBar(parent), dm_(dm), cycle_([this] { policy_.ReloadDue(); }), engine_(dm.config),
       collector_(collection_,
                  [this](CollectedNews&& collected) { CollectionArrived(std::move(collected)); }),
-      pacer_(engine_, [this] { return PassEnded(); }),
-      frameClock_(FrameClock::DisplayIntervalMs(), [this] { DrawFrame(); }),
-      statistics_([this] { return engine_.pixelsAdvanced(); })
+      frames_(*this, engine_, strip_, dm.config, [this] { return PassEnded(); })
 {
     setObjectName(QStringLiteral("FormMain"));
     setWindowTitle(tr("Veltrune Ticker v.1.3"));
@@ -50,7 +47,7 @@ TFormMain::TFormMain(Tdm& dm, QWidget* parent)
     timerStandby_.setSingleShot(true);
     timerStandby_.setInterval(10000);
     connect(&timerStandby_, &QTimer::timeout, this, &TFormMain::timerStandbyTimer);
-    engine_.OnChange([this] { frameClock_.Replan(); });
+    engine_.OnChange([this] { frames_.Replan(); });
 
     InitTicker();
 }
@@ -115,12 +112,8 @@ void TFormMain::InitTicker()
     colourMode_ = dm_.config.backcolorMode;
     engine_.Reset(dm_.config.scrollingModel);
     menu_->ApplySpeed(dm_.config.speed, false);
-    try {
-        strip_.PrepareFont(dm_.config);
-        strip_.LoadSeparator(dm_.config);
-    } catch (...) {
-        // The first composition tries again.
-    }
+    strip_.PrepareFont(dm_.config);
+    strip_.LoadSeparator(dm_.config);
     MonitorIndex = 0;
     DockAtEdge(menu_->InitPosition(dm_.config.location));
 }
@@ -140,7 +133,7 @@ bool TFormMain::event(QEvent* e)
 void TFormMain::showEvent(QShowEvent* event)
 {
     TAppBar::showEvent(event);
-    frameClock_.SetShown(true);
+    frames_.SetShown(true);
     // A dock window is not always activated by the window manager; the first show counts
     // as the first activation, so that the news loads either way.
     if (firstActivation_)
@@ -149,7 +142,7 @@ void TFormMain::showEvent(QShowEvent* event)
 
 void TFormMain::hideEvent(QHideEvent* event)
 {
-    frameClock_.SetShown(false);
+    frames_.SetShown(false);
     TAppBar::hideEvent(event);
 }
 
@@ -166,49 +159,37 @@ void TFormMain::FormActivate()
 
 void TFormMain::ReloadNews()
 {
-    reloadAsked_ = true;
+    policy_.Asked();
     collector_.Start(CollectionSources::From(dm_.config));
 }
 
 bool TFormMain::PassEnded()
 {
-    if (!heldCollection_ && !reloadPending_)
+    switch (policy_.PassEnded(std::chrono::steady_clock::now(), collector_.busy())) {
+    case ReloadPolicy::Step::None:
         return true;
-    if (!ReloadAtPassEnd())
-        return false;
-    reloadPending_ = false;
-    return true;
-}
-
-bool TFormMain::ReloadAtPassEnd()
-{
-    if (heldCollection_) {
-        ApplyCollection(*std::exchange(heldCollection_, std::nullopt));
+    case ReloadPolicy::Step::ShowHeld:
+        ApplyCollection(policy_.TakeHeld());
         return true;
+    case ReloadPolicy::Step::Collect:
+        break;
     }
-    passEndedAt_ = std::chrono::steady_clock::now();
-    return collector_.busy() || collector_.Start(CollectionSources::From(dm_.config));
+    if (collector_.Start(CollectionSources::From(dm_.config)))
+        return true;
+    policy_.ReloadDue(); // the next pass end tries again
+    return false;
 }
 
 void TFormMain::CollectionArrived(CollectedNews&& collected)
 {
-    const bool asked = reloadAsked_;
-    // A reload queued behind this one may still bring what the user asked for.
-    if (!collector_.busy())
-        reloadAsked_ = false;
-    if (asked || !collectedOnce_ ||
-        std::chrono::steady_clock::now() - passEndedAt_ <= kLateResult) {
-        heldCollection_.reset();
-        ApplyCollection(std::move(collected));
-        return;
-    }
-    // The next pass end takes it.
-    heldCollection_ = std::move(collected);
+    if (std::optional<CollectedNews> shown = policy_.Arrived(
+            std::move(collected), std::chrono::steady_clock::now(), collector_.busy()))
+        ApplyCollection(std::move(*shown));
 }
 
 void TFormMain::ApplyCollection(CollectedNews&& collected)
 {
-    collectedOnce_ = true;
+    policy_.Shown();
     // A configuration folder that did not answer keeps the colours and the menu as they were.
     if (collected.colourMode)
         colourMode_ = *collected.colourMode;
@@ -223,22 +204,8 @@ void TFormMain::ApplyCollection(CollectedNews&& collected)
     PublishStrip();
     engine_.RestartPass();
     cycle_.ReloadDone(dm_.config.updateInterval);
-    reloadPending_ = false;
-    statistics_.ReloadRun();
+    frames_.ReloadShown();
     RequestFrame();
-}
-
-void TFormMain::StartBlinking()
-{
-    pacer_.StartBlinking();
-    frameClock_.Replan();
-}
-
-void TFormMain::StartMoveTicks()
-{
-    frameClock_.StartTicks([this](FrameClock::Clock::time_point now, bool shown) {
-        return pacer_.RunDue(now, shown);
-    });
 }
 
 void TFormMain::FetchLinks(const std::vector<LinkEntry>& links)
@@ -257,8 +224,7 @@ void TFormMain::RepaintBitmap(std::vector<NewsRow> rows)
     }
     strip_.LoadSeparator(dm_.config);
     strip_.Compose(std::move(rows), dm_.config, colourMode_, width());
-    painter_.Forget();
-    shown_.Recomposed();
+    frames_.Recomposed();
 }
 
 void TFormMain::PublishStrip()
@@ -316,7 +282,7 @@ void TFormMain::poExitClick()
 
 bool TFormMain::FormCloseQuery()
 {
-    frameClock_.StopTicks();
+    frames_.StopTicks();
     cycle_.Stop();
     // A collection waiting for a server gives up at once; its local work ends soon after.
     collectionsEnded_ = collector_.Stop(std::chrono::milliseconds(500));
@@ -333,7 +299,7 @@ bool TFormMain::FormCloseQuery()
 void TFormMain::FormClose()
 {
     closed_ = true;
-    frameClock_.SetShown(false);
+    frames_.SetShown(false);
     if (trayIcon_)
         trayIcon_->hide();
     // The bar keeps the application alive while the tray icon exists; closing it ends the run.
@@ -397,68 +363,10 @@ void TFormMain::wheelEvent(QWheelEvent* event)
     event->accept();
 }
 
-void TFormMain::DrawFrame()
-{
-    if (!isVisible())
-        return;
-    const ScrollView view = engine_.View();
-    const ShownFrame::Update update = shown_.Plan(view, size(), strip_);
-    drawing_ = true;
-    framePaints_ = 0;
-    if (update.whole) {
-        repaint();
-    } else {
-        // Qt moves the pixels where the bar's are kept (on the X server), so a frame sends the
-        // display the columns it draws, not the bar.
-        if (update.shift != 0) {
-            scroll(-update.shift, 0);
-            ++framesShifted_;
-        }
-        QRegion columns;
-        for (const auto& [from, to] : update.columns)
-            columns += QRect(from, 0, to - from, height());
-        if (!columns.isEmpty())
-            repaint(columns);
-        else if (update.shift == 0)
-            shown_.Shown(view, size()); // a blink step that changed nothing on the bar
-    }
-    drawing_ = false;
-    // Not painted (the window is not exposed): what the bar holds is not known any more.
-    if (framePaints_ == 0 && (update.whole || !update.columns.empty()))
-        shown_.Forget();
-
-    // With the frame on its way, draw what the next ones will need.
-    try {
-        StripPainter::PrepareAhead(strip_, width(), view,
-                                   view.blinkPhase == BlinkPhase::Red || engine_.passCount() <= 0);
-    } catch (...) {
-        // The frame that needs an image draws it itself.
-    }
-}
-
 void TFormMain::paintEvent(QPaintEvent*)
 {
-    statistics_.FrameDrawn();
-    const ScrollView view = engine_.View();
     QPainter painter(this);
-    const QColor blank = palette().window().color();
-    // Until the first collection is shown the bar stays blank rather than claim "no news".
-    bool painted = collectedOnce_;
-    try {
-        if (painted)
-            painter_.Paint(painter, size(), strip_, view, dm_.config, blank);
-        else
-            painter.fillRect(rect(), blank);
-    } catch (...) {
-        // A strip left incomplete by a failed composition: keep the bar blank until the next.
-        painter.fillRect(rect(), blank);
-        painted = false;
-    }
-    ++framePaints_;
-    if (drawing_ && painted)
-        shown_.Shown(view, size());
-    else
-        shown_.Forget();
+    frames_.Paint(painter, policy_.collectedOnce());
 }
 
 } // namespace veltrune::ticker

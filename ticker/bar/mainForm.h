@@ -5,18 +5,15 @@
 #pragma once
 
 #include "ticker/bar/appBar.h"
+#include "ticker/bar/barFrames.h"
 #include "ticker/bar/barMenu.h"
 #include "ticker/bar/linksMenu.h"
+#include "ticker/bar/reloadPolicy.h"
 #include "ticker/bar/updateCycle.h"
 #include "ticker/collection/collectionWorker.h"
 #include "ticker/collection/newsCollection.h"
 #include "ticker/dialogs/aboutBox.h"
-#include "ticker/strip/frameClock.h"
-#include "ticker/strip/frameStatistics.h"
 #include "ticker/strip/scrollEngine.h"
-#include "ticker/strip/scrollPacer.h"
-#include "ticker/strip/shownFrame.h"
-#include "ticker/strip/stripPainter.h"
 #include "ticker/strip/tickerStrip.h"
 
 #include <QMouseEvent>
@@ -55,11 +52,6 @@ public:
     // Starts a collection off the UI thread; its result replaces the strip when it is complete
     // and restarts the pass. The bar scrolls the current strip meanwhile.
     void ReloadNews();
-    // The reload due at a pass end: a result held back since the previous one replaces the
-    // strip now; otherwise a collection starts, and its result replaces the strip at once if it
-    // comes within kLateResult of the pass end, else at the next pass end, so that no strip is
-    // swapped under the eyes of a reader. False when the collection could not start.
-    bool ReloadAtPassEnd();
     void FetchLinks(const std::vector<LinkEntry>& links);
     // Composes the strip from a collection's rows in its colour mode, on a bar as high as the
     // font.
@@ -67,8 +59,8 @@ public:
     // Start the move ticks, the blink steps and the reload countdown. None needs a thread: the
     // frame clock runs the ticks and steps on the UI thread as they fall due, in the same
     // wake-up that draws the frame showing them, and the countdown is a timer.
-    void StartMoveTicks();
-    void StartBlinking();
+    void StartMoveTicks() { frames_.StartMoveTicks(); }
+    void StartBlinking() { frames_.StartBlinking(); }
     void StartCountdown() { cycle_.Start(); }
     void EnterStandby(int durationMs);
     void LeaveStandby();
@@ -117,10 +109,7 @@ public:
     }
 
     // The bar shows something new: it is drawn at the next frame.
-    void RequestFrame() { frameClock_.Request(); }
-
-    // How long after a pass end a collection's result may still replace the strip at once.
-    static constexpr std::chrono::milliseconds kLateResult{250};
+    void RequestFrame() { frames_.Request(); }
 
     // BarPlacement
     void DockAtEdge(bool top) override { SetEdge(top ? abeTop : abeBottom); }
@@ -144,20 +133,20 @@ public:
     bool firstActivation() const { return firstActivation_; }
     bool inStandby() const { return timerStandby_.isActive(); }
     // The ticks or the countdown run: from the first activation until the bar closes.
-    bool ticksRunning() const { return frameClock_.ticking() || cycle_.running(); }
+    bool ticksRunning() const { return frames_.ticking() || cycle_.running(); }
     // The countdown ran out and no pass end has started the reload yet.
-    bool reloadPending() const { return reloadPending_; }
+    bool reloadPending() const { return policy_.reloadPending(); }
     // A collection runs or its result waits to replace the strip.
-    bool reloadInProgress() const { return collector_.busy() || heldCollection_.has_value(); }
+    bool reloadInProgress() const { return collector_.busy() || policy_.holding(); }
     // False when a collection was still running on the local disk when the bar closed: the
     // program must then end without freeing what it uses.
     bool collectionsEnded() const { return collectionsEnded_; }
 
     // Frames painted and reloads run since start-up.
-    int framesDrawn() const { return statistics_.frames(); }
-    int reloadCount() const { return statistics_.reloads(); }
+    int framesDrawn() const { return frames_.framesDrawn(); }
+    int reloadCount() const { return frames_.reloadCount(); }
     // Frames that moved the previous one and drew only the columns that came in.
-    int framesShifted() const { return framesShifted_; }
+    int framesShifted() const { return frames_.framesShifted(); }
 
 protected:
     bool event(QEvent* e) override;
@@ -180,8 +169,8 @@ private:
     void CreateTrayIcon();
     void ConnectMenu();
     void PublishStrip();
-    void DrawFrame();
-    // The pacer's pass end: starts the reload due then. False when it could not start.
+    // The pacer's pass end: runs the reload due then (ReloadPolicy). False when a collection
+    // could not start.
     bool PassEnded();
     void CollectionArrived(CollectedNews&& collected);
     void ApplyCollection(CollectedNews&& collected);
@@ -192,37 +181,20 @@ private:
     NewsCollection collection_;
     CollectionWorker collector_;
     TickerStrip strip_;
-    StripPainter painter_;
-    ScrollPacer pacer_;
+    BarFrames frames_;
     std::unique_ptr<BarMenu> menu_;
     std::unique_ptr<LinksMenu> links_;
     std::unique_ptr<TFormCriticalNews> criticalNews_;
     std::unique_ptr<TrayHostWatch> trayHost_;
     QSystemTrayIcon* trayIcon_ = nullptr;
     QTimer timerStandby_;
-    FrameClock frameClock_;
-    FrameStatistics statistics_;
 
+    ReloadPolicy policy_;
     bool firstActivation_ = true;
-    // The countdown ran out: the next pass end starts a reload.
-    bool reloadPending_ = false;
     bool closed_ = false;
-    // Reloads asked for by the user: their result replaces the strip as soon as it comes.
-    bool reloadAsked_ = false;
-    // Until the first collection is shown the bar stays blank rather than claim "no news".
-    bool collectedOnce_ = false;
     bool collectionsEnded_ = true;
     // The colour mode of the latest collection whose configuration folder answered.
     int colourMode_ = 0;
-    std::chrono::steady_clock::time_point passEndedAt_{};
-    std::optional<CollectedNews> heldCollection_;
-
-    // What the bar's backing store holds; any paint that DrawFrame did not ask for makes it
-    // unknown.
-    ShownFrame shown_;
-    bool drawing_ = false;
-    int framePaints_ = 0;
-    int framesShifted_ = 0;
 };
 
 } // namespace veltrune::ticker
