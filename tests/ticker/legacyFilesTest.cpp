@@ -7,6 +7,7 @@
 #include "ticker/bar/linksMenu.h"
 #include "ticker/bar/mainForm.h"
 #include "ticker/dialogs/criticalNews.h"
+#include "ticker/dialogs/newsProperties.h"
 #include "ticker/settings/dataModule.h"
 
 #include <QAction>
@@ -15,10 +16,6 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTimer>
-
-#ifdef VELTRUNE_HAVE_TICKER_WINDOWS
-#include "ticker/dialogs/newsProperties.h"
-#endif
 #include <gtest/gtest.h>
 
 namespace veltrune::ticker {
@@ -91,7 +88,6 @@ TEST_F(LegacyFilesTest, LinksMenuShowsTheNamesAndCarriesTheAddresses)
     EXPECT_EQ(popLinks.actions()[1]->text(), QStringLiteral("Cafétéria"));
 }
 
-#ifdef VELTRUNE_HAVE_TICKER_WINDOWS
 TEST_F(LegacyFilesTest, PropertiesWindowShowsTheEncipheredAccentedItem)
 {
     test::ReloadAndWait(*form);
@@ -112,7 +108,6 @@ TEST_F(LegacyFilesTest, PropertiesWindowShowsTheEncipheredAccentedItem)
     EXPECT_EQ(submitter, QStringLiteral("José"));
     EXPECT_EQ(message, QStringLiteral("café crème au menu"));
 }
-#endif
 
 } // namespace
 } // namespace veltrune::ticker
