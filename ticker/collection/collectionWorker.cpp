@@ -55,15 +55,16 @@ void CollectionWorker::Run(const CollectionSources& sources, std::stop_token sto
         // nothing to deliver, the bar keeps its strip and the next reload tries again.
         qCWarning(lcCollection) << "a collection failed:" << error.what();
     }
-    // Handed over under the mutex, so that the receiving thread sees all of it.
+    // Handed over under the mutex, so that the receiving thread sees all of it; the queued call
+    // carries nothing, since the hand-over through Qt's event queue is one that race checkers
+    // cannot see.
     {
         std::lock_guard lock(finish->mutex);
         finish->result = std::move(collected);
     }
-    // Posted before the thread counts as ended: the worker's destructor waits for it, so the
-    // receiver is still there.
-    QMetaObject::invokeMethod(
-        &receiver_, [this, finish] { Arrived(*finish); }, Qt::QueuedConnection);
+    // Queued before the thread counts as ended: the worker's destructor waits for it, so the
+    // worker is still there.
+    QMetaObject::invokeMethod(this, "Arrived", Qt::QueuedConnection);
     {
         std::lock_guard lock(finish->mutex);
         finish->done = true;
@@ -71,14 +72,15 @@ void CollectionWorker::Run(const CollectionSources& sources, std::stop_token sto
     finish->ended.notify_all();
 }
 
-void CollectionWorker::Arrived(Finish& finish)
+void CollectionWorker::Arrived()
 {
-    if (stopped_)
+    // The one collection that ran: another starts only once this call has come.
+    if (stopped_ || !finish_)
         return;
     std::optional<CollectedNews> collected;
     {
-        std::lock_guard lock(finish.mutex);
-        collected = std::exchange(finish.result, std::nullopt);
+        std::lock_guard lock(finish_->mutex);
+        collected = std::exchange(finish_->result, std::nullopt);
     }
     busy_ = false;
     // The queued collection starts first, so that busy() tells the receiver whether another

@@ -23,16 +23,16 @@ namespace veltrune::ticker {
 // collection starts before a result is delivered, so that busy() tells the receiver whether
 // another is coming; the result is a value of its own, so nothing the next collection touches
 // is shared with it.
-class CollectionWorker
+class CollectionWorker : public QObject
 {
+    Q_OBJECT
+
 public:
     using Deliver = std::function<void(CollectedNews&&)>;
 
     CollectionWorker(NewsCollection& collection, Deliver deliver);
     // Stops a running collection and waits for its thread.
-    ~CollectionWorker();
-    CollectionWorker(const CollectionWorker&) = delete;
-    CollectionWorker& operator=(const CollectionWorker&) = delete;
+    ~CollectionWorker() override;
 
     // Starts a collection from `sources`, or queues it behind the running one. False when its
     // thread could not start (said on standard error); the next reload tries again.
@@ -54,15 +54,15 @@ private:
         std::optional<CollectedNews> result; // none when the collection failed
     };
 
-    // The worker thread: one collection, handed to Arrived on the receiver's thread.
+    // The worker thread: one collection, left in `finish` for Arrived on this object's thread.
     void Run(const CollectionSources& sources, std::stop_token stop,
              const std::shared_ptr<Finish>& finish);
-    void Arrived(Finish& finish);
+    // Queued by the worker thread once the result is in place; a call still queued when the
+    // worker goes is dropped with it.
+    Q_INVOKABLE void Arrived();
 
     NewsCollection& collection_;
     Deliver deliver_;
-    // Receives the results; the ones still queued when the worker goes are dropped with it.
-    QObject receiver_;
     std::jthread thread_;
     std::shared_ptr<Finish> finish_;
     std::optional<CollectionSources> next_;
