@@ -5,9 +5,10 @@
 # (tests/ticker/strip/scrollEngineTest.cpp is ticker_scrollEngine). A test in a part's
 # sub-folder is also labelled with the part. Every test runs on Qt's offscreen platform unless it sets
 # QT_QPA_PLATFORM itself (tests that need X start their own Xvfb, and exit 77 to be counted as
-# skipped when it is missing). XDG_CONFIG_HOME points away from the user's own ticker settings;
-# a test that writes settings points it at a folder of its own. DEPENDS names programs the test
-# starts.
+# skipped when it is missing). XDG_CONFIG_HOME points away from the user's own ticker settings
+# and VELTRUNE_SYSCONFDIR at a folder that does not exist, so that no administrator's settings of
+# this machine reach a test; a test of the settings points them at folders of its own. DEPENDS
+# names programs the test starts.
 function(veltrune_add_test source)
     cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS;ENVIRONMENT;DEPENDS" ${ARGN})
     if(NOT ARG_TIMEOUT)
@@ -33,5 +34,5 @@ function(veltrune_add_test source)
         SKIP_RETURN_CODE 77
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VELTRUNE_SOURCE_DIR=${PROJECT_SOURCE_DIR};\
 VELTRUNE_BIN_DIR=${CMAKE_BINARY_DIR}/bin;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/tests/config-home;\
-${ARG_ENVIRONMENT}")
+VELTRUNE_SYSCONFDIR=${CMAKE_BINARY_DIR}/tests/no-administrator-settings;${ARG_ENVIRONMENT}")
 endfunction()

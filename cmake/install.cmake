@@ -1,7 +1,7 @@
-# Installation: one program folder with the programs and the files they find beside them,
-# settings files kept under the system configuration folder and linked into the program
-# folder, desktop entries, icons and an autostart entry for the ticker; and the Debian package.
-# The folders are set in the top CMakeLists.txt.
+# Installation: one program folder with the programs and the files they find beside them (the
+# shipped settings among them), the commands on PATH with their manual pages, desktop entries,
+# icons, an autostart entry for the ticker, the templates of the administrator's settings; and
+# the Debian package. The folders are set in the top CMakeLists.txt.
 install(TARGETS Veltrune VeltruneTickerManager DriveMapper
         RUNTIME DESTINATION ${VELTRUNE_INSTALL_DIR})
 
@@ -11,44 +11,110 @@ install(FILES resources/ticker/defaultseparator.dat resources/ticker/defaultsepa
 # DriveMapper maps the folder beside it.
 install(DIRECTORY DESTINATION ${VELTRUNE_INSTALL_DIR}/Applications)
 
-# The administrator edits the settings under /etc; the programs read them beside themselves.
-install(FILES resources/config/configServer.ini resources/config/configTicker.ini
-        DESTINATION ${VELTRUNE_CONFIG_DIR})
-foreach(file configServer.ini configTicker.ini)
-    install(CODE "
-        set(link \"\$ENV{DESTDIR}${VELTRUNE_PROGRAM_DIR}/${file}\")
-        file(REMOVE \"\${link}\")
-        file(CREATE_LINK \"${VELTRUNE_CONFIG_DIR}/${file}\" \"\${link}\" SYMBOLIC)
-    ")
+# The shipped defaults: replaced by every upgrade, so never the administrator's to edit. A site
+# may build its package with defaults of its own.
+set(VELTRUNE_SHIPPED_CONFIG_DIR ${PROJECT_SOURCE_DIR}/resources/config CACHE PATH
+    "The folder whose configServer.ini and configTicker.ini the package ships as defaults")
+install(FILES ${VELTRUNE_SHIPPED_CONFIG_DIR}/configServer.ini
+              ${VELTRUNE_SHIPPED_CONFIG_DIR}/configTicker.ini
+        DESTINATION ${VELTRUNE_INSTALL_DIR})
+
+# The administrator's files under /etc/veltrune are made from these templates by the package's
+# postinst, once, when they are missing.
+set(VELTRUNE_TEMPLATE_DIR ${CMAKE_INSTALL_FULL_DATADIR}/veltrune/admin)
+foreach(template configServer.ini configTicker.ini mandatory/configTicker.ini)
+    configure_file(resources/config/admin/${template}.in
+                   ${CMAKE_BINARY_DIR}/package/admin/${template} @ONLY NEWLINE_STYLE UNIX)
+    get_filename_component(folder ${template} DIRECTORY)
+    install(FILES ${CMAKE_BINARY_DIR}/package/admin/${template}
+            DESTINATION ${VELTRUNE_TEMPLATE_DIR}/${folder})
 endforeach()
 
-foreach(entry veltrune veltrune-manager veltrune-autostart)
-    configure_file(resources/desktop/${entry}.desktop.in
-                   ${CMAKE_BINARY_DIR}/desktop/${entry}.desktop @ONLY)
-endforeach()
-install(FILES ${CMAKE_BINARY_DIR}/desktop/veltrune.desktop
-              ${CMAKE_BINARY_DIR}/desktop/veltrune-manager.desktop
+# veltrune_install_command(<name> <program>): <name> on PATH, a relative link to <program> in
+# the program folder (which finds its files beside the resolved executable).
+function(veltrune_install_command name program)
+    file(RELATIVE_PATH target ${CMAKE_INSTALL_FULL_BINDIR} ${VELTRUNE_PROGRAM_DIR}/${program})
+    file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/package/bin)
+    file(CREATE_LINK ${target} ${CMAKE_BINARY_DIR}/package/bin/${name} SYMBOLIC)
+    install(FILES ${CMAKE_BINARY_DIR}/package/bin/${name} DESTINATION ${CMAKE_INSTALL_BINDIR})
+endfunction()
+veltrune_install_command(veltrune Veltrune)
+veltrune_install_command(veltrune-manager VeltruneTickerManager)
+veltrune_install_command(drivemapper DriveMapper)
+
+# veltrune_install_man_page(<page>): resources/man/<page> (such as veltrune.1), its @VARIABLES@
+# filled in and compressed as Debian wants it, into the manual's section.
+find_program(VELTRUNE_GZIP gzip REQUIRED)
+add_custom_target(veltrune_man_pages ALL)
+function(veltrune_install_man_page page)
+    string(REGEX REPLACE ".*\\." "" section ${page})
+    configure_file(${PROJECT_SOURCE_DIR}/resources/man/${page}
+                   ${CMAKE_BINARY_DIR}/package/man/${page} @ONLY)
+    set(compressed ${CMAKE_BINARY_DIR}/package/man/${page}.gz)
+    add_custom_command(OUTPUT ${compressed}
+        COMMAND ${VELTRUNE_GZIP} -9nc ${CMAKE_BINARY_DIR}/package/man/${page} > ${compressed}
+        DEPENDS ${CMAKE_BINARY_DIR}/package/man/${page} VERBATIM)
+    target_sources(veltrune_man_pages PRIVATE ${compressed})
+    install(FILES ${compressed} DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})
+endfunction()
+veltrune_install_man_page(veltrune.1)
+veltrune_install_man_page(veltrune-manager.1)
+veltrune_install_man_page(drivemapper.1)
+
+install(FILES resources/desktop/veltrune.desktop resources/desktop/veltrune-manager.desktop
+              resources/desktop/drivemapper.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${CMAKE_BINARY_DIR}/desktop/veltrune-autostart.desktop
+# TryExec: once the package is removed, the entry (a conffile, so it stays) starts nothing.
+install(FILES resources/desktop/veltrune-autostart.desktop
         DESTINATION ${CMAKE_INSTALL_FULL_SYSCONFDIR}/xdg/autostart RENAME veltrune.desktop)
 install(FILES resources/icons/veltrune.svg resources/icons/veltrune-manager.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+install(FILES resources/drivemapper/drive.png
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/48x48/apps RENAME drivemapper.png)
+
+# The package's documents: the licence and the change log, compressed as Debian wants it.
+set(changelog ${CMAKE_BINARY_DIR}/package/changelog.gz)
+add_custom_command(OUTPUT ${changelog}
+    COMMAND ${VELTRUNE_GZIP} -9nc ${PROJECT_SOURCE_DIR}/packaging/changelog > ${changelog}
+    DEPENDS ${PROJECT_SOURCE_DIR}/packaging/changelog VERBATIM)
+target_sources(veltrune_man_pages PRIVATE ${changelog})
+install(FILES packaging/copyright ${changelog} DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/veltrune)
 
 set(CPACK_PACKAGE_NAME veltrune)
+set(CPACK_PACKAGE_VERSION ${VELTRUNE_VERSION})
 set(CPACK_PACKAGE_VENDOR "Veltrune")
 set(CPACK_PACKAGE_CONTACT "Veltrune maintainers <veltrune@example.com>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Desktop news ticker for office networks")
-set(CPACK_PACKAGE_DESCRIPTION "A news ticker bar docked to a screen edge, its authoring program \
-and a drive mapping utility; they share news through files in shared folders.")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "desktop news ticker for office networks")
+# CPack makes the control file's Description of the summary and these lines.
+set(CPACK_PACKAGE_DESCRIPTION "A thin bar docked to the top or bottom edge of a monitor scrolls the current
+news items of up to ten news folders on the office's file servers, in the
+colours of their priority; urgent items blink, beep and pop up. The ticker
+keeps a copy of every folder and goes on showing the last news while a
+server cannot be reached.
+
+The package holds the ticker (veltrune), started in every desktop session,
+the authoring program that writes the news items, the link list and the
+colour mode (veltrune-manager), DriveMapper, which links a shared
+applications folder into the home folder, and two commands for
+administrators and scripts: veltrune-check looks at every news folder as a
+ticker would, and veltrune-post writes a news item. The programs share
+nothing but files in shared folders.")
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION x11)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_STRIP_FILES ON)
 # The X11 platform plugin is a package of its own; shlibdeps cannot see a plugin.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-dejavu-core, xdg-utils")
-set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_BINARY_DIR}/debian/conffiles)
-file(WRITE ${CMAKE_BINARY_DIR}/debian/conffiles
-     "${VELTRUNE_CONFIG_DIR}/configServer.ini\n${VELTRUNE_CONFIG_DIR}/configTicker.ini\n"
+# The autostart entry is the one conffile: the administrator's settings are made by postinst
+# and never shipped, so that no upgrade stops at a conffile prompt.
+file(WRITE ${CMAKE_BINARY_DIR}/package/conffiles
      "${CMAKE_INSTALL_FULL_SYSCONFDIR}/xdg/autostart/veltrune.desktop\n")
+foreach(script postinst postrm)
+    configure_file(packaging/${script} ${CMAKE_BINARY_DIR}/package/${script} @ONLY)
+endforeach()
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_BINARY_DIR}/package/conffiles
+    ${CMAKE_BINARY_DIR}/package/postinst ${CMAKE_BINARY_DIR}/package/postrm)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
+#include <fstream>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,7 +22,13 @@ constexpr int kTemporaryNameAttempts = 100;
 // A temporary keeps this much of the file's name, so that ".<name>.XXXXXX" stays within the
 // 255 bytes a file name may hold.
 constexpr std::size_t kTemporaryStemLength = 200;
+constexpr std::size_t kTemporaryRandomLength = 6;
+constexpr std::string_view kTemporaryLetters =
+    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 constexpr std::size_t kCopyChunk = 64 * 1024;
+// Kept from a file that is replaced: read, write and execute, never the bits that make a
+// program run as its owner or group.
+constexpr mode_t kKeptModeBits = 0777;
 
 std::error_code LastError()
 {
@@ -53,13 +60,28 @@ bool IsEntryName(const std::string& name)
 // folder takes a temporary for the file while it is being written.
 std::string TemporaryName(const std::string& name)
 {
-    static constexpr std::string_view kLetters =
-        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     thread_local std::mt19937_64 random{std::random_device{}()};
     std::string temp = "." + name.substr(0, kTemporaryStemLength) + ".";
-    for (int i = 0; i < 6; ++i)
-        temp.push_back(kLetters[random() % kLetters.size()]);
+    for (std::size_t i = 0; i < kTemporaryRandomLength; ++i)
+        temp.push_back(kTemporaryLetters[random() % kTemporaryLetters.size()]);
     return temp;
+}
+
+// The umask as the kernel reports it, without changing it as umask(2) would for every thread.
+mode_t ReadUmask()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("Umask:", 0) != 0)
+            continue;
+        try {
+            return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8)) & 0777;
+        } catch (const std::logic_error&) {
+            break;
+        }
+    }
+    return 022;
 }
 
 std::error_code WriteAll(int fd, std::string_view data)
@@ -162,7 +184,9 @@ Folder::~Folder()
         ::close(fd_);
 }
 
-Folder::Folder(Folder&& other) noexcept : fd_(std::exchange(other.fd_, -1)), synced_(other.synced_)
+Folder::Folder(Folder&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), synced_(other.synced_),
+      ordinaryModes_(other.ordinaryModes_)
 {
 }
 
@@ -173,6 +197,7 @@ Folder& Folder::operator=(Folder&& other) noexcept
             ::close(fd_);
         fd_ = std::exchange(other.fd_, -1);
         synced_ = other.synced_;
+        ordinaryModes_ = other.ordinaryModes_;
     }
     return *this;
 }
@@ -249,6 +274,9 @@ Folder::Entry Folder::Status(const std::string& name) const
     entry.kind = KindOf(status.st_mode);
     entry.size = static_cast<std::uintmax_t>(status.st_size);
     entry.modified = status.st_mtim;
+    entry.changed = status.st_ctim;
+    entry.permissions = status.st_mode & 07777;
+    entry.owner = status.st_uid;
     return entry;
 }
 
@@ -257,6 +285,14 @@ std::error_code Folder::Remove(const std::string& name) const
     if (!isOpen() || !IsEntryName(name))
         return Error(std::errc::invalid_argument);
     return unlinkat(fd_, name.c_str(), 0) == 0 ? std::error_code() : LastError();
+}
+
+std::error_code Folder::ChangeMode(const std::string& name, mode_t mode) const
+{
+    if (!isOpen() || !IsEntryName(name))
+        return Error(std::errc::invalid_argument);
+    return fchmodat(fd_, name.c_str(), mode, AT_SYMLINK_NOFOLLOW) == 0 ? std::error_code()
+                                                                       : LastError();
 }
 
 std::optional<std::string> Folder::Read(const std::string& name, std::size_t maxBytes,
@@ -270,11 +306,46 @@ std::optional<std::string> Folder::Read(const std::string& name, std::size_t max
                         maxBytes, error);
 }
 
+std::optional<std::string> Folder::ReadAtMost(const std::string& name, std::size_t maxBytes,
+                                              std::error_code& error) const
+{
+    if (!isOpen() || !IsEntryName(name)) {
+        error = Error(std::errc::invalid_argument);
+        return std::nullopt;
+    }
+    const int fd = openat(fd_, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        error = LastError();
+        return std::nullopt;
+    }
+    std::string text(maxBytes, '\0');
+    std::size_t used = 0;
+    error.clear();
+    while (used < maxBytes) {
+        const ssize_t got = ::read(fd, text.data() + used, maxBytes - used);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            error = LastError();
+        if (got <= 0)
+            break;
+        const bool shortRead = static_cast<std::size_t>(got) < maxBytes - used;
+        used += static_cast<std::size_t>(got);
+        if (shortRead)
+            break;
+    }
+    ::close(fd);
+    if (error)
+        return std::nullopt;
+    text.resize(used);
+    return text;
+}
+
 std::error_code Folder::Replace(const std::string& name, std::string_view contents,
                                 const timespec* modified) const
 {
     return ReplaceWith(
-        name, [contents](int fd) { return WriteAll(fd, contents); }, std::nullopt, modified);
+        name, [contents](int fd) { return WriteAll(fd, contents); }, !ordinaryModes_, modified);
 }
 
 std::error_code Folder::CopyFileTo(const std::string& name, const Folder& target,
@@ -317,25 +388,26 @@ std::error_code Folder::CopyFileTo(const std::string& name, const Folder& target
                     return written;
             }
         };
-        error = target.ReplaceWith(name, copy, status.st_mode & 07777, &status.st_mtim);
+        error = target.ReplaceWith(name, copy, false, &status.st_mtim);
     }
     ::close(source);
     return error;
 }
 
-std::error_code Folder::ReplaceWith(const std::string& name, const Fill& fill,
-                                    std::optional<mode_t> mode, const timespec* modified) const
+std::error_code Folder::ReplaceWith(const std::string& name, const Fill& fill, bool keepMode,
+                                    const timespec* modified) const
 {
     if (!isOpen() || !IsEntryName(name))
         return Error(std::errc::invalid_argument);
     struct stat existing
     {
     };
+    std::optional<mode_t> mode;
     if (fstatat(fd_, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
         if (S_ISDIR(existing.st_mode))
             return Error(std::errc::is_a_directory);
-        if (!mode && S_ISREG(existing.st_mode))
-            mode = existing.st_mode & 07777;
+        if (keepMode && S_ISREG(existing.st_mode))
+            mode = existing.st_mode & kKeptModeBits;
     }
 
     std::string temp;
@@ -402,6 +474,26 @@ std::error_code Folder::Overwrite(const std::string& name, std::string_view cont
     if (::close(fd) != 0 && !error)
         error = LastError();
     return error;
+}
+
+mode_t OrdinaryFileMode()
+{
+    static const mode_t mode = 0666 & ~ReadUmask();
+    return mode;
+}
+
+std::optional<std::string_view> TemporaryFileStem(std::string_view name)
+{
+    constexpr std::size_t kTail = 1 + kTemporaryRandomLength; // "." and the random letters
+    if (name.size() < 1 + 1 + kTail || name.front() != '.' ||
+        name.size() > 1 + kTemporaryStemLength + kTail || name[name.size() - kTail] != '.') {
+        return std::nullopt;
+    }
+    if (name.substr(name.size() - kTemporaryRandomLength).find_first_not_of(kTemporaryLetters) !=
+        std::string_view::npos) {
+        return std::nullopt;
+    }
+    return name.substr(1, name.size() - 1 - kTail);
 }
 
 std::optional<std::string> ReadFileBounded(const std::filesystem::path& file, std::size_t maxBytes,

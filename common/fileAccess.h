@@ -65,6 +65,9 @@ public:
     // last through a power failure. A copy cut short then shows by its size and is copied
     // again, while a sync per file would make a first copy of many items take minutes.
     void SkipSyncs() { synced_ = false; }
+    // For the user's own copies of what others wrote: every file written here gets the user's
+    // ordinary mode (OrdinaryFileMode()), whatever the file it replaces had.
+    void UseOrdinaryModes() { ordinaryModes_ = true; }
 
     enum class Kind
     {
@@ -80,6 +83,9 @@ public:
         Kind kind = Kind::Missing;
         std::uintmax_t size = 0;
         timespec modified{};
+        timespec changed{};     // the inode's change time, which no caller can set back
+        mode_t permissions = 0; // the mode bits below the file type
+        uid_t owner = 0;
     };
     // Every entry but "." and "..", with what it is itself (a link is a link).
     std::vector<Entry> List(std::error_code& error) const;
@@ -87,19 +93,29 @@ public:
 
     // Removes one entry that is not a folder; a link goes, never what it points at.
     std::error_code Remove(const std::string& name) const;
+    // Sets the mode of one entry that is not a link (a link is refused).
+    std::error_code ChangeMode(const std::string& name, mode_t mode) const;
     // The contents of a regular file; a link fails (ELOOP), a file larger than `maxBytes`
     // fails (EFBIG) without being read.
     std::optional<std::string> Read(const std::string& name, std::size_t maxBytes,
                                     std::error_code& error) const;
+    // Up to `maxBytes` of the entry `name` (a link is refused), without asking for its
+    // attributes first: the fewest requests to a share, for a file whose size a listing gave.
+    // A short read ends it, as it does only at the end of a regular file.
+    std::optional<std::string> ReadAtMost(const std::string& name, std::size_t maxBytes,
+                                          std::error_code& error) const;
 
-    // Writes the file under a temporary name beside it and renames that over `name` once it is
-    // complete and synced: readers see the old file or the new one, a failed write leaves the
-    // old one, and a link at `name` is replaced, never written through. A regular file that is
-    // replaced keeps its permissions; `modified`, when given, becomes the last-write time.
+    // Writes the file under a temporary name beside it (TemporaryFileStem tells such names) and
+    // renames that over `name` once it is complete and synced: readers see the old file or the
+    // new one, a failed write leaves the old one, and a link at `name` is replaced, never
+    // written through. A new file gets the ordinary mode; a regular file that is replaced keeps
+    // its read, write and execute bits (never set-user-ID, set-group-ID or sticky), unless
+    // UseOrdinaryModes() was called. `modified`, when given, becomes the last-write time.
     std::error_code Replace(const std::string& name, std::string_view contents,
                             const timespec* modified = nullptr) const;
     // Copies the regular file `name` of this folder (a link is refused, as is a file larger than
-    // `maxBytes`) into `target` with Replace, keeping its permissions and last-write time.
+    // `maxBytes`) into `target` with Replace, keeping its last-write time. The copy is the
+    // caller's own file: it gets the ordinary mode, never the source's mode nor the old copy's.
     std::error_code CopyFileTo(const std::string& name, const Folder& target,
                                std::size_t maxBytes) const;
     // Rewrites an existing regular file where it stands, for a disk too full for a temporary
@@ -109,12 +125,21 @@ public:
 private:
     explicit Folder(int fd) : fd_(fd) {}
     using Fill = std::function<std::error_code(int fd)>;
-    std::error_code ReplaceWith(const std::string& name, const Fill& fill,
-                                std::optional<mode_t> mode, const timespec* modified) const;
+    std::error_code ReplaceWith(const std::string& name, const Fill& fill, bool keepMode,
+                                const timespec* modified) const;
 
     int fd_ = -1;
     bool synced_ = true;
+    bool ordinaryModes_ = false;
 };
+
+// The mode a new file of this process gets: 0666 less the umask (0644 when the umask cannot be
+// read). Never set-user-ID, set-group-ID or executable.
+mode_t OrdinaryFileMode();
+
+// The name that a temporary of Folder::Replace was made for (its first 200 bytes), when `name`
+// has the form of one: ".", that name, ".", six letters or digits. Empty otherwise.
+std::optional<std::string_view> TemporaryFileStem(std::string_view name);
 
 // Reads a whole regular file (links followed: reading through one harms nobody); a larger
 // file than `maxBytes` fails with EFBIG without being read.

@@ -138,7 +138,19 @@ TimeWindow TickerTimeWindow(const NewsItem& item, std::string_view nowCompact)
 
 bool WriteLastUpdate(const std::filesystem::path& newsFolder, std::string_view nowCompact)
 {
-    return WriteIniValue(newsFolder / kLastUpdateFileName, kInfo, nowCompact, "date");
+    std::error_code error;
+    const Folder folder = Folder::Open(newsFolder, error);
+    if (error)
+        return false;
+    const std::string name(kLastUpdateFileName);
+    std::optional<std::string> text = folder.Read(name, kMaxNewsItemFileSize, error);
+    // Missing, a link (replaced, never followed) or too large to edit at every save: a fresh
+    // marker. Anything else at that name (a pipe, a folder) is not ours to replace.
+    if (!text && error != std::errc::no_such_file_or_directory &&
+        error != std::errc::too_many_symbolic_link_levels && error != std::errc::file_too_large)
+        return false;
+    IniDocument document(text.value_or(std::string()));
+    return document.Set(kInfo, "date", nowCompact) && !folder.Replace(name, document.Text());
 }
 
 std::string ReadFolderStatus(const std::filesystem::path& cachedFolder)

@@ -17,7 +17,7 @@ inline constexpr std::size_t kLongTimestampLength = 23;
 // No item file that the manager writes comes near this size: it holds nine keys, and readers
 // keep at most 2047 bytes of each value. A larger file is damaged and is skipped unread, since
 // reading it whole would cost its size in time and several times that in memory at every
-// reload.
+// reload. The same bound holds for lastupdate.txt, which holds one or two keys.
 inline constexpr std::size_t kMaxNewsItemFileSize = 1024 * 1024;
 
 // The values of one news item file as stored (empty where a key is missing).
@@ -85,7 +85,10 @@ enum class TimeWindow
 // is not a number.
 TimeWindow TickerTimeWindow(const NewsItem& item, std::string_view nowCompact);
 
-// The change marker: the manager writes `date` after every add and edit.
+// The change marker: the manager writes `date` after every add and edit, keeping the other lines
+// of the file. A marker larger than kMaxNewsItemFileSize is not read: it is replaced by a fresh
+// one holding only the date. False when the marker was not written, also when something other
+// than a regular file or a link stands at its name.
 bool WriteLastUpdate(const std::filesystem::path& newsFolder, std::string_view nowCompact);
 // The status a ticker wrote into its cached copy; "OFFLINE" when there is none.
 std::string ReadFolderStatus(const std::filesystem::path& cachedFolder);

@@ -16,11 +16,31 @@ std::string SlotKey(int n, std::string_view what)
     return "dir" + std::to_string(n) + std::string(what);
 }
 
+IniLayers OneFile(const std::filesystem::path& serverIni)
+{
+    IniLayers layers;
+    layers.Add(serverIni);
+    return layers;
+}
+
 } // namespace
+
+IniLayers ReadServerConfig(const std::filesystem::path& programFolder,
+                           const std::filesystem::path& adminFolder)
+{
+    IniLayers layers;
+    layers.Add(programFolder / kServerIniName);
+    layers.Add(adminFolder / kServerIniName);
+    return layers;
+}
 
 std::vector<NewsFolder> TickerFolderList(const std::filesystem::path& serverIni)
 {
-    const IniDocument d = IniDocument::Load(serverIni).value_or(IniDocument());
+    return TickerFolderList(OneFile(serverIni));
+}
+
+std::vector<NewsFolder> TickerFolderList(const IniLayers& d)
+{
     std::vector<NewsFolder> folders;
     for (int n = 1; n <= kNewsFolderSlots; ++n) {
         std::string path = d.Value(kDirectories, SlotKey(n, "Path"));
@@ -34,12 +54,15 @@ std::vector<NewsFolder> TickerFolderList(const std::filesystem::path& serverIni)
 
 std::vector<SlotEntry> ManagerFolderList(const std::filesystem::path& serverIni)
 {
-    const IniDocument d = IniDocument::Load(serverIni).value_or(IniDocument());
+    return ManagerFolderList(OneFile(serverIni));
+}
+
+std::vector<SlotEntry> ManagerFolderList(const IniLayers& d)
+{
     std::vector<SlotEntry> entries;
     for (int n = 1; n <= kNewsFolderSlots; ++n) {
         std::string path = d.Value(kDirectories, SlotKey(n, "Path"));
-        std::error_code error;
-        if (path.empty() || !std::filesystem::is_directory(path, error))
+        if (path.empty())
             continue;
         entries.push_back({n, std::to_string(n) + ". " + d.Value(kDirectories, SlotKey(n, "Name")),
                            std::move(path)});
@@ -47,14 +70,24 @@ std::vector<SlotEntry> ManagerFolderList(const std::filesystem::path& serverIni)
     return entries;
 }
 
+std::string ReadConnectionName(const IniLayers& serverConfig)
+{
+    return serverConfig.Value(kDirectories, "connection_name", "Unnamed Server");
+}
+
 std::string ReadConnectionName(const std::filesystem::path& serverIni)
 {
-    return ReadIniValue(serverIni, kDirectories, "connection_name", "Unnamed Server");
+    return ReadConnectionName(OneFile(serverIni));
+}
+
+std::string ReadConfigurationFolder(const IniLayers& serverConfig)
+{
+    return serverConfig.Value(kDirectories, "configuration", "");
 }
 
 std::string ReadConfigurationFolder(const std::filesystem::path& serverIni)
 {
-    return ReadIniValue(serverIni, kDirectories, "configuration", "");
+    return ReadConfigurationFolder(OneFile(serverIni));
 }
 
 std::filesystem::path LinksFile(const std::string& configurationFolder)
@@ -67,16 +100,21 @@ std::filesystem::path BackColorFile(const std::string& configurationFolder)
     return configurationFolder + "/backcolor.ini";
 }
 
-std::vector<LinkEntry> ReadLinkList(const std::filesystem::path& linksFile)
+std::vector<LinkEntry> ReadLinkList(const std::filesystem::path& linksFile,
+                                    std::error_code* failure)
 {
     std::vector<LinkEntry> links;
-    const std::optional<IniDocument> d = IniDocument::Load(linksFile);
-    if (!d)
+    std::error_code error;
+    const std::optional<std::string> text = ReadFileBounded(linksFile, kMaxLinksFileSize, error);
+    if (failure)
+        *failure = error;
+    if (!text)
         return links;
+    const IniDocument d(*text);
     for (int n = 1; n <= kMaxLinkNumber; ++n) {
-        std::string name = d->Value(kLinks, "linkName" + std::to_string(n));
+        std::string name = d.Value(kLinks, "linkName" + std::to_string(n));
         if (!name.empty())
-            links.push_back({std::move(name), d->Value(kLinks, "linkURL" + std::to_string(n))});
+            links.push_back({std::move(name), d.Value(kLinks, "linkURL" + std::to_string(n))});
     }
     return links;
 }

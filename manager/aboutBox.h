@@ -1,28 +1,16 @@
 // The manager's about box.
 #pragma once
 
-#include <QDialog>
-
-class QLabel;
-class QPlainTextEdit;
-class QPushButton;
+#include "platform/aboutBox.h"
 
 namespace veltrune::manager {
 
-class TFormAbout : public QDialog
+class TFormAbout : public AboutBox
 {
     Q_OBJECT
 
 public:
     explicit TFormAbout(QWidget* parent = nullptr);
-
-    QLabel* imgBanner = nullptr;
-    QLabel* lbProductDetails = nullptr;
-    QPlainTextEdit* memoDetails = nullptr;
-    QPushButton* btnOK = nullptr;
-
-private:
-    void btnOKClick();
 };
 
 // The main window's "About" button: shows the about box modally and discards it.

@@ -32,12 +32,15 @@ void TFormAddNews::btnSaveClick()
         ShowWriteError();
         return;
     }
-    writer.TouchLastUpdate(saved);
+    const bool marked = writer.TouchLastUpdate(saved);
     if (!writer.Confirm(saved)) {
         ShowWriteError();
         return;
     }
     main_.cbWorkDirChange();
+    // The item is there: saving again would add it twice, so the dialog closes all the same.
+    if (!marked)
+        ShowMarkerError();
     accept();
 }
 

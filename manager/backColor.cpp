@@ -39,20 +39,24 @@ TBackColorGroup::TBackColorGroup(QWidget* parent) : QGroupBox(QStringLiteral("Ba
     connect(buttons_, &QButtonGroup::idClicked, this, &TBackColorGroup::rgColorClick);
 }
 
+std::optional<int> TBackColorGroup::ReadColorMode(const std::filesystem::path& colorFile)
+{
+    std::error_code error;
+    if (!std::filesystem::exists(colorFile, error))
+        WriteIniValue(colorFile, "settings", "0", "backcolor");
+    // Read without a fallback: an empty value is as unusable here as text that is no number.
+    return ParseWholeNumber(ReadIniValue(colorFile, "settings", "backcolor", ""));
+}
+
 void TBackColorGroup::LoadColorMode(const std::filesystem::path& colorFile)
 {
+    ShowColorMode(colorFile, colorFile.empty() ? std::nullopt : ReadColorMode(colorFile));
+}
+
+void TBackColorGroup::ShowColorMode(const std::filesystem::path& colorFile, std::optional<int> mode)
+{
     colorFile_ = colorFile;
-    if (colorFile_.empty()) {
-        setEnabled(false);
-        return;
-    }
-    std::error_code error;
-    if (!std::filesystem::exists(colorFile_, error))
-        WriteIniValue(colorFile_, "settings", "0", "backcolor");
-    // Read without a fallback: an empty value is as unusable here as text that is no number.
-    const std::optional<int> mode =
-        ParseWholeNumber(ReadIniValue(colorFile_, "settings", "backcolor", ""));
-    if (!mode) {
+    if (colorFile_.empty() || !mode) {
         setEnabled(false);
         return;
     }

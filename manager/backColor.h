@@ -17,10 +17,16 @@ class TBackColorGroup : public QGroupBox
 public:
     explicit TBackColorGroup(QWidget* parent = nullptr);
 
-    // Runs at every activation of the main window. An empty path (no configuration folder)
-    // disables the group and touches no file. A missing file is created holding "0"; a value
-    // that is not a whole number disables the group; above 5 selects "Priority(5)", below 0
-    // selects nothing. Selecting here never writes the file.
+    // Loading the colour mode, at every activation of the main window, in two steps: the file
+    // work, which may wait on a share and so runs on any thread, and showing what it found.
+    //
+    // Reads `backcolor`, creating a missing file holding "0" first. Empty when the value is not
+    // a whole number.
+    static std::optional<int> ReadColorMode(const std::filesystem::path& colorFile);
+    // An empty path (no configuration folder) or no mode disables the group; a mode above 5
+    // selects "Priority(5)", below 0 selects nothing. Selecting here never writes the file.
+    void ShowColorMode(const std::filesystem::path& colorFile, std::optional<int> mode);
+    // Both steps on this thread; an empty path touches no file.
     void LoadColorMode(const std::filesystem::path& colorFile);
 
     // The index of the selected item, empty when none is selected.

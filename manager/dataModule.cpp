@@ -3,55 +3,35 @@
 
 #include "common/iniFile.h"
 #include "common/serverConfig.h"
-#include "platform/prompt.h"
+#include "platform/logging.h"
 #include "platform/systemPaths.h"
 #include "platform/textCodec.h"
 
 namespace veltrune::manager {
 
-Tdm::Tdm(std::string programFolder) : programFolder_(std::move(programFolder)) {}
-
-bool Tdm::Load()
+Tdm::Tdm(std::string programFolder, std::string adminSettingsFolder)
+    : programFolder_(std::move(programFolder)), adminSettingsFolder_(std::move(adminSettingsFolder))
 {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(serverIniFile(), error)) {
-        CurrentPrompt().error(QStringLiteral("Error - Cannot find configServer.ini"));
-        return false;
+}
+
+SettingsReport Tdm::Load()
+{
+    serverConfig_ = ReadServerConfig(programFolder_, adminSettingsFolder_);
+    ReportUnreadable(serverConfig_.Files());
+    SettingsReport report;
+    if (!serverConfig_.AnyRead()) {
+        report.error = NotFoundError(QStringLiteral("ERROR - Cannot find \"configServer.ini\""),
+                                     PlacesLookedAt(serverConfig_.Files()));
+        return report;
     }
-    configFolder_ = ReadConfigurationFolder(serverIniFile());
-    const TextSettingsRead text = ReadTextSettings(serverIniFile());
+    configFolder_ = ReadConfigurationFolder(serverConfig_);
+    const TextSettingsRead text = ReadTextSettings(serverConfig_);
     SetTextSettings(text.settings);
-    if (!text.problem.isEmpty())
-        CurrentPrompt().warning(text.problem);
-    return true;
-}
-
-std::filesystem::path Tdm::serverIniFile() const
-{
-    return programFolder_ / kServerIniName;
-}
-
-std::string Tdm::ReadIniValue(const std::filesystem::path& file, std::string_view section,
-                              std::string_view key, std::string_view fallback)
-{
-    return veltrune::ReadIniValue(file, section, key, fallback);
-}
-
-bool Tdm::WriteIniValue(const std::filesystem::path& file, std::string_view section,
-                        std::string_view value, std::string_view key)
-{
-    std::error_code error;
-    if (!std::filesystem::exists(std::filesystem::symlink_status(file, error)) &&
-        !CreateEmptyFile(file))
-        return false;
-    return veltrune::WriteIniValue(file, section, value, key);
-}
-
-bool Tdm::CreateEmptyFile(const std::filesystem::path& file)
-{
-    // An empty file put in place of whatever stood there: a link on the share is replaced, and
-    // what it points at is not truncated.
-    return ReplaceFileAtomically(file, "");
+    if (!text.problem.isEmpty()) {
+        qCWarning(lcSettings).noquote() << text.problem;
+        report.warnings << text.problem;
+    }
+    return report;
 }
 
 std::string Tdm::GetLoginName()

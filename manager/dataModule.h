@@ -1,41 +1,42 @@
-// The manager's data module: the configuration folder and the INI and user-name routines that
-// every window of the manager goes through.
+// The manager's data module: configServer.ini, the shared configuration folder it names, and the
+// user name that the add dialog proposes.
 #pragma once
+
+#include "common/iniLayers.h"
+#include "platform/settingsReport.h"
+#include "platform/systemPaths.h"
 
 #include <filesystem>
 #include <string>
-#include <string_view>
 
 namespace veltrune::manager {
 
 class Tdm
 {
 public:
-    // `programFolder` is where configServer.ini lies: the program's own folder in the
-    // program, a temporary folder in tests. A trailing slash is optional.
-    explicit Tdm(std::string programFolder);
+    // `programFolder` is where the shipped configServer.ini lies (the program's own folder in
+    // the program, a temporary folder in tests); the administrator's in `adminSettingsFolder`
+    // overrides it key by key. A trailing slash is optional.
+    explicit Tdm(std::string programFolder,
+                 std::string adminSettingsFolder = GetAdminSettingsFolder());
 
-    // Reads the configuration folder from configServer.ini. False, after the start-up error
-    // was shown, when the file is missing: the program then ends.
-    bool Load();
+    // Reads configServer.ini. The report's error, when there is one, says where the file was
+    // looked for: the program then ends. Its warnings name values that cannot be used.
+    SettingsReport Load();
 
     const std::filesystem::path& programFolder() const { return programFolder_; }
-    std::filesystem::path serverIniFile() const;
+    // configServer.ini as loaded: the news folder slots and the configuration folder.
+    const IniLayers& serverConfig() const { return serverConfig_; }
     // The shared configuration folder (links.ini, backcolor.ini); empty when not configured.
     const std::string& configFolder() const { return configFolder_; }
 
-    static std::string ReadIniValue(const std::filesystem::path& file, std::string_view section,
-                                    std::string_view key, std::string_view fallback);
-    // Creates a missing file empty first; false when the value was not written.
-    static bool WriteIniValue(const std::filesystem::path& file, std::string_view section,
-                              std::string_view value, std::string_view key);
-    // Replaces the file (or a link at its name) with an empty one; false on any error.
-    static bool CreateEmptyFile(const std::filesystem::path& file);
     // The logged-on user, "UNKNOWN" when the system cannot tell.
     static std::string GetLoginName();
 
 private:
     std::filesystem::path programFolder_;
+    std::filesystem::path adminSettingsFolder_;
+    IniLayers serverConfig_;
     std::string configFolder_;
 };
 

@@ -3,6 +3,7 @@
 
 #include "common/numbers.h"
 #include "manager/mainForm.h"
+#include "platform/prompt.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,19 +19,23 @@ TFormEditNews::TFormEditNews(TFormMain& main, int row)
                  QStringLiteral("&Update"), QStringLiteral("Pop-up Window"))
 {
     setObjectName(QStringLiteral("FormEditNews"));
-    const NewsList& list = main.newsList();
-    const auto r = static_cast<std::size_t>(row);
-    fileName_ = list.fileNames[r];
+    ShowEntry(main.newsList().entry(row));
+}
+
+void TFormEditNews::ShowEntry(const NewsEntry& entry)
+{
+    opened_ = entry;
+    fileName_ = entry.fileName;
 
     // A stored date that is not a valid date leaves its pickers at the current moment.
     const LocalDateTime now = CurrentClock().now();
-    SetShow(ParseCompactTimestamp(list.showDates[r]).value_or(now));
-    SetExpiry(ParseLongTimestamp(list.expiredDates[r]).value_or(now));
+    SetShow(ParseCompactTimestamp(entry.showDate).value_or(now));
+    SetExpiry(ParseLongTimestamp(entry.expiredDate).value_or(now));
 
-    ShowStored(list.submitters[r], list.messages[r], list.links[r]);
-    const std::optional<std::int32_t> priority = ParseWholeNumber(list.priorities[r]);
+    ShowStored(entry.submitter, entry.message, entry.link);
+    const std::optional<std::int32_t> priority = ParseWholeNumber(entry.priority);
     cbPriority->setCurrentIndex(priority && *priority >= 1 && *priority <= 5 ? *priority - 1 : -1);
-    cbPopup->setChecked(list.popups[r] == "yes");
+    cbPopup->setChecked(entry.popup == "yes");
 }
 
 void TFormEditNews::btnSaveClick()
@@ -38,19 +43,52 @@ void TFormEditNews::btnSaveClick()
     if (!ValidateFields() || !ConfirmExpiry(CurrentClock().now(), false))
         return;
     const NewsWriter writer(main_.getWorkingDir());
-    const NewsWriter::Saved saved = writer.Update(fileName_, draft(), CurrentClock().now());
-    // A rewrite that failed leaves the old file whole and the change marker untouched.
-    if (!saved.written) {
-        ShowWriteError();
-        return;
+    const NewsEntry* expected = &opened_;
+    for (;;) {
+        const NewsWriter::Saved saved =
+            writer.Update(fileName_, draft(), CurrentClock().now(), expected);
+        if (!saved.changedByOthers) {
+            // A rewrite that failed leaves the old file whole and the change marker untouched.
+            if (!saved.written) {
+                ShowWriteError();
+                return;
+            }
+            main_.cbWorkDirChange();
+            const bool marked = writer.TouchLastUpdate(saved);
+            const NewsWriter::Check check = writer.ReadBack(saved);
+            if (check == NewsWriter::Check::NotSaved) {
+                ShowWriteError();
+                return;
+            }
+            if (check == NewsWriter::Check::Saved) {
+                if (!marked)
+                    ShowMarkerError();
+                accept();
+                return;
+            }
+        }
+        // Changed before this save, or saved over while it ran: overwritten only when asked.
+        if (!AskToOverwrite())
+            return;
+        expected = nullptr;
     }
+}
+
+bool TFormEditNews::AskToOverwrite()
+{
+    if (CurrentPrompt().warningYesNo(QStringLiteral(
+            "This news was changed by someone else since you opened it.\r\rYes: save your "
+            "version over theirs.\rNo: show the news as it is now (your changes are dropped).")))
+        return true;
     main_.cbWorkDirChange();
-    writer.TouchLastUpdate(saved);
-    if (!writer.Confirm(saved)) {
-        ShowWriteError();
-        return;
+    const int row = main_.newsList().rowOf(fileName_);
+    if (row == 0) {
+        CurrentPrompt().information(QStringLiteral("This news was deleted by someone else."));
+        reject();
+        return false;
     }
-    accept();
+    ShowEntry(main_.newsList().entry(row));
+    return false;
 }
 
 } // namespace veltrune::manager

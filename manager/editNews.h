@@ -2,6 +2,7 @@
 #pragma once
 
 #include "manager/newsEditor.h"
+#include "manager/newsList.h"
 
 #include <string>
 
@@ -19,8 +20,15 @@ public:
 
 private:
     void btnSaveClick() override;
+    void ShowEntry(const NewsEntry& entry);
+    // Another editor saved or deleted the item since it was opened here. Asks whether to save
+    // over that; on No, shows the item as it is now (or closes, when it is gone). True for Yes.
+    bool AskToOverwrite();
 
     std::string fileName_;
+    // The item as this dialog showed it first: a save finding anything else asks before it
+    // overwrites.
+    NewsEntry opened_;
 };
 
 } // namespace veltrune::manager

@@ -144,9 +144,19 @@ void TFormLinkList::FormActivate()
     if (loaded_)
         return;
     loaded_ = true;
-    for (const LinkEntry& link : model_.Load())
+    const LinkListModel::Loaded links = model_.Load();
+    for (const LinkEntry& link : links.rows)
         AppendRow(link);
     UpdateGridState();
+    // Nothing leaves the file unannounced: tickers show these entries until the list is saved.
+    if (links.leftOut > 0) {
+        CurrentPrompt().warning(
+            QStringLiteral("links.ini holds %1 more link(s) that this list does not show: "
+                           "entries without an address, or numbered above %2.\rSaving the "
+                           "list removes them from every ticker.")
+                .arg(links.leftOut)
+                .arg(kEditorLinks));
+    }
 }
 
 void TFormLinkList::btnAddLinkClick()

@@ -1,6 +1,8 @@
 // links.ini for the link list editor.
 #include "manager/linkListModel.h"
 
+#include "common/iniFile.h"
+
 #include <algorithm>
 #include <system_error>
 
@@ -16,9 +18,22 @@ bool LinkListModel::EnsureFile() const
     return std::filesystem::exists(file_, error);
 }
 
-std::vector<LinkEntry> LinkListModel::Load() const
+LinkListModel::Loaded LinkListModel::Load() const
 {
-    return ReadLinkList(file_);
+    Loaded loaded;
+    const std::optional<IniDocument> d = IniDocument::Load(file_);
+    if (!d)
+        return loaded;
+    for (int n = 1; n <= kMaxLinkNumber; ++n) {
+        const std::string number = std::to_string(n);
+        std::string name = d->Value("links", "linkName" + number);
+        std::string url = d->Value("links", "linkURL" + number);
+        if (n <= kEditorLinks && !name.empty() && !url.empty())
+            loaded.rows.push_back({std::move(name), std::move(url)});
+        else if (!name.empty())
+            ++loaded.leftOut;
+    }
+    return loaded;
 }
 
 bool LinkListModel::Save(std::vector<LinkEntry> rows) const

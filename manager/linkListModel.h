@@ -8,6 +8,8 @@
 
 namespace veltrune::manager {
 
+inline constexpr int kEditorLinks = 100;
+
 class LinkListModel
 {
 public:
@@ -18,8 +20,16 @@ public:
     // Writes the sample entries when the file is missing; true when the file exists afterwards.
     bool EnsureFile() const;
 
-    // Every entry a ticker would show, in number order, none dropped.
-    std::vector<LinkEntry> Load() const;
+    // The rows the editor lists: entries 1 .. kEditorLinks that have both a name and an
+    // address, in number order, gaps skipped. Tickers also show the others (past
+    // kEditorLinks, or without an address); `leftOut` counts them, since saving the rows
+    // removes them from the file.
+    struct Loaded
+    {
+        std::vector<LinkEntry> rows;
+        int leftOut = 0;
+    };
+    Loaded Load() const;
 
     // Replaces the file with the rows numbered 1, 2, 3 ..., line breaks taken out of every
     // cell first. No rows removes the file, so that the next "Links" brings back the samples.

@@ -4,15 +4,18 @@
 #include "common/numbers.h"
 #include "common/serverConfig.h"
 #include "common/timestamp.h"
+#include "common/version.h"
 #include "manager/aboutBox.h"
 #include "manager/addNews.h"
 #include "manager/backColor.h"
-#include "manager/columnFit.h"
 #include "manager/dataModule.h"
 #include "manager/editNews.h"
 #include "manager/linkListForm.h"
-#include "manager/managerHelp.h"
+#include "manager/newsGrid.h"
 #include "manager/newsRemover.h"
+#include "manager/workDirList.h"
+#include "platform/helpGuide.h"
+#include "platform/logging.h"
 #include "platform/prompt.h"
 #include "platform/textCodec.h"
 
@@ -22,23 +25,19 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QHeaderView>
-#include <QKeyEvent>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace veltrune::manager {
 
 namespace {
 
-constexpr int kColumns = 5;
-constexpr std::array<int, kColumns> kInitialColumnWidths = {176, 58, 129, 175, 67};
 constexpr int kButtonSize = 58;
 
 QString Text(const std::string& bytes)
@@ -48,19 +47,12 @@ QString Text(const std::string& bytes)
 
 } // namespace
 
-bool TFormMain::FindServerConfig(const std::filesystem::path& programFolder)
-{
-    std::error_code error;
-    if (std::filesystem::is_regular_file(programFolder / kServerIniName, error))
-        return true;
-    CurrentPrompt().error(QStringLiteral("ERROR - Cannot find \"configServer.ini\""));
-    return false;
-}
-
-TFormMain::TFormMain(Tdm& dm, QWidget* parent) : QMainWindow(parent), dm_(dm)
+TFormMain::TFormMain(Tdm& dm, QWidget* parent, std::chrono::milliseconds shareTimeLimit)
+    : QMainWindow(parent), dm_(dm), shareTimeLimit_(shareTimeLimit)
 {
     setObjectName(QStringLiteral("FormMain"));
-    setWindowTitle(QStringLiteral("Veltrune Ticker News Manager v.1.3"));
+    setWindowTitle(QStringLiteral("Veltrune Ticker News Manager v.") +
+                   QLatin1String(kTitleVersion));
     setFont(QFont(QStringLiteral("Verdana"), 8));
 
     auto* central = new QWidget(this);
@@ -98,7 +90,11 @@ QWidget* TFormMain::createTopRow()
     connect(cbWorkDir, &QComboBox::activated, this, [this] { cbWorkDirChange(); });
     layout->addWidget(workDir, 1);
 
+    workDirs_ = new WorkDirList(*cbWorkDir, shares_, shareTimeLimit_, this);
+
     rgColor = new TBackColorGroup(row);
+    // Nothing to pick until the colour mode has been read.
+    rgColor->setEnabled(false);
     layout->addWidget(rgColor);
 
     btnLinks = createButton(QStringLiteral("btnLinks"), QStringLiteral("Links"),
@@ -129,23 +125,15 @@ QWidget* TFormMain::createListPanel()
     title->setContentsMargins(4, 2, 4, 2);
     layout->addWidget(title);
 
-    sgNewsList = new QTableWidget(0, kColumns, panel);
-    sgNewsList->setObjectName(QStringLiteral("sgNewsList"));
-    sgNewsList->setSelectionBehavior(QAbstractItemView::SelectRows);
-    sgNewsList->setSelectionMode(QAbstractItemView::ContiguousSelection);
-    sgNewsList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    sgNewsList->setWordWrap(false);
-    sgNewsList->verticalHeader()->hide();
-    sgNewsList->verticalHeader()->setDefaultSectionSize(18);
-    sgNewsList->horizontalHeader()->setHighlightSections(false);
-    sgNewsList->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    for (int column = 0; column < kColumns; ++column)
-        sgNewsList->setColumnWidth(column, kInitialColumnWidths[column]);
-    sgNewsList->installEventFilter(this);
-    sgNewsList->viewport()->installEventFilter(this);
-    connect(sgNewsList, &QTableWidget::cellClicked, this, [this] { sgNewsListClick(); });
-    connect(sgNewsList, &QTableWidget::currentCellChanged, this, [this] { sgNewsListClick(); });
-    connect(sgNewsList, &QTableWidget::cellDoubleClicked, this, [this] { OpenEditor(); });
+    sgNewsList = new NewsGrid(newsModel_, panel);
+    connect(sgNewsList, &QTableView::clicked, this, [this] { sgNewsListClick(); });
+    connect(sgNewsList->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this] { sgNewsListClick(); });
+    connect(sgNewsList, &QTableView::doubleClicked, this, [this] { OpenEditor(); });
+    connect(sgNewsList, &NewsGrid::entryChosen, this, [this] {
+        if (currentRow() != 0)
+            OpenEditor();
+    });
     layout->addWidget(sgNewsList, 1);
     return panel;
 }
@@ -218,20 +206,13 @@ QPushButton* TFormMain::createButton(const QString& name, const QString& caption
 void TFormMain::initialize()
 {
     clearAllNewsList();
-    workDirs_ = ManagerFolderList(dm_.serverIniFile());
-    cbWorkDir->clear();
-    for (const SlotEntry& entry : workDirs_)
-        cbWorkDir->addItem(Text(entry.text));
-    cbWorkDir->setCurrentIndex(-1);
+    workDirs_->Load(dm_.serverConfig());
     FetchNewsListToGrid();
 }
 
 std::string TFormMain::getWorkingDir() const
 {
-    const int index = cbWorkDir->currentIndex();
-    if (index < 0 || index >= static_cast<int>(workDirs_.size()))
-        return {};
-    return workDirs_[static_cast<std::size_t>(index)].path;
+    return workDirs_->SelectedPath();
 }
 
 void TFormMain::cbWorkDirChange()
@@ -253,24 +234,10 @@ void TFormMain::FileSearch(const std::filesystem::path& folder)
 void TFormMain::FetchNewsListToGrid()
 {
     news_.putTitles();
-    const std::array<const std::vector<std::string>*, kColumns> columns = {
-        &news_.submitDates, &news_.priorities, &news_.submitters, &news_.expiredDates,
-        &news_.popups};
     // Entry 0 is the title row, which the grid keeps fixed in its header; grid row r - 1 shows
     // entry r.
-    QStringList titles;
-    for (const auto* column : columns)
-        titles << Text(column->front());
-    sgNewsList->setHorizontalHeaderLabels(titles);
     sgNewsList->clearSelection();
-    sgNewsList->setRowCount(news_.itemCount());
-    for (int row = 1; row < news_.count(); ++row) {
-        for (int column = 0; column < kColumns; ++column) {
-            auto* cell = new QTableWidgetItem(
-                Text((*columns[static_cast<std::size_t>(column)])[static_cast<std::size_t>(row)]));
-            sgNewsList->setItem(row - 1, column, cell);
-        }
-    }
+    newsModel_.Refresh();
     if (news_.itemCount() > 0)
         selectRows(1);
 }
@@ -287,19 +254,12 @@ void TFormMain::clearAllNewsList()
 
 int TFormMain::currentRow() const
 {
-    const int row = sgNewsList->currentRow();
-    return (row >= 0 && row < news_.itemCount()) ? row + 1 : 0;
+    return sgNewsList->currentEntry();
 }
 
 void TFormMain::selectRows(int row, int lastRow)
 {
-    if (row < 1 || row > news_.itemCount())
-        return;
-    lastRow = std::clamp(lastRow, row, news_.itemCount());
-    sgNewsList->clearSelection();
-    sgNewsList->setCurrentCell(row - 1, 0);
-    sgNewsList->setRangeSelected(QTableWidgetSelectionRange(row - 1, 0, lastRow - 1, kColumns - 1),
-                                 true);
+    sgNewsList->selectEntries(row, lastRow);
 }
 
 void TFormMain::sgNewsListClick()
@@ -309,8 +269,8 @@ void TFormMain::sgNewsListClick()
     const int row = currentRow();
     if (row == 0)
         return;
-    edNews->setPlainText(Text(news_.messages[static_cast<std::size_t>(row)]));
-    edLink->setText(Text(news_.links[static_cast<std::size_t>(row)]));
+    edNews->setPlainText(Text(news_.entry(row).message));
+    edLink->setText(Text(news_.entry(row).link));
     edLink->setCursorPosition(0);
 }
 
@@ -348,13 +308,7 @@ void TFormMain::btnDeleteNewsClick()
     }
     if (!CurrentPrompt().warningYesNo(QStringLiteral("Are you sure to delete selected news ?")))
         return;
-    const QList<QTableWidgetSelectionRange> ranges = sgNewsList->selectedRanges();
-    int first = currentRow();
-    int last = first;
-    if (!ranges.isEmpty()) {
-        first = ranges.front().topRow() + 1;
-        last = ranges.front().bottomRow() + 1;
-    }
+    const auto [first, last] = sgNewsList->selectedEntries();
     NewsRemover(getWorkingDir(), news_).DeleteRows(first, last);
     cbWorkDirChange();
 }
@@ -391,7 +345,8 @@ void TFormMain::btnLinksClick()
 
 void TFormMain::btnHelpClick()
 {
-    ShowHelp(dm_.programFolder());
+    if (!OpenHelpGuide(dm_.programFolder()))
+        CurrentPrompt().error(QStringLiteral("ERROR - Cannot open help file"));
 }
 
 void TFormMain::btnAboutClick()
@@ -401,9 +356,26 @@ void TFormMain::btnAboutClick()
 
 void TFormMain::FormActivate()
 {
-    // Runs again after every dialog closes, so a mode another manager stored shows up.
-    rgColor->LoadColorMode(dm_.configFolder().empty() ? std::filesystem::path()
-                                                      : BackColorFile(dm_.configFolder()));
+    // Runs again after every dialog closes, so a mode another manager stored shows up; not
+    // while an earlier look at the configuration folder still waits for its share.
+    if (dm_.configFolder().empty()) {
+        rgColor->ShowColorMode({}, std::nullopt);
+        return;
+    }
+    const std::filesystem::path file = BackColorFile(dm_.configFolder());
+    shares_.Start(
+        "colour mode",
+        [this, file]() -> ShareCalls::Delivery {
+            const std::optional<int> mode = TBackColorGroup::ReadColorMode(file);
+            return [this, file, mode] { rgColor->ShowColorMode(file, mode); };
+        },
+        shareTimeLimit_,
+        [this, file] {
+            qCWarning(lcManager) << "the configuration folder of"
+                                 << QString::fromStdString(file.string())
+                                 << "does not answer within" << shareTimeLimit_.count() << "ms";
+            rgColor->setEnabled(false);
+        });
 }
 
 bool TFormMain::event(QEvent* event)
@@ -411,34 +383,6 @@ bool TFormMain::event(QEvent* event)
     if (event->type() == QEvent::WindowActivate)
         FormActivate();
     return QMainWindow::event(event);
-}
-
-bool TFormMain::eventFilter(QObject* watched, QEvent* event)
-{
-    // The grid fills its panel, so the resize of its visible area follows the window's; it
-    // also follows the vertical scroll bar coming and going, which would otherwise push the
-    // last column out of sight.
-    if (watched == sgNewsList->viewport() && event->type() == QEvent::Resize)
-        FormResize();
-    if (watched == sgNewsList && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (currentRow() != 0)
-                OpenEditor();
-            return true;
-        }
-    }
-    return QMainWindow::eventFilter(watched, event);
-}
-
-void TFormMain::FormResize()
-{
-    std::vector<int> widths;
-    for (int column = 0; column < kColumns; ++column)
-        widths.push_back(sgNewsList->columnWidth(column));
-    widths = FitColumnWidths(std::move(widths), sgNewsList->viewport()->width());
-    for (int column = 0; column < kColumns; ++column)
-        sgNewsList->setColumnWidth(column, widths[static_cast<std::size_t>(column)]);
 }
 
 } // namespace veltrune::manager

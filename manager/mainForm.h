@@ -4,8 +4,11 @@
 
 #include "common/serverConfig.h"
 #include "manager/newsList.h"
+#include "manager/newsListModel.h"
+#include "manager/shareCalls.h"
 
 #include <QMainWindow>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -16,27 +19,30 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QTableWidget;
 
 namespace veltrune::manager {
 
+class NewsGrid;
 class TBackColorGroup;
 class Tdm;
+class WorkDirList;
 
 class TFormMain : public QMainWindow
 {
     Q_OBJECT
 
 public:
-    // Shows the start-up error when configServer.ini is not in `programFolder`; false then,
-    // and the program ends.
-    static bool FindServerConfig(const std::filesystem::path& programFolder);
+    // How long a share may take to answer at start before its folder shows as not answering.
+    static constexpr std::chrono::milliseconds kShareTimeLimit{10000};
 
-    explicit TFormMain(Tdm& dm, QWidget* parent = nullptr);
+    explicit TFormMain(Tdm& dm, QWidget* parent = nullptr,
+                       std::chrono::milliseconds shareTimeLimit = kShareTimeLimit);
 
-    // Start-up: the folder slots from configServer.ini and the entries of cbWorkDir for the
-    // slots whose folder exists.
+    // Start-up: the folder slots from configServer.ini, and the looks at their folders that
+    // fill cbWorkDir with the slots whose folder exists. Nothing here waits for a share.
     void initialize();
+    // True while a look at a share (a folder of cbWorkDir, the colour mode) has not returned.
+    bool waitingForShares() const { return shares_.AnyRunning(); }
     // The folder of the selected cbWorkDir entry; empty when none is selected.
     std::string getWorkingDir() const;
     // Reloads the news list from the working directory.
@@ -54,7 +60,8 @@ public:
     void selectRows(int row, int lastRow = 0);
 
     void sgNewsListClick();
-    // Loads the colour mode into the "Back Color" group; runs at every activation.
+    // Loads the colour mode into the "Back Color" group, off the UI thread; runs at every
+    // activation.
     void FormActivate();
     void btnAddNewsClick();
     void btnEditNewsClick();
@@ -65,7 +72,7 @@ public:
     void btnAboutClick();
 
     QComboBox* cbWorkDir = nullptr;
-    QTableWidget* sgNewsList = nullptr;
+    NewsGrid* sgNewsList = nullptr;
     QPlainTextEdit* edNews = nullptr;
     QLineEdit* edLink = nullptr;
     QPushButton* btnAddNews = nullptr;
@@ -79,23 +86,24 @@ public:
 
 protected:
     bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* createTopRow();
     QWidget* createListPanel();
     QWidget* createBottomRow();
     QPushButton* createButton(const QString& name, const QString& caption, const QString& hint);
-    // Fits the grid's columns to its width.
-    void FormResize();
     // Opens the edit dialog for the current row, or says there is nothing to edit.
     void OpenEditor();
 
     Tdm& dm_;
+    std::chrono::milliseconds shareTimeLimit_;
     NewsList news_;
-    // The folder slots offered in cbWorkDir, one per entry in entry order: the selection is
-    // mapped to its folder here, never read back from the entry's text.
-    std::vector<SlotEntry> workDirs_;
+    NewsListModel newsModel_{news_};
+    // The folder slots offered in cbWorkDir: the selection is mapped to its folder there, never
+    // read back from the entry's text.
+    WorkDirList* workDirs_ = nullptr;
+    // Last, so that it goes first: no late answer from a share reaches a window being torn down.
+    ShareCalls shares_{this};
 };
 
 } // namespace veltrune::manager

@@ -207,6 +207,14 @@ void NewsEditor::ShowWriteError() const
         "protected, enough space, and you have privileged access."));
 }
 
+void NewsEditor::ShowMarkerError() const
+{
+    CurrentPrompt().error(QStringLiteral(
+        "ERROR - The news is saved, but tickers will not notice it: lastupdate.txt in the "
+        "working directory cannot be written.\rmake sure it is a file that you have privileged "
+        "access to, then save the news again."));
+}
+
 void NewsEditor::SetShow(const LocalDateTime& t)
 {
     dtpShowDate->setDate(QDate(t.year, t.month, t.day));

@@ -58,6 +58,9 @@ protected:
     void ShowStored(const std::string& submitter, const std::string& message,
                     const std::string& link);
     void ShowWriteError() const;
+    // The item was saved, but lastupdate.txt could not be rewritten: no ticker collects the
+    // folder again until something else changes it.
+    void ShowMarkerError() const;
     void SetShow(const LocalDateTime& t);
     void SetExpiry(const LocalDateTime& t);
 

@@ -1,7 +1,5 @@
-// Reading a news folder into the manager's lists.
+// Reading a news folder into the manager's list.
 #include "manager/newsList.h"
-
-#include "common/newsItem.h"
 
 #include <algorithm>
 #include <string_view>
@@ -27,68 +25,85 @@ bool IsItemFileName(const std::string& name)
 
 } // namespace
 
+std::optional<NewsEntry> ListedEntry(const NewsItem& stored, std::string fileName)
+{
+    if (!IsAcceptedByManager(stored))
+        return std::nullopt;
+    std::optional<PlainMessage> message = ReadPlainMessage(stored);
+    if (!message)
+        return std::nullopt;
+    return NewsEntry{std::move(fileName),
+                     stored.newsDate,
+                     stored.priority,
+                     stored.submitterName,
+                     stored.showDate,
+                     stored.expiredDate,
+                     IsPopupForManager(stored) ? "yes" : "no",
+                     std::move(message->text),
+                     std::move(message->link)};
+}
+
+std::optional<NewsEntry> ListedEntry(const std::filesystem::path& folder,
+                                     const std::string& fileName)
+{
+    const std::optional<NewsItem> stored = LoadNewsItem(folder / fileName);
+    if (!stored)
+        return std::nullopt;
+    return ListedEntry(*stored, fileName);
+}
+
 void NewsList::FileSearch(const std::filesystem::path& folder)
 {
-    std::vector<std::filesystem::path> files;
+    std::vector<std::string> files;
     std::error_code error;
     for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
          it.increment(error)) {
         std::error_code typeError;
-        if (IsItemFileName(it->path().filename().string()) && it->is_regular_file(typeError))
-            files.push_back(it->path());
+        std::string name = it->path().filename().string();
+        if (IsItemFileName(name) && it->is_regular_file(typeError))
+            files.push_back(std::move(name));
     }
     // Directory listings come in no defined order on Linux file systems.
-    std::sort(files.begin(), files.end(),
-              [](const auto& a, const auto& b) { return a.filename() < b.filename(); });
+    std::sort(files.begin(), files.end());
 
-    for (const std::filesystem::path& file : files) {
-        const std::optional<NewsItem> item = LoadNewsItem(file);
-        if (!item || !IsAcceptedByManager(*item))
-            continue;
-        const std::optional<PlainMessage> message = ReadPlainMessage(*item);
-        if (!message)
-            continue;
-        fileNames.push_back(file.filename().string());
-        submitDates.push_back(item->newsDate);
-        priorities.push_back(item->priority);
-        submitters.push_back(item->submitterName);
-        showDates.push_back(item->showDate);
-        expiredDates.push_back(item->expiredDate);
-        popups.push_back(IsPopupForManager(*item) ? "yes" : "no");
-        messages.push_back(message->text);
-        links.push_back(message->link);
+    for (const std::string& file : files) {
+        if (std::optional<NewsEntry> entry = ListedEntry(folder, file))
+            entries_.push_back(std::move(*entry));
     }
 }
 
 void NewsList::putEmptyTittleGrid()
 {
-    for (auto* list : {&fileNames, &submitDates, &priorities, &submitters, &showDates,
-                       &expiredDates, &popups, &messages, &links}) {
-        list->emplace_back();
-    }
+    entries_.emplace_back();
 }
 
 void NewsList::clearAllNewsList()
 {
-    for (auto* list : {&fileNames, &submitDates, &priorities, &submitters, &showDates,
-                       &expiredDates, &popups, &messages, &links}) {
-        list->clear();
-    }
+    entries_.clear();
 }
 
 void NewsList::putTitles()
 {
-    if (fileNames.empty())
+    if (entries_.empty())
         putEmptyTittleGrid();
-    fileNames[0] = "File Name";
-    submitDates[0] = "Submit Date (YYYY-MM-DD)";
-    priorities[0] = "Priority";
-    submitters[0] = "Submitter";
-    showDates[0] = "Show Date (YYYY-MM-DD)";
-    expiredDates[0] = "ExpiredDate";
-    popups[0] = "Popup";
-    messages[0] = "News Messages";
-    links[0] = "News Links";
+    entries_.front() = NewsEntry{"File Name",
+                                 "Submit Date (YYYY-MM-DD)",
+                                 "Priority",
+                                 "Submitter",
+                                 "Show Date (YYYY-MM-DD)",
+                                 "ExpiredDate",
+                                 "Popup",
+                                 "News Messages",
+                                 "News Links"};
+}
+
+int NewsList::rowOf(const std::string& fileName) const
+{
+    for (int row = 1; row < count(); ++row) {
+        if (entry(row).fileName == fileName)
+            return row;
+    }
+    return 0;
 }
 
 } // namespace veltrune::manager

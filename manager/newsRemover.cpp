@@ -35,7 +35,7 @@ void NewsRemover::DeleteRows(int first, int last) const
     last = std::min(last, list_.count() - 1);
     for (int row = first; row <= last; ++row) {
         std::error_code error;
-        std::filesystem::remove(folder_ / list_.fileNames[static_cast<std::size_t>(row)], error);
+        std::filesystem::remove(folder_ / list_.entry(row).fileName, error);
     }
 }
 
@@ -46,15 +46,15 @@ NewsRemover::PurgeResult NewsRemover::PurgeExpired(const std::string& nowCompact
     if (!now)
         return result;
     for (int row = 1; row < list_.count(); ++row) {
-        const auto r = static_cast<std::size_t>(row);
+        const NewsEntry& entry = list_.entry(row);
         const std::optional<std::uint64_t> expiry =
-            SecondsNumber(CompactFromLong(list_.expiredDates[r]));
+            SecondsNumber(CompactFromLong(entry.expiredDate));
         if (!expiry || *now <= *expiry)
             continue;
         std::error_code error;
-        const bool removed = std::filesystem::remove(folder_ / list_.fileNames[r], error);
+        const bool removed = std::filesystem::remove(folder_ / entry.fileName, error);
         if (error)
-            result.failed.push_back(list_.fileNames[r]);
+            result.failed.push_back(entry.fileName);
         else if (removed)
             ++result.deleted;
     }

@@ -1,8 +1,10 @@
 // Saving news items.
 #include "manager/newsWriter.h"
 
+#include "common/fileAccess.h"
 #include "common/iniFile.h"
 #include "common/newsItem.h"
+#include "manager/saveLeftovers.h"
 
 #include <chrono>
 
@@ -99,9 +101,22 @@ NewsWriter::Saved NewsWriter::SaveNew(const NewsDraft& draft, LocalDateTime now)
 }
 
 NewsWriter::Saved NewsWriter::Update(const std::string& fileName, const NewsDraft& draft,
-                                     LocalDateTime now) const
+                                     LocalDateTime now, const NewsEntry* opened) const
 {
+    if (opened && ChangedSince(*opened, fileName)) {
+        Saved refused;
+        refused.fileName = fileName;
+        refused.changedByOthers = true;
+        return refused;
+    }
     return Write(fileName, draft, now, draft.expiry.millisecond, LoadNewsItem(folder_ / fileName));
+}
+
+bool NewsWriter::ChangedSince(const NewsEntry& opened, const std::string& fileName) const
+{
+    std::error_code error;
+    return std::filesystem::is_directory(folder_, error) &&
+           ListedEntry(folder_, fileName) != opened;
 }
 
 NewsWriter::Saved NewsWriter::Write(const std::string& fileName, const NewsDraft& draft,
@@ -131,7 +146,18 @@ NewsWriter::Saved NewsWriter::Write(const std::string& fileName, const NewsDraft
     const std::optional<NewsItem> enciphered = EncipheredNewsItem(std::move(item));
     saved.written = enciphered && (stored ? UpdateNewsItem(folder_ / fileName, *enciphered)
                                           : WriteNewsItem(folder_ / fileName, *enciphered));
+    if (saved.written)
+        RemoveLeftovers(fileName);
     return saved;
+}
+
+void NewsWriter::RemoveLeftovers(const std::string& savedFile) const
+{
+    std::error_code error;
+    const Folder folder = Folder::Open(folder_, error);
+    const Folder::Entry saved = folder.Status(savedFile);
+    if (!error && saved.kind == Folder::Kind::File)
+        RemoveAbandonedTemporaries(folder_, saved.modified);
 }
 
 bool NewsWriter::TouchLastUpdate(const Saved& saved) const
@@ -139,10 +165,14 @@ bool NewsWriter::TouchLastUpdate(const Saved& saved) const
     return WriteLastUpdate(folder_, saved.stamp);
 }
 
-bool NewsWriter::Confirm(const Saved& saved) const
+NewsWriter::Check NewsWriter::ReadBack(const Saved& saved) const
 {
-    return !saved.fileName.empty() &&
-           ReadIniValue(folder_ / saved.fileName, "info", "newsDate", "") == saved.newsDate;
+    if (!saved.written || saved.fileName.empty())
+        return Check::NotSaved;
+    const std::optional<NewsItem> stored = LoadNewsItem(folder_ / saved.fileName);
+    if (!stored || !IsAcceptedByManager(*stored))
+        return Check::NotSaved;
+    return stored->newsDate == saved.newsDate ? Check::Saved : Check::ChangedByOthers;
 }
 
 } // namespace veltrune::manager

@@ -3,6 +3,7 @@
 
 #include "common/newsItem.h"
 #include "common/timestamp.h"
+#include "manager/newsList.h"
 
 #include <filesystem>
 #include <optional>
@@ -47,25 +48,49 @@ public:
         std::string fileName; // name inside the folder
         std::string newsDate; // long timestamp stored as `newsDate`
         std::string stamp;    // compact timestamp of the save, for lastupdate.txt
+        // Nothing was written: the item is no longer what the editor opened.
+        bool changedByOthers = false;
+    };
+
+    // What the file holds after a save.
+    enum class Check
+    {
+        Saved,           // this save
+        ChangedByOthers, // another save, made over this one in the meantime
+        NotSaved,        // no item, or not one this save could have left
     };
 
     explicit NewsWriter(std::filesystem::path folder) : folder_(std::move(folder)) {}
+
+    // Both saves below also remove the temporaries that interrupted saves left in the folder
+    // once they are clearly abandoned (RemoveAbandonedTemporaries).
 
     // Writes a new item named by the compact timestamp of `now`; when a file of that name
     // exists already, the next free millisecond names it (and dates it) instead.
     Saved SaveNew(const NewsDraft& draft, LocalDateTime now) const;
     // Rewrites the item `fileName` as a new submission made at `now`, keeping its name and
-    // everything in the file besides the item's own keys.
-    Saved Update(const std::string& fileName, const NewsDraft& draft, LocalDateTime now) const;
+    // everything in the file besides the item's own keys. With `opened`, the entry the editor
+    // started from, nothing is written when the item has been changed or deleted since: there
+    // is no locking between editors, and a later save must not silently undo an earlier one.
+    Saved Update(const std::string& fileName, const NewsDraft& draft, LocalDateTime now,
+                 const NewsEntry* opened = nullptr) const;
 
     // Marks the folder changed, so that tickers collect it again.
     bool TouchLastUpdate(const Saved& saved) const;
-    // Reads `newsDate` back from the saved file: true when it holds what was written.
-    bool Confirm(const Saved& saved) const;
+    // Reads `newsDate` back from the saved file.
+    Check ReadBack(const Saved& saved) const;
+    // True when the file holds what was written.
+    bool Confirm(const Saved& saved) const { return ReadBack(saved) == Check::Saved; }
 
     const std::filesystem::path& folder() const { return folder_; }
 
 private:
+    // Whether the item is no longer the entry the editor opened. A folder that cannot be
+    // reached tells nothing about the item: the write that follows fails on its own.
+    bool ChangedSince(const NewsEntry& opened, const std::string& fileName) const;
+    // Removes what interrupted saves left in the folder, timed by the server's clock as the
+    // file just saved shows it.
+    void RemoveLeftovers(const std::string& savedFile) const;
     // `stored` is the item as the file holds it before an update; empty for a new item.
     Saved Write(const std::string& fileName, const NewsDraft& draft, LocalDateTime now,
                 int expiryMillisecond, const std::optional<NewsItem>& stored) const;

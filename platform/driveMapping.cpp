@@ -78,7 +78,7 @@ DriveMapping::Result DriveMapping::Unmap(const fs::path& target) const
 
 bool DriveMapping::Open() const
 {
-    return CurrentLinkOpener().open(QString::fromStdString(link_.string()));
+    return OpenLink(QString::fromStdString(link_.string()));
 }
 
 } // namespace veltrune

@@ -2,20 +2,22 @@
 #include "platform/linkOpener.h"
 
 #include "common/replaceable.h"
+#include "platform/linkPolicy.h"
+#include "platform/logging.h"
+#include "platform/prompt.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
-#include <QDir>
+#include <QThread>
 #include <QUrl>
-#include <atomic>
 
 namespace veltrune {
 
 bool DesktopLinkOpener::open(const QString& target)
 {
-    const QString trimmed = target.trimmed();
-    if (trimmed.isEmpty())
+    if (target.trimmed().isEmpty())
         return false;
-    const QUrl url = QUrl::fromUserInput(trimmed, QDir::currentPath(), QUrl::AssumeLocalFile);
+    const QUrl url = LinkUrl(target);
     return url.isValid() && QDesktopServices::openUrl(url);
 }
 
@@ -23,6 +25,26 @@ LinkOpener& CurrentLinkOpener()
 {
     static DesktopLinkOpener desktop;
     return Replaceable<LinkOpener>::Get(desktop);
+}
+
+bool OpenLink(const QString& target)
+{
+    const LinkVerdict verdict = CheckLink(target);
+    if (verdict.allowed)
+        return CurrentLinkOpener().open(target);
+    qCWarning(lcLinks).noquote() << "not opened:" << LinkDestination(target) << "-"
+                                 << verdict.reason;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app)
+        return false;
+    const QString message = RefusedLinkMessage(target, verdict);
+    // Message boxes belong to the UI thread; an opener's thread only asks for one.
+    if (QThread::currentThread() == app->thread())
+        CurrentPrompt().warning(message);
+    else
+        QMetaObject::invokeMethod(
+            app, [message] { CurrentPrompt().warning(message); }, Qt::QueuedConnection);
+    return false;
 }
 
 } // namespace veltrune

@@ -1,4 +1,4 @@
-// Local application data folder and login name.
+// The user's and the administrator's folders, and the login name.
 #include "platform/systemPaths.h"
 
 #include <QCoreApplication>
@@ -10,14 +10,45 @@
 
 namespace veltrune {
 
-std::string GetSpecialFolder()
+namespace {
+
+// The folder the desktop promises may not exist yet on a new account: it is made here, and
+// callers make only their own folders below it. Empty when it is unknown or cannot be made.
+std::string MadeFolder(QStandardPaths::StandardLocation location)
 {
-    // The folder the desktop promises may not exist yet on a new account; callers create
-    // only their own folders below it.
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    const QString folder = QStandardPaths::writableLocation(location);
     if (folder.isEmpty() || !QDir().mkpath(folder))
         return {};
     return folder.toStdString();
+}
+
+} // namespace
+
+std::string GetSpecialFolder()
+{
+    return MadeFolder(QStandardPaths::GenericDataLocation);
+}
+
+std::string DataFolderLocation()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdString();
+}
+
+std::string CacheFolderLocation()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation).toStdString();
+}
+
+std::string GetUserCacheFolder()
+{
+    return MadeFolder(QStandardPaths::GenericCacheLocation);
+}
+
+std::string GetAdminSettingsFolder()
+{
+    if (!qEnvironmentVariableIsEmpty("VELTRUNE_SYSCONFDIR"))
+        return qEnvironmentVariable("VELTRUNE_SYSCONFDIR").toStdString();
+    return VELTRUNE_CONFIG_DIR;
 }
 
 std::string GetUserConfigFolder()

@@ -167,9 +167,16 @@ QString CodePage::Unencodable(const QString& text) const
 
 TextSettingsRead ReadTextSettings(const std::filesystem::path& serverIni)
 {
+    IniLayers oneFile;
+    oneFile.Add(serverIni);
+    return ReadTextSettings(oneFile);
+}
+
+TextSettingsRead ReadTextSettings(const IniLayers& serverConfig)
+{
     TextSettingsRead read;
     const std::string value =
-        ReadIniValue(serverIni, "text", "codepage", std::to_string(kDefaultCodePage));
+        serverConfig.Value("text", "codepage", std::to_string(kDefaultCodePage));
     const std::optional<std::int32_t> number = ParseWholeNumber(value);
     if (std::optional<CodePage> page = number ? CodePage::Find(*number) : std::nullopt) {
         read.settings.codePage = std::move(*page);
@@ -180,7 +187,7 @@ TextSettingsRead ReadTextSettings(const std::filesystem::path& serverIni)
                            "Text that is not UTF-8 is read as Windows-1252.")
                 .arg(QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())));
     }
-    const std::string write = ReadIniValue(serverIni, "text", "writeCodepage", "no");
+    const std::string write = serverConfig.Value("text", "writeCodepage", "no");
     read.settings.writeCodePage = write == "yes" || write == "1";
     return read;
 }

@@ -2,6 +2,8 @@
 // written by the original programs in the system's single-byte code page and is read in it.
 #pragma once
 
+#include "common/iniLayers.h"
+
 #include <QString>
 #include <array>
 #include <filesystem>
@@ -62,6 +64,7 @@ struct TextSettingsRead
     TextSettings settings;
     QString problem;
 };
+TextSettingsRead ReadTextSettings(const IniLayers& serverConfig);
 TextSettingsRead ReadTextSettings(const std::filesystem::path& serverIni);
 
 // The settings every window reads and writes with. Set once at start-up, before any thread

@@ -6,11 +6,14 @@ packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    libasound2-dev libxcb1-dev libxcb-xfixes0-dev libfuse3-dev fuse3
+    libasound2-dev libxcb1-dev libxcb-ewmh-dev libxcb-xfixes0-dev libfuse3-dev fuse3
     fonts-dejavu-core
     xvfb xauth openbox trayer xterm xdotool x11-utils x11-xserver-utils wmctrl imagemagick sox
     mutter kwin-wayland xwayland qt6-wayland dbus-daemon
+    man-db
 )
+# A script that needs more names it (scripts/fuzz.sh: clang and its fuzzer runtime).
+packages+=("$@")
 
 missing=()
 for package in "${packages[@]}"; do

@@ -1,5 +1,8 @@
 // The ticker program: configuration, the bar and the hidden breaking news window it owns.
+#include "platform/commandLine.h"
 #include "platform/logging.h"
+#include "platform/prompt.h"
+#include "platform/singleInstance.h"
 #include "platform/systemPaths.h"
 #include "platform/terminationSignals.h"
 #include "ticker/bar/mainForm.h"
@@ -14,6 +17,11 @@
 
 int main(int argc, char** argv)
 {
+    const veltrune::ProgramUsage usage{
+        "veltrune", "Scrolls the office's news in a bar docked to the top or bottom of a screen.",
+        "[OPTION]...", "  -display DISPLAY\n                 the X display to show the bar on\n"};
+    if (const auto answered = veltrune::AnswerStandardOptions(argc, argv, usage))
+        return *answered;
     veltrune::InstallLogFormat(QStringLiteral("Veltrune"));
     // A scrolling frame of the bar sends the X server only the columns that came in (the rest
     // is moved where the server keeps the bar's pixels). Through shared memory every frame
@@ -34,15 +42,31 @@ int main(int argc, char** argv)
         qCWarning(veltrune::lcDocking).noquote() << notice;
     // The name only: a display name would be appended to every window caption on X11.
     QApplication::setApplicationName(QStringLiteral("Veltrune Ticker"));
+    // Ties the bar and its tray icon to the ticker's desktop entry (veltrune.desktop).
+    QGuiApplication::setDesktopFileName(QStringLiteral("veltrune"));
     // The bar lives on while hidden in stand-by; only closing it ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
 
+    // One bar per display: a later start asks the running ticker to show its bar, and ends.
+    veltrune::SingleInstance place(veltrune::lcBar(), QStringLiteral("veltrune"),
+                                   veltrune::DisplayKey(QApplication::platformName()));
+    if (const auto claim = place.ClaimPlace();
+        claim == veltrune::SingleInstance::Claim::HandedOver ||
+        claim == veltrune::SingleInstance::Claim::NoAnswer)
+        return claim == veltrune::SingleInstance::Claim::HandedOver ? 0 : 1;
+
     veltrune::ticker::Tdm dm(veltrune::ProgramFolder());
-    if (!dm.LoadConfiguration())
+    const veltrune::SettingsReport loaded = dm.LoadConfiguration();
+    if (!loaded) {
+        veltrune::CurrentPrompt().error(loaded.error);
         return 1;
+    }
+    for (const QString& warning : loaded.warnings)
+        veltrune::CurrentPrompt().warning(warning);
 
     veltrune::ticker::TFormMain bar(dm);
     bar.SetCriticalNewsWindow(std::make_unique<veltrune::ticker::TFormCriticalNews>());
+    place.OnShowRequested([&bar] { bar.ShowFromAnotherStart(); });
     veltrune::CloseOnTerminate(bar);
     bar.show();
     // A link opener that hangs holds the exit for a second at most.

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QtCore/qtestsupport_core.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -80,6 +81,9 @@ int main(int argc, char** argv)
     veltrune::manager::Tdm dm(root.string());
     dm.Load();
     veltrune::manager::TFormMain form(dm);
+    // The folders are looked at off the UI thread; the list fills as they answer.
+    if (!QTest::qWaitFor([&form] { return !form.waitingForShares(); }))
+        return 1;
     form.cbWorkDir->setCurrentIndex(0);
     const double window = MedianSeconds([&] { form.cbWorkDirChange(); });
     const int listed = form.newsList().itemCount();

@@ -1,10 +1,13 @@
 // Requests a file server sees from ticker reloads: 10 news folders of 2000 items on a FUSE share
 // that counts what it serves. Prints one idle reload and one after a single edit, with the
-// collection that remembers its last synchronisation and with a fresh one at each reload (which
+// collection that remembers what it has seen and with a fresh one at each reload (which
 // synchronises every folder, as a ticker without that memory does), the load 5000 desktops
-// reloading every 60 s put on the server, and how long each reload ran.
+// reloading every 60 s put on the server, and how long each reload ran; then the first reloads
+// after a restart, 30 reloads of a folder whose server clock runs decades ahead, and a collection
+// that meets a 50 MB links.ini (time and memory).
 #include "common/newsItem.h"
 #include "tests/support/blockingShare.h"
+#include "tests/support/hostileFiles.h"
 #include "tests/support/newsFixture.h"
 #include "tests/support/testDoubles.h"
 #include "ticker/collection/newsCollection.h"
@@ -12,8 +15,10 @@
 #include <QApplication>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace fs = std::filesystem;
 using namespace veltrune;
@@ -60,11 +65,44 @@ void Print(const char* what, const Reload& reload)
                 static_cast<double>(reload.requests) * kDesktops / kIntervalSeconds);
 }
 
+// Lets a tick of the coarsest server clock pass: reloads are a minute apart on a desk.
+void PassClockTick()
+{
+    std::this_thread::sleep_for(kServerClockTick + std::chrono::milliseconds(100));
+}
+
+// A links.ini of 50 MB (a valid list followed by lines of junk) in a local configuration folder.
+void MeasureLargeLinkList()
+{
+    veltrune::test::TempDir local;
+    Tdm dm(local.path().string());
+    dm.config.cacheFolder = (local / "cache").string() + "/";
+    dm.config.linksFile = (local / "links.ini").string();
+    {
+        std::ofstream out(dm.config.linksFile, std::ios::binary);
+        out << "[links]\r\nlinkName1=Intranet\r\nlinkURL1=https://intranet.example.org/\r\n";
+        const std::string line = "linkName1=Example link that repeats an earlier key\r\n";
+        for (std::size_t written = 0; written < 50u * 1024 * 1024; written += line.size())
+            out << line;
+    }
+    CountingBeeper beeper;
+    NewsCollection news(nullptr, &beeper);
+    const veltrune::test::MemoryGrowth memory;
+    const auto start = std::chrono::steady_clock::now();
+    const CollectedNews collected = news.FetchNews(CollectionSources::From(dm.config));
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    std::printf("collection with a 50 MB links.ini: %9.1f ms, memory +%.1f MB, %zu links\n", ms,
+                static_cast<double>(memory.bytes()) / 1048576.0,
+                collected.links ? collected.links->size() : 0);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    MeasureLargeLinkList();
     veltrune::test::BlockingShare share;
     if (!share.available()) {
         std::printf("skipped: %s\n", share.skipReason().c_str());
@@ -93,14 +131,25 @@ int main(int argc, char** argv)
     std::printf("%d folders x %d items on a FUSE share; a reload is one collection\n", kFolders,
                 kItemsPerFolder);
     Print("first reload (empty cache)", Measure(share, remembering, sources));
+    PassClockTick();
+    Print("second reload, a tick later", Measure(share, remembering, sources));
     Print("idle reload", Measure(share, remembering, sources));
     const fs::path edited = share.mountPoint() / "news3";
     veltrune::test::WriteItem(edited, Item(7, "edited"));
     WriteLastUpdate(edited, "20260314120100000");
     Print("reload after one edit", Measure(share, remembering, sources));
-    fs::last_write_time(share.backing() / "news3", past);
-    fs::last_write_time(share.backing() / "news3" / "lastupdate.txt", past);
-    Measure(share, remembering, sources);
+    PassClockTick();
+    Print("next reload, a tick later", Measure(share, remembering, sources));
+    Print("idle reload", Measure(share, remembering, sources));
+
+    std::printf("after a restart, with the cache of the run before:\n");
+    {
+        NewsCollection restarted(nullptr, &beeper);
+        Print("first reload", Measure(share, restarted, sources));
+        PassClockTick();
+        Print("second reload, a tick later", Measure(share, restarted, sources));
+        Print("idle reload", Measure(share, restarted, sources));
+    }
 
     std::printf("without the memory of the last synchronisation (every reload compares every "
                 "item):\n");
@@ -110,5 +159,26 @@ int main(int argc, char** argv)
     WriteLastUpdate(edited, "20260314120200000");
     Print("reload after one edit",
           Measure(share, *std::make_unique<NewsCollection>(nullptr, &beeper), sources));
+
+    // One folder of 200 items whose server clock runs 64 years ahead.
+    const fs::path ahead = share.backing() / "ahead";
+    const auto future = fs::file_time_type::clock::now() + std::chrono::hours(24 * 365 * 64);
+    for (int k = 0; k < 200; ++k)
+        veltrune::test::WriteItem(ahead, Item(k, "text " + std::to_string(k)));
+    WriteLastUpdate(ahead, "20900314120000000");
+    for (const fs::directory_entry& entry : fs::directory_iterator(ahead))
+        fs::last_write_time(entry.path(), future);
+    fs::last_write_time(ahead, future);
+    CollectionSources aheadSources = sources;
+    aheadSources.folders = {{"Ahead", (share.mountPoint() / "ahead").string()}};
+    NewsCollection aheadNews(nullptr, &beeper);
+    long requests = Measure(share, aheadNews, aheadSources).requests;
+    PassClockTick();
+    long last = 0;
+    for (int reload = 1; reload < 30; ++reload)
+        requests += last = Measure(share, aheadNews, aheadSources).requests;
+    std::printf("30 reloads of 200 items dated 64 years ahead (the first two a tick apart): %ld "
+                "requests, the last %ld\n",
+                requests, last);
     return 0;
 }

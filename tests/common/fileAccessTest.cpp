@@ -6,6 +6,7 @@
 #include "tests/support/testSupport.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <set>
 #include <sys/stat.h>
 
@@ -77,14 +78,68 @@ TEST(LinkAtTheName, IsFollowedOnlyWhenTheWriterSaysSo)
     EXPECT_EQ(ReadFile(target), "[settings]\r\nspeed=fast\r\n");
 }
 
+mode_t ModeOf(const fs::path& file)
+{
+    struct stat status
+    {
+    };
+    EXPECT_EQ(lstat(file.c_str(), &status), 0) << file;
+    return status.st_mode & 07777;
+}
+
+// Shared files keep what editors set on them, but never the bits that make a program run as
+// its owner or its group.
 TEST(Replace, KeepsThePermissionsOfTheFileItReplaces)
 {
+    for (const mode_t mode : {0640, 0664, 04755, 02775}) {
+        SCOPED_TRACE(mode);
+        TempDir dir;
+        const auto file = dir.write("links.ini", "[links]\r\n");
+        ASSERT_EQ(chmod(file.c_str(), mode), 0);
+        ASSERT_TRUE(ReplaceFileAtomically(file, "[links]\r\nlinkName1=x\r\n"));
+        EXPECT_EQ(ModeOf(file), mode & 0777);
+    }
+}
+
+// A copy is the copier's own file: the ordinary mode of its files, whatever mode the source or
+// an older copy had.
+TEST(CopyFileTo, GivesTheCopyTheOrdinaryMode)
+{
+    ASSERT_EQ(OrdinaryFileMode() & 07111, 0u);
+    ASSERT_EQ(OrdinaryFileMode() & 0600, 0600u);
+    for (const mode_t shared : {04755, 02775, 0666, 0777}) {
+        for (const std::optional<mode_t> older :
+             {std::optional<mode_t>(), std::optional<mode_t>(shared)}) {
+            SCOPED_TRACE(testing::Message() << std::oct << shared << (older ? " over a copy" : ""));
+            TempDir dir;
+            const auto source = dir.write("share/item.txt", "[info]\r\npriority=1\r\n");
+            ASSERT_EQ(chmod(source.c_str(), shared), 0);
+            if (older) {
+                const auto copy = dir.write("cache/item.txt", "[info]\r\n");
+                ASSERT_EQ(chmod(copy.c_str(), *older), 0);
+            }
+            fs::create_directories(dir / "cache");
+            std::error_code error;
+            const Folder share = Folder::Open(dir / "share", error);
+            const Folder cache = Folder::Open(dir / "cache", error);
+            ASSERT_FALSE(error);
+            ASSERT_EQ(share.CopyFileTo("item.txt", cache, 1024), std::error_code());
+            EXPECT_EQ(ReadFile(dir / "cache/item.txt"), "[info]\r\npriority=1\r\n");
+            EXPECT_EQ(ModeOf(dir / "cache/item.txt"), OrdinaryFileMode());
+        }
+    }
+}
+
+TEST(Replace, WritesTheOrdinaryModeInAFolderOfTheUsersOwnCopies)
+{
     TempDir dir;
-    const auto file = dir.write("links.ini", "[links]\r\n");
-    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    ASSERT_TRUE(ReplaceFileAtomically(file, "[links]\r\nlinkName1=x\r\n"));
-    EXPECT_EQ(fs::status(file).permissions(),
-              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    const auto file = dir.write("lastupdate.txt", "[info]\r\n");
+    ASSERT_EQ(chmod(file.c_str(), 04777), 0);
+    std::error_code error;
+    Folder folder = Folder::Open(dir.path(), error);
+    folder.UseOrdinaryModes();
+    ASSERT_EQ(folder.Replace("lastupdate.txt", "[info]\r\nstatus=ONLINE\r\n"), std::error_code());
+    EXPECT_EQ(ModeOf(file), OrdinaryFileMode());
 }
 
 // The disk fills up while a file is replaced: the old file stays whole and no temporary is
@@ -178,6 +233,15 @@ TEST(BoundedRead, RefusesLargerFilesUnreadAndNeverBlocksOnAPipe)
     ASSERT_EQ(mkfifo((dir / "pipe.txt").c_str(), 0644), 0);
     EXPECT_FALSE(ReadFileBounded(dir / "pipe.txt", 100, error));
     EXPECT_EQ(error, std::errc::invalid_argument);
+
+    // Reading what a listing promised: no more than asked, never through a link, never blocked.
+    const Folder folder = Folder::Open(dir.path(), error);
+    EXPECT_EQ(folder.ReadAtMost("exact.txt", 101, error), std::string(100, 'x'));
+    EXPECT_EQ(folder.ReadAtMost("larger.txt", 50, error), std::string(50, 'x'));
+    EXPECT_EQ(folder.ReadAtMost("pipe.txt", 100, error), std::string());
+    fs::create_symlink(exact, dir / "link.txt");
+    EXPECT_FALSE(folder.ReadAtMost("link.txt", 101, error));
+    EXPECT_EQ(error, std::errc::too_many_symbolic_link_levels);
 }
 
 } // namespace

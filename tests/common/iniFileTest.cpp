@@ -168,6 +168,16 @@ TEST(IniWriting, AppendsMissingKeyToItsSectionAndMissingSectionAtEnd)
     EXPECT_EQ(ReadIniValue(file, "c", "w", ""), "4");
 }
 
+// The administrator's files come with Unix line ends: a write adds lines of the same kind.
+TEST(IniWriting, AFileWithUnixLineEndsGetsUnixLinesAdded)
+{
+    TempDir dir;
+    const auto file = dir.write("c.ini", "[a]\nx=1\n");
+    ASSERT_TRUE(WriteIniValue(file, "a", "2", "y"));
+    ASSERT_TRUE(WriteIniValue(file, "b", "3", "z"));
+    EXPECT_EQ(ReadFile(file), "[a]\nx=1\ny=2\n\n[b]\nz=3\n");
+}
+
 TEST(IniWriting, KeepsAByteOrderMark)
 {
     TempDir dir;

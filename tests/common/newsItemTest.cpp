@@ -5,7 +5,9 @@
 #include "tests/support/newsFixture.h"
 #include "tests/support/testSupport.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace veltrune;
 using veltrune::test::ReadFile;
@@ -91,6 +93,55 @@ TEST(LastUpdate, StatusDefaultsToOffline)
     ASSERT_TRUE(WriteFolderStatus(dir.path(), true));
     EXPECT_EQ(ReadFolderStatus(dir.path()), "ONLINE");
     EXPECT_EQ(ReadIniValue(dir / "lastupdate.txt", "info", "date", ""), "20260314120000500");
+}
+
+// What stands at lastupdate.txt before a save: what the save does with it and what remains.
+TEST(LastUpdate, WritesTheDateKeepingOtherLinesAndStartsAfreshWhereItCannotEdit)
+{
+    const std::string date = "date=20260314120000500\r\n";
+    const std::string big = "[info]\r\ndate=1\r\n" + std::string(kMaxNewsItemFileSize, 'x') +
+                            "\r\n[other]\r\nkept=1\r\n";
+    struct Case
+    {
+        const char* what;
+        std::function<void(const TempDir&)> put;
+        bool written;
+        std::string text; // of lastupdate.txt afterwards; empty: not a regular file
+    };
+    const std::vector<Case> cases = {
+        {"missing", [](const TempDir&) {}, true, "[info]\r\n" + date},
+        {"with lines of its own",
+         [](const TempDir& d) { d.write("lastupdate.txt", "[other]\nkept=1\n[info]\ndate=1\n"); },
+         true, "[other]\nkept=1\n[info]\n" + date.substr(0, date.size() - 2) + "\n"},
+        {"larger than an item may be", [&big](const TempDir& d) { d.write("lastupdate.txt", big); },
+         true, "[info]\r\n" + date},
+        {"a link to another file",
+         [](const TempDir& d) {
+             d.write("elsewhere.txt", "[info]\r\nmine=1\r\n");
+             std::filesystem::create_symlink(d / "elsewhere.txt", d / "lastupdate.txt");
+         },
+         true, "[info]\r\n" + date},
+        {"a pipe",
+         [](const TempDir& d) { ASSERT_EQ(mkfifo((d / "lastupdate.txt").c_str(), 0600), 0); },
+         false, ""},
+        {"a folder",
+         [](const TempDir& d) { std::filesystem::create_directory(d / "lastupdate.txt"); }, false,
+         ""},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        c.put(dir);
+        EXPECT_EQ(WriteLastUpdate(dir.path(), "20260314120000500"), c.written) << c.what;
+        const auto status = std::filesystem::symlink_status(dir / "lastupdate.txt");
+        if (c.text.empty()) {
+            EXPECT_FALSE(std::filesystem::is_regular_file(status)) << c.what << " stays";
+            continue;
+        }
+        ASSERT_TRUE(std::filesystem::is_regular_file(status)) << c.what;
+        EXPECT_EQ(ReadFile(dir / "lastupdate.txt"), c.text) << c.what;
+        if (std::filesystem::exists(dir / "elsewhere.txt"))
+            EXPECT_EQ(ReadFile(dir / "elsewhere.txt"), "[info]\r\nmine=1\r\n") << c.what;
+    }
 }
 
 NewsItem Sample()

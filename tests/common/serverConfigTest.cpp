@@ -1,6 +1,6 @@
 // configServer.ini, links.ini and backcolor.ini.
-#include "common/iniFile.h"
 #include "common/serverConfig.h"
+#include "common/iniFile.h"
 #include "tests/support/testSupport.h"
 
 #include <gtest/gtest.h>
@@ -26,14 +26,16 @@ TEST(ServerConfig, OnlySlotSevenSet)
     EXPECT_EQ(ticker[0].name, "Sales");
 }
 
-TEST(ServerConfig, AbsentFolderLeftOutByManagerKeptByTicker)
+// Whether the folder exists is the manager window's to find out (off the UI thread).
+TEST(ServerConfig, AbsentFolderListedForTheManagerToCheckAndKeptByTicker)
 {
     TempDir dir;
     std::filesystem::create_directory(dir / "one");
     const auto ini = dir.write("configServer.ini",
                                "[directories]\ndir1Path=" + (dir / "one").string() +
                                    "\ndir2Name=Gone\ndir2Path=" + (dir / "gone").string() + "\n");
-    EXPECT_EQ(ManagerFolderList(ini).size(), 1u);
+    ASSERT_EQ(ManagerFolderList(ini).size(), 2u);
+    EXPECT_EQ(ManagerFolderList(ini)[1].text, "2. Gone");
     ASSERT_EQ(TickerFolderList(ini).size(), 2u);
     EXPECT_EQ(TickerFolderList(ini)[1].name, "Gone");
 }
@@ -74,6 +76,26 @@ TEST(LinkList, TakesNamedEntriesUpTo255AcrossGaps)
     EXPECT_EQ(links[0], (LinkEntry{"Third", "https://c.example"}));
     EXPECT_EQ(links[1], (LinkEntry{"No address", ""}));
     EXPECT_EQ(links[2].name, "Last");
+}
+
+// The fullest list the readers take fits the bound; a larger file is not read at all.
+TEST(LinkList, ReadsAFullListAndRefusesALargerFileUnread)
+{
+    TempDir dir;
+    std::vector<LinkEntry> full;
+    for (int n = 1; n <= kMaxLinkNumber; ++n)
+        full.push_back({std::string(2047, 'n'), std::string(2047, 'u')});
+    ASSERT_TRUE(WriteLinkList(dir / "links.ini", full));
+    std::error_code failure;
+    EXPECT_EQ(ReadLinkList(dir / "links.ini", &failure), full);
+    EXPECT_FALSE(failure);
+
+    const auto large = dir.write("large.ini", "[links]\nlinkName1=First\n" +
+                                                  std::string(kMaxLinksFileSize, ';') + "\n");
+    EXPECT_TRUE(ReadLinkList(large, &failure).empty());
+    EXPECT_EQ(failure, std::errc::file_too_large);
+    EXPECT_TRUE(ReadLinkList(dir / "missing.ini", &failure).empty());
+    EXPECT_EQ(failure, std::errc::no_such_file_or_directory);
 }
 
 TEST(LinkList, RoundTripsRenumbered)

@@ -6,6 +6,7 @@
 #include "manager/dataModule.h"
 #include "manager/mainForm.h"
 #include "manager/newsEditor.h"
+#include "manager/newsGrid.h"
 #include "tests/support/scriptedPrompt.h"
 #include "tests/support/testSupport.h"
 
@@ -23,7 +24,7 @@
 #include <QPushButton>
 #include <QRect>
 #include <QSystemTrayIcon>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <cstdlib>
@@ -294,6 +295,7 @@ TEST_F(NewsRoadTest, ItemAddedInTheManagerReachesTheBarAndLeavesItWhenDeleted)
     ASSERT_TRUE(dm.Load());
     veltrune::manager::TFormMain form(dm);
     form.show();
+    ASSERT_TRUE(QTest::qWaitFor([&form] { return !form.waitingForShares(); }));
     ASSERT_EQ(form.cbWorkDir->count(), 1);
     form.cbWorkDir->setCurrentIndex(0);
     emit form.cbWorkDir->activated(0);
@@ -301,7 +303,7 @@ TEST_F(NewsRoadTest, ItemAddedInTheManagerReachesTheBarAndLeavesItWhenDeleted)
     EXPECT_TRUE(prompt.messages.isEmpty()) << prompt.texts().join('|').toStdString();
     ASSERT_EQ(form.newsList().itemCount(), 1) << "the manager lists the saved item";
     const std::optional<veltrune::NewsItem> saved =
-        veltrune::LoadNewsItem(news / form.newsList().fileNames[1]);
+        veltrune::LoadNewsItem(news / form.newsList().entry(1).fileName);
     ASSERT_TRUE(saved.has_value());
     EXPECT_EQ(saved->priority, "1");
     EXPECT_EQ(saved->popup, "yes");
@@ -330,10 +332,10 @@ TEST_F(NewsRoadTest, ItemAddedInTheManagerReachesTheBarAndLeavesItWhenDeleted)
     lap("priority-1 item on the bar");
 
     // The manager deletes the item; the next reload leaves the bar without it.
-    QTableWidget* grid = form.sgNewsList;
-    ASSERT_GE(grid->rowCount(), 1);
+    QTableView* grid = form.sgNewsList;
+    ASSERT_GE(grid->model()->rowCount(), 1);
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
-                      grid->visualItemRect(grid->item(0, 0)).center());
+                      grid->visualRect(grid->model()->index(0, 0)).center());
     prompt.answers = {true};
     form.btnDeleteNews->click();
     EXPECT_EQ(prompt.texts(ScriptedPrompt::Kind::Warning),

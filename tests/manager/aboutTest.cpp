@@ -1,11 +1,8 @@
-// The about box, the help command, and how the manager's dialogs look.
+// The about box, and how the manager's dialogs look.
+#include "common/version.h"
 #include "manager/aboutBox.h"
 #include "manager/backColor.h"
 #include "manager/linkListForm.h"
-#include "manager/managerHelp.h"
-#include "platform/linkOpener.h"
-#include "tests/support/scriptedPrompt.h"
-#include "tests/support/testDoubles.h"
 #include "tests/support/testSupport.h"
 #include "tests/support/windowChecks.h"
 
@@ -35,37 +32,17 @@ TEST(AboutBox, ShowsTheBannerAndProductDetails)
     EXPECT_FALSE(about.imgBanner->pixmap().isNull());
     EXPECT_EQ(about.imgBanner->size(), QSize(500, 150));
     EXPECT_EQ(about.lbProductDetails->text(), "Product Details :");
-    EXPECT_TRUE(about.memoDetails->isReadOnly());
-    const QStringList lines = about.memoDetails->toPlainText().split(QLatin1Char('\n'));
+    EXPECT_TRUE(about.MemoProduct->isReadOnly());
+    const QStringList lines = about.MemoProduct->toPlainText().split(QLatin1Char('\n'));
     ASSERT_GE(lines.size(), 2);
     EXPECT_EQ(lines[0], "Veltrune Ticker Manager");
-    EXPECT_EQ(lines[1], "Version 1.3");
+    EXPECT_EQ(lines[1], QStringLiteral("Version ") + QLatin1String(kVersion));
     EXPECT_TRUE(about.btnOK->isDefault());
     ExpectLaidOut(&about, "about");
     SaveScreenshot(about, QStringLiteral("manager-about.png"));
 
     about.btnOK->click();
     EXPECT_FALSE(about.isVisible());
-}
-
-TEST(HelpButton, OpensTheGuideBesideTheProgramOrSaysItIsMissing)
-{
-    const std::filesystem::path resources =
-        std::filesystem::path(qEnvironmentVariable("VELTRUNE_SOURCE_DIR").toStdString()) /
-        "resources";
-    ScriptedPrompt prompt;
-    RecordingLinkOpener opener;
-    ScopedReplacement<LinkOpener> installed(opener);
-    EXPECT_TRUE(ShowHelp(resources));
-    EXPECT_EQ(opener.opened(),
-              QStringList{QString::fromStdString((resources / "guide.htm").string())});
-    EXPECT_TRUE(prompt.messages.isEmpty());
-
-    TempDir empty;
-    EXPECT_FALSE(ShowHelp(empty.path()));
-    EXPECT_EQ(prompt.texts(ScriptedPrompt::Kind::Error),
-              QStringList{"ERROR - Cannot open help file"});
-    EXPECT_EQ(opener.opened().size(), 1);
 }
 
 TEST(ManagerDialogs, LinkEditorAndColourGroupFitTheirText)

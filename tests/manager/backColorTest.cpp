@@ -1,6 +1,6 @@
 // The "Back Color" group and backcolor.ini.
-#include "common/iniFile.h"
 #include "manager/backColor.h"
+#include "common/iniFile.h"
 #include "tests/support/testSupport.h"
 
 #include <QRadioButton>

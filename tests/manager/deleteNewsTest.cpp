@@ -2,7 +2,7 @@
 #include "tests/manager/managerFixture.h"
 
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 
 using namespace veltrune;
 using namespace veltrune::manager;
@@ -47,7 +47,7 @@ TEST_F(DeleteNewsTest, DeletesTheSelectedRowsAfterOneConfirmation)
               (QStringList{"warning [Yes/No] Are you sure to delete selected news ?",
                            "warning [Yes/No] Are you sure to delete selected news ?"}));
     ASSERT_EQ(GridRows(), 1);
-    EXPECT_EQ(form->newsList().fileNames[1], "20260301080000004.txt");
+    EXPECT_EQ(form->newsList().entry(1).fileName, "20260301080000004.txt");
     EXPECT_FALSE(std::filesystem::exists(one / "20260301080000001.txt"));
     EXPECT_EQ(FileState(marker), markerBefore);
 }
@@ -61,7 +61,7 @@ TEST_F(DeleteNewsTest, PurgeRemovesExpiredItemsAndCountsThem)
     form->btnDelOld->click();
     EXPECT_EQ(prompt.texts(), (QStringList{kPurgeQuestion, "Total 2 news deleted."}));
     ASSERT_EQ(GridRows(), 1);
-    EXPECT_EQ(form->newsList().fileNames[1], "20260301080000002.txt");
+    EXPECT_EQ(form->newsList().entry(1).fileName, "20260301080000002.txt");
     EXPECT_EQ(FileState(marker), markerBefore);
 
     prompt.clear();
@@ -93,7 +93,7 @@ TEST_F(DeleteNewsTest, PurgeReportsAFileItCouldNotDeleteAfterDeletingTheOthers)
     EXPECT_FALSE(std::filesystem::exists(one / "20260301080000002.txt"));
     // The item without an expiry is kept, and the list is reloaded.
     ASSERT_EQ(GridRows(), 1);
-    EXPECT_EQ(form->newsList().fileNames[1], "20260301080000003.txt");
+    EXPECT_EQ(form->newsList().entry(1).fileName, "20260301080000003.txt");
 }
 
 } // namespace

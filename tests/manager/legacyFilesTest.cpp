@@ -10,7 +10,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTimeEdit>
 #include <set>
 
@@ -68,8 +68,8 @@ TEST_F(LegacyFilesTest, ListsAndOpensEveryItemWithItsText)
 {
     Choose(0);
     ASSERT_EQ(GridRows(), 2);
-    EXPECT_EQ(form->sgNewsList->item(0, 2)->text().toStdString(), "José");
-    EXPECT_EQ(form->sgNewsList->item(1, 2)->text().toStdString(), "Anaïs");
+    EXPECT_EQ(GridCell(0, 2).toStdString(), "José");
+    EXPECT_EQ(GridCell(1, 2).toStdString(), "Anaïs");
     EXPECT_EQ(form->edNews->toPlainText().toStdString(), "café crème au menu");
     EXPECT_EQ(form->edLink->text().toStdString(), "\\\\serveur\\Cantine\\Menú.doc");
 
@@ -162,8 +162,8 @@ TEST_F(LegacyFilesTest, ChangedFieldsAreWrittenInUtf8OrInTheCodePageWhenAsked)
         const NewsItem item = LoadNewsItem(ten / "20260314120000500.txt").value();
         EXPECT_EQ(item.submitterName, c.submitter) << c.textSection;
         EXPECT_EQ(ReadPlainMessage(item).value().text, c.message) << c.textSection;
-        EXPECT_EQ(form->sgNewsList->item(0, 2)->text().toStdString(), "José");
-        EXPECT_EQ(form->newsList().messages[1], c.message);
+        EXPECT_EQ(GridCell(0, 2).toStdString(), "José");
+        EXPECT_EQ(form->newsList().entry(1).message, c.message);
     }
 }
 

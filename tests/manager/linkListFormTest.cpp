@@ -1,7 +1,7 @@
 // The link list editor and the "Links" button.
+#include "manager/linkListForm.h"
 #include "common/iniFile.h"
 #include "common/serverConfig.h"
-#include "manager/linkListForm.h"
 #include "tests/support/scriptedPrompt.h"
 #include "tests/support/testSupport.h"
 
@@ -48,11 +48,12 @@ void WhenModalShown(std::function<void(TFormLinkList&)> step)
     });
 }
 
-TEST(LinkListEditor, KeepsEveryEntryTheTickerShowsAndSavesThemBack)
+TEST(LinkListEditor, ListsTheFirstHundredEntriesWithAnAddressAndWarnsOfTheRest)
 {
     TempDir dir;
     // 120 entries, entry 3 with an empty address, a gap at 7 and one entry numbered 200: the
-    // ticker lists all of them, so the editor must not drop any on its way through.
+    // editor lists entries 1 .. 100 that have an address; tickers show the others too, so the
+    // editor says that saving removes them.
     std::string text = "[links]\r\n";
     std::vector<LinkEntry> expected;
     for (int n = 1; n <= 120; ++n) {
@@ -62,10 +63,10 @@ TEST(LinkListEditor, KeepsEveryEntryTheTickerShowsAndSavesThemBack)
                              n == 3 ? "" : "https://example.com/" + std::to_string(n)};
         text += "linkName" + std::to_string(n) + "=" + link.name + "\r\nlinkURL" +
                 std::to_string(n) + "=" + link.url + "\r\n";
-        expected.push_back(link);
+        if (n <= 100 && n != 3)
+            expected.push_back(link);
     }
     text += "linkName200=Far/away\r\nlinkURL200=https://example.org/far\r\n";
-    expected.push_back({"Far/away", "https://example.org/far"});
     const auto file = dir.write("links.ini", text);
 
     ScriptedPrompt prompt;
@@ -73,13 +74,17 @@ TEST(LinkListEditor, KeepsEveryEntryTheTickerShowsAndSavesThemBack)
     editor.show();
     EXPECT_TRUE(editor.sgLinkList->isEnabled());
     EXPECT_EQ(editor.Rows(), expected);
+    EXPECT_EQ(prompt.texts(Kind::Warning),
+              QStringList{"links.ini holds 22 more link(s) that this list does not show: entries "
+                          "without an address, or numbered above 100.\rSaving the list removes "
+                          "them from every ticker."});
 
     editor.btnOK->click();
     EXPECT_EQ(prompt.texts(Kind::Confirmation), QStringList{"Save Link List ?"});
     EXPECT_EQ(prompt.texts(Kind::Information), QStringList{"Config file successfully saved !"});
     EXPECT_EQ(editor.result(), QDialog::Accepted);
     EXPECT_EQ(ReadLinkList(file), expected);
-    EXPECT_EQ(ReadIniValue(file, "links", "linkName120", ""), "Far/away");
+    EXPECT_EQ(ReadIniValue(file, "links", "linkName120", ""), "");
 }
 
 TEST(LinkListEditor, EditsAddsAndDeletesRowsAndSavesNumberedWithoutGaps)
@@ -102,6 +107,13 @@ TEST(LinkListEditor, EditsAddsAndDeletesRowsAndSavesNumberedWithoutGaps)
     EXPECT_EQ(ReadLinkList(file),
               (std::vector<LinkEntry>{{"A", "https://example.com/a"}, {"C", "c"}, {"New", ""}}));
     EXPECT_EQ(ReadIniValue(file, "links", "linkURL3", "absent"), "absent");
+
+    // The row saved without an address is not listed again; tickers still show its name.
+    prompt.clear();
+    TFormLinkList again(file);
+    again.show();
+    EXPECT_EQ(again.Rows(), (std::vector<LinkEntry>{{"A", "https://example.com/a"}, {"C", "c"}}));
+    EXPECT_EQ(prompt.texts(Kind::Warning).size(), 1);
 }
 
 TEST(LinkListEditor, LineBreaksInCellsNeverBecomeLinesOfTheFile)
@@ -209,13 +221,17 @@ TEST(LinkListEditor, RefusesARowPastTheTickersLimitWhenItIsAdded)
 {
     TempDir dir;
     std::vector<LinkEntry> links;
-    for (int n = 1; n < kMaxLinkNumber; ++n)
+    for (int n = 1; n <= manager::kEditorLinks; ++n)
         links.push_back({"Link " + std::to_string(n), "https://example.com/"});
     const auto file = dir.write("links.ini", LinksText(links));
     ScriptedPrompt prompt;
     TFormLinkList editor(file);
     editor.show();
-    editor.btnAddLink->click();
+    while (editor.sgLinkList->rowCount() < kMaxLinkNumber && prompt.messages.isEmpty()) {
+        editor.btnAddLink->click();
+        const int row = editor.sgLinkList->rowCount() - 1;
+        SetCell(editor.sgLinkList, row, 0, QStringLiteral("Added %1").arg(row + 1));
+    }
     EXPECT_EQ(editor.sgLinkList->rowCount(), 255);
     EXPECT_TRUE(prompt.messages.isEmpty());
 

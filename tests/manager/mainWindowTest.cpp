@@ -12,7 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <numeric>
@@ -27,18 +27,6 @@ using veltrune::test::WriteItem;
 namespace {
 
 using MainWindow = ManagerTest;
-
-TEST(ManagerStartUp, AMissingServerConfigurationEndsTheProgramWithItsError)
-{
-    TempDir empty;
-    ScriptedPrompt prompt;
-    EXPECT_FALSE(TFormMain::FindServerConfig(empty.path()));
-    Tdm dm(empty.path().string());
-    EXPECT_FALSE(dm.Load());
-    EXPECT_EQ(prompt.texts(ScriptedPrompt::Kind::Error),
-              (QStringList{QStringLiteral("ERROR - Cannot find \"configServer.ini\""),
-                           QStringLiteral("Error - Cannot find configServer.ini")}));
-}
 
 TEST_F(MainWindow, OffersTheSlotsWhoseFolderExistsAndListsTheChosenSlot)
 {
@@ -58,7 +46,7 @@ TEST_F(MainWindow, OffersTheSlotsWhoseFolderExistsAndListsTheChosenSlot)
     Choose(1);
     EXPECT_EQ(form->getWorkingDir(), ten.string());
     ASSERT_EQ(GridRows(), 2);
-    EXPECT_EQ(form->newsList().messages[1], "in ten");
+    EXPECT_EQ(form->newsList().entry(1).message, "in ten");
     Choose(0);
     EXPECT_EQ(form->getWorkingDir(), one.string());
     EXPECT_EQ(GridRows(), 1);
@@ -74,23 +62,23 @@ TEST_F(MainWindow, GridShowsFiveColumnsUnderAFixedTitleRowAndDetailsAsPlainText)
     QHeaderView* header = form->sgNewsList->horizontalHeader();
     const QStringList titles = {"Submit Date (YYYY-MM-DD)", "Priority", "Submitter", "ExpiredDate",
                                 "Popup"};
-    ASSERT_EQ(form->sgNewsList->columnCount(), 5);
+    ASSERT_EQ(form->sgNewsList->model()->columnCount(), 5);
     for (int column = 0; column < 5; ++column) {
-        EXPECT_EQ(form->sgNewsList->horizontalHeaderItem(column)->text(), titles[column]);
+        EXPECT_EQ(GridTitle(column), titles[column]);
         EXPECT_GT(header->sectionSize(column), 0);
     }
     ASSERT_EQ(GridRows(), 1);
     const QStringList cells = {"2026-03-01|08:00:00:001", "2", "<i>bob</i>",
                                "2026-04-01|08:00:00:000", "yes"};
     for (int column = 0; column < 5; ++column)
-        EXPECT_EQ(form->sgNewsList->item(0, column)->text(), cells[column]);
+        EXPECT_EQ(GridCell(0, column), cells[column]);
     EXPECT_EQ(form->currentRow(), 1);
     EXPECT_EQ(form->edNews->toPlainText(), QStringLiteral("<b>Bold</b> &amp; more"));
     EXPECT_EQ(form->edLink->text(), QStringLiteral("<a href=x>y</a>"));
     EXPECT_TRUE(form->edNews->isReadOnly());
     EXPECT_TRUE(form->edLink->isReadOnly());
-    EXPECT_EQ(form->newsList().fileNames[0], "File Name");
-    EXPECT_EQ(form->newsList().showDates[0], "Show Date (YYYY-MM-DD)");
+    EXPECT_EQ(form->newsList().entry(0).fileName, "File Name");
+    EXPECT_EQ(form->newsList().entry(0).showDate, "Show Date (YYYY-MM-DD)");
 
     // A folder emptied since: only the title row, nothing current, the details pane cleared.
     std::filesystem::remove(one / "20260301080000001.txt");
@@ -192,6 +180,7 @@ TEST_F(MainWindow, HostsTheColourModeAndOpensHelpLinksAndAbout)
 {
     std::filesystem::create_directory(dir / "config");
     form->FormActivate();
+    WaitForShares();
     EXPECT_EQ(ReadIniValue(dir / "config" / "backcolor.ini", "settings", "backcolor", ""), "0");
     auto* perMessage = form->findChild<QRadioButton*>(QStringLiteral("rgColorItem0"));
     ASSERT_NE(perMessage, nullptr);
@@ -205,6 +194,7 @@ TEST_F(MainWindow, HostsTheColourModeAndOpensHelpLinksAndAbout)
         const auto guide = dir.write("guide.htm", "<html></html>");
         form->btnHelp->click();
         EXPECT_EQ(opener.opened(), QStringList{QString::fromStdString(guide.string())});
+        EXPECT_EQ(prompt.texts().size(), 1) << "an opened guide says nothing";
     }
 
     QString caption;

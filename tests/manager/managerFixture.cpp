@@ -2,7 +2,8 @@
 #include "tests/manager/managerFixture.h"
 
 #include <QComboBox>
-#include <QTableWidget>
+#include <QTableView>
+#include <QTest>
 
 namespace veltrune::manager::test {
 
@@ -17,6 +18,12 @@ ManagerTest::ManagerTest() : one(dir / "news one"), ten(dir / "news ten")
     dm = std::make_unique<Tdm>(dir.path().string());
     EXPECT_TRUE(dm->Load());
     form = std::make_unique<TFormMain>(*dm);
+    WaitForShares();
+}
+
+void ManagerTest::WaitForShares()
+{
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !form->waitingForShares(); }));
 }
 
 void ManagerTest::Choose(int index)
@@ -27,7 +34,17 @@ void ManagerTest::Choose(int index)
 
 int ManagerTest::GridRows() const
 {
-    return form->sgNewsList->rowCount();
+    return form->sgNewsList->model()->rowCount();
+}
+
+QString ManagerTest::GridCell(int row, int column) const
+{
+    return form->sgNewsList->model()->index(row, column).data().toString();
+}
+
+QString ManagerTest::GridTitle(int column) const
+{
+    return form->sgNewsList->model()->headerData(column, Qt::Horizontal).toString();
 }
 
 QStringList Boxes(const ScriptedPrompt& prompt)

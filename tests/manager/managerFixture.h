@@ -5,6 +5,7 @@
 #include "common/newsItem.h"
 #include "manager/dataModule.h"
 #include "manager/mainForm.h"
+#include "manager/newsGrid.h"
 #include "tests/support/newsFixture.h"
 #include "tests/support/scriptedPrompt.h"
 #include "tests/support/testSupport.h"
@@ -23,9 +24,14 @@ class ManagerTest : public testing::Test
 protected:
     ManagerTest();
 
+    // Waits until the window's looks at its folders (and the colour mode) have returned.
+    void WaitForShares();
     // Selects the cbWorkDir entry `index` (0 is slot 1, 1 is slot 10) and reloads the list.
     void Choose(int index);
     int GridRows() const;
+    // The text the grid shows in a cell, and over a column.
+    QString GridCell(int row, int column) const;
+    QString GridTitle(int column) const;
 
     veltrune::test::TempDir dir;
     veltrune::test::FixedClock clock;

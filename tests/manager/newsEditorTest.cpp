@@ -11,9 +11,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTimeEdit>
+#include <sys/stat.h>
 
 using namespace veltrune;
 using namespace veltrune::manager;
@@ -113,8 +114,8 @@ TEST_F(NewsEditorTest, SavingANewItemWritesItMarksTheFolderAndReloadsTheList)
     EXPECT_EQ(item.popup, "yes");
     EXPECT_EQ(ReadIniValue(one / "lastupdate.txt", "info", "date", ""), "20260314120000500");
     ASSERT_EQ(GridRows(), 1);
-    EXPECT_EQ(form->newsList().messages[1], "Lunch is served");
-    EXPECT_EQ(form->newsList().links[1], "http://intranet/lunch");
+    EXPECT_EQ(form->newsList().entry(1).message, "Lunch is served");
+    EXPECT_EQ(form->newsList().entry(1).link, "http://intranet/lunch");
 }
 
 TEST_F(NewsEditorTest, SavingAnItemThatHasAlreadyExpiredAsksFirst)
@@ -199,7 +200,7 @@ TEST_F(NewsEditorTest, EditDialogShowsTheRowAndUpdateKeepsTheFileName)
     EXPECT_EQ(ReadPlainMessage(after).value().text, "New text");
     EXPECT_EQ(ReadIniValue(one / "lastupdate.txt", "info", "date", ""), "20260314154500007");
     ASSERT_EQ(GridRows(), 1);
-    EXPECT_EQ(form->sgNewsList->item(0, 0)->text(), QStringLiteral("2026-03-14|15:45:00:007"));
+    EXPECT_EQ(GridCell(0, 0), QStringLiteral("2026-03-14|15:45:00:007"));
 }
 
 TEST_F(NewsEditorTest, UnreadableStoredValuesLeaveFieldsAtNowOrEmpty)
@@ -273,6 +274,97 @@ TEST_F(NewsEditorTest, AFolderThatCannotBeWrittenShowsTheErrorAndKeepsTheDialogO
     EXPECT_EQ(FileNames(moved),
               (std::vector<std::string>{"20260301080000042.txt", "lastupdate.txt"}));
     EXPECT_EQ(LoadNewsItem(moved / file.filename()).value().newsDate, "2026-03-01|08:00:00:042");
+}
+
+// Two editors open one item; the first saves. The second is told, and its save overwrites the
+// first one's only when it says so; otherwise it is shown the item as it is now.
+TEST_F(NewsEditorTest, TheLaterOfTwoEditorsIsAskedBeforeOverwritingTheOthersChange)
+{
+    const QString question = QStringLiteral(
+        "warning [Yes/No] This news was changed by someone else since you opened it.\r\rYes: "
+        "save your version over theirs.\rNo: show the news as it is now (your changes are "
+        "dropped).");
+    const auto file = WriteItem(
+        one, ItemFile("20260301080000042").Expiry("2026-04-01|17:30:15:321").Text("Old text"));
+    for (const bool overwrite : {false, true}) {
+        WriteItem(one, ItemFile("20260301080000042").Expiry("2026-04-01|17:30:15:321").Text("Old"));
+        Choose(0);
+        prompt.clear();
+        TFormEditNews first(*form, 1);
+        TFormEditNews second(*form, 1);
+        first.edMessage->setPlainText(QStringLiteral("From the first"));
+        first.btnSave->click();
+        ASSERT_EQ(first.result(), QDialog::Accepted);
+
+        clock.set({2026, 3, 14, 12, 5, 0, 0});
+        second.edMessage->setPlainText(QStringLiteral("From the second"));
+        prompt.answers = {overwrite};
+        second.btnSave->click();
+        EXPECT_EQ(Boxes(prompt), QStringList{question}) << overwrite;
+        const std::string stored = ReadPlainMessage(LoadNewsItem(file).value()).value().text;
+        if (overwrite) {
+            EXPECT_EQ(second.result(), QDialog::Accepted);
+            EXPECT_EQ(stored, "From the second");
+            continue;
+        }
+        EXPECT_NE(second.result(), QDialog::Accepted);
+        EXPECT_EQ(stored, "From the first");
+        EXPECT_EQ(second.edMessage->toPlainText(), QStringLiteral("From the first"));
+
+        // What it shows now is what the folder holds: saving that asks nothing.
+        second.edMessage->setPlainText(QStringLiteral("Second, having read the first"));
+        second.btnSave->click();
+        EXPECT_EQ(Boxes(prompt), QStringList{question});
+        EXPECT_EQ(second.result(), QDialog::Accepted);
+        EXPECT_EQ(ReadPlainMessage(LoadNewsItem(file).value()).value().text,
+                  "Second, having read the first");
+        clock.set({2026, 3, 14, 12, 0, 0, 500});
+    }
+}
+
+TEST_F(NewsEditorTest, AnItemDeletedWhileOpenIsNotBroughtBackUnasked)
+{
+    const auto file =
+        WriteItem(one, ItemFile("20260301080000042").Expiry("2026-04-01|17:30:15:321"));
+    Choose(0);
+    TFormEditNews dialog(*form, 1);
+    std::filesystem::remove(file);
+    prompt.answers = {false};
+    dialog.btnSave->click();
+    EXPECT_EQ(prompt.texts(ScriptedPrompt::Kind::Information),
+              QStringList{"This news was deleted by someone else."});
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_EQ(GridRows(), 0);
+}
+
+// The item is saved but tickers are never told: a failure, said once the item is safe. The
+// dialog closes, since saving a new item again would add it twice.
+TEST_F(NewsEditorTest, AChangeMarkerThatCannotBeRewrittenIsReportedAfterTheSave)
+{
+    WriteItem(one, ItemFile("20260301080000042").Expiry("2026-04-01|17:30:15:321"));
+    ASSERT_EQ(mkfifo((one / "lastupdate.txt").c_str(), 0600), 0);
+    Choose(0);
+    const QString error = QStringLiteral(
+        "error [OK] ERROR - The news is saved, but tickers will not notice it: lastupdate.txt in "
+        "the working directory cannot be written.\rmake sure it is a file that you have "
+        "privileged access to, then save the news again.");
+
+    TFormEditNews edit(*form, 1);
+    edit.edMessage->setPlainText(QStringLiteral("Edited"));
+    edit.btnSave->click();
+    EXPECT_EQ(Boxes(prompt), QStringList{error});
+    EXPECT_EQ(edit.result(), QDialog::Accepted);
+    EXPECT_EQ(form->newsList().entry(1).message, "Edited");
+
+    prompt.clear();
+    TFormAddNews add(*form);
+    Fill(add);
+    add.btnSave->click();
+    EXPECT_EQ(Boxes(prompt), QStringList{error});
+    EXPECT_EQ(add.result(), QDialog::Accepted);
+    EXPECT_EQ(GridRows(), 2);
+    EXPECT_TRUE(std::filesystem::is_fifo(one / "lastupdate.txt"));
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 // Listing a news folder into the manager's lists, and fitting the grid's columns.
+#include "manager/newsList.h"
 #include "common/newsItem.h"
 #include "common/uEncrypt.h"
 #include "manager/columnFit.h"
-#include "manager/newsList.h"
 #include "tests/support/newsFixture.h"
 #include "tests/support/testSupport.h"
 
@@ -39,15 +39,15 @@ TEST(NewsList, ListsAcceptedFilesInFileNameOrderAndDeciphers)
     list.putEmptyTittleGrid();
     list.FileSearch(dir.path());
     ASSERT_EQ(list.count(), 3);
-    EXPECT_EQ(list.fileNames[1], "20260301080000001.txt");
-    EXPECT_EQ(list.fileNames[2], "20260301080000002.txt");
-    EXPECT_EQ(list.messages[1], "first");
-    EXPECT_EQ(list.links[2], "http://x/");
-    EXPECT_EQ(list.submitDates[1], "2026-03-01|08:00:00:001");
-    EXPECT_EQ(list.priorities[1], "2");
-    EXPECT_EQ(list.submitters[1], "alice");
-    EXPECT_EQ(list.showDates[1], "20260301080000000");
-    EXPECT_EQ(list.expiredDates[1], "2026-04-01|08:00:00:000");
+    EXPECT_EQ(list.entry(1).fileName, "20260301080000001.txt");
+    EXPECT_EQ(list.entry(2).fileName, "20260301080000002.txt");
+    EXPECT_EQ(list.entry(1).message, "first");
+    EXPECT_EQ(list.entry(2).link, "http://x/");
+    EXPECT_EQ(list.entry(1).submitDate, "2026-03-01|08:00:00:001");
+    EXPECT_EQ(list.entry(1).priority, "2");
+    EXPECT_EQ(list.entry(1).submitter, "alice");
+    EXPECT_EQ(list.entry(1).showDate, "20260301080000000");
+    EXPECT_EQ(list.entry(1).expiredDate, "2026-04-01|08:00:00:000");
 }
 
 TEST(NewsList, ShowsUnencipheredTextAsStoredAndPopupOnlyForYes)
@@ -63,13 +63,13 @@ TEST(NewsList, ShowsUnencipheredTextAsStoredAndPopupOnlyForYes)
     list.putEmptyTittleGrid();
     list.FileSearch(dir.path());
     ASSERT_EQ(list.count(), 4);
-    EXPECT_EQ(list.messages[1], "<b>plain</b>");
-    EXPECT_EQ(list.links[1], "file:///share");
-    EXPECT_EQ(list.messages[2], "hJ2Y");
-    EXPECT_EQ(list.popups[1], "yes");
-    EXPECT_EQ(list.popups[2], "no");
-    EXPECT_EQ(list.popups[3], "no");
-    EXPECT_EQ(list.priorities[3], "");
+    EXPECT_EQ(list.entry(1).message, "<b>plain</b>");
+    EXPECT_EQ(list.entry(1).link, "file:///share");
+    EXPECT_EQ(list.entry(2).message, "hJ2Y");
+    EXPECT_EQ(list.entry(1).popup, "yes");
+    EXPECT_EQ(list.entry(2).popup, "no");
+    EXPECT_EQ(list.entry(3).popup, "no");
+    EXPECT_EQ(list.entry(3).priority, "");
 }
 
 TEST(NewsList, TitlesGoIntoEntryZeroAndAMissingFolderListsNothing)
@@ -79,12 +79,12 @@ TEST(NewsList, TitlesGoIntoEntryZeroAndAMissingFolderListsNothing)
     list.FileSearch(dir / "gone");
     list.putTitles();
     ASSERT_EQ(list.count(), 1);
-    EXPECT_EQ(list.submitDates[0], "Submit Date (YYYY-MM-DD)");
-    EXPECT_EQ(list.expiredDates[0], "ExpiredDate");
-    EXPECT_EQ(list.links[0], "News Links");
+    EXPECT_EQ(list.entry(0).submitDate, "Submit Date (YYYY-MM-DD)");
+    EXPECT_EQ(list.entry(0).expiredDate, "ExpiredDate");
+    EXPECT_EQ(list.entry(0).link, "News Links");
     list.clearAllNewsList();
     EXPECT_EQ(list.count(), 0);
-    EXPECT_TRUE(list.messages.empty());
+    EXPECT_TRUE(list.entries().empty());
 }
 
 TEST(ColumnFit, FollowsTheGridWidthInEqualSteps)

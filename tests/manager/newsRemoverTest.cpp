@@ -1,7 +1,7 @@
 // Deleting selected rows and purging expired items.
+#include "manager/newsRemover.h"
 #include "common/newsItem.h"
 #include "manager/newsList.h"
-#include "manager/newsRemover.h"
 #include "tests/support/testSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Saving news items: file names, keys, the item key, failures and validation.
+#include "manager/newsWriter.h"
 #include "common/newsItem.h"
 #include "common/uEncrypt.h"
-#include "manager/newsWriter.h"
 #include "tests/support/testSupport.h"
 
 #include <gtest/gtest.h>
@@ -160,6 +160,47 @@ TEST(NewsWriter, UpdateKeepsTheNameAndRenewsDateKeyAndCipher)
               1);
 }
 
+// Two editors of one item, with no locking between them: an update made from what an editor
+// opened writes nothing once someone else changed the item, and a save that someone else
+// overwrote before it was read back says so.
+TEST(NewsWriter, AnUpdateFromAnOutdatedEntryWritesNothingAndAnOvertakenSaveSaysSo)
+{
+    TempDir dir;
+    const NewsWriter writer(dir.path());
+    const NewsWriter::Saved first = writer.SaveNew(Draft(), kNow);
+    const NewsEntry opened = ListedEntry(dir.path(), first.fileName).value();
+
+    NewsDraft mine = Draft();
+    mine.message = "Mine";
+    const NewsWriter::Saved unchanged =
+        writer.Update(first.fileName, mine, {2026, 3, 14, 13, 0, 0, 0}, &opened);
+    ASSERT_TRUE(unchanged.written);
+    EXPECT_FALSE(unchanged.changedByOthers);
+    const NewsEntry afterMine = ListedEntry(dir.path(), first.fileName).value();
+
+    NewsDraft theirs = Draft();
+    theirs.message = "Theirs";
+    const NewsWriter::Saved other = writer.Update(first.fileName, theirs, {2026, 3, 14, 13, 1});
+    EXPECT_EQ(writer.ReadBack(unchanged), NewsWriter::Check::ChangedByOthers);
+    EXPECT_EQ(writer.ReadBack(other), NewsWriter::Check::Saved);
+
+    const std::string before = ReadFile(dir / first.fileName);
+    for (const NewsEntry* outdated : {&opened, &afterMine}) {
+        const NewsWriter::Saved refused =
+            writer.Update(first.fileName, mine, {2026, 3, 14, 13, 2, 0, 0}, outdated);
+        EXPECT_TRUE(refused.changedByOthers);
+        EXPECT_FALSE(refused.written);
+        EXPECT_EQ(writer.ReadBack(refused), NewsWriter::Check::NotSaved);
+    }
+    EXPECT_EQ(ReadFile(dir / first.fileName), before);
+
+    // Deleted since it was opened: also someone else's change, and nothing comes back unasked.
+    std::filesystem::remove(dir / first.fileName);
+    const NewsEntry current = afterMine;
+    EXPECT_TRUE(writer.Update(first.fileName, mine, kNow, &current).changedByOthers);
+    EXPECT_FALSE(std::filesystem::exists(dir / first.fileName));
+}
+
 TEST(NewsWriter, AFolderThatCannotBeWrittenGetsNothing)
 {
     TempDir dir;
@@ -169,6 +210,11 @@ TEST(NewsWriter, AFolderThatCannotBeWrittenGetsNothing)
     EXPECT_FALSE(saved.written);
     EXPECT_FALSE(writer.Confirm(saved));
     EXPECT_FALSE(writer.Update("20260314120000500.txt", Draft(), kNow).written);
+    // Whatever was opened, a folder that cannot be reached is no change by someone else.
+    const NewsEntry opened{"20260314120000500.txt"};
+    const NewsWriter::Saved update = writer.Update(opened.fileName, Draft(), kNow, &opened);
+    EXPECT_FALSE(update.written);
+    EXPECT_FALSE(update.changedByOthers);
     EXPECT_EQ(ReadFile(dir / "notAFolder"), "x");
 }
 

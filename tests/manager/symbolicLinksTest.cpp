@@ -13,7 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTableWidget>
+#include <QTableView>
 
 using namespace veltrune;
 using namespace veltrune::manager;
@@ -85,9 +85,16 @@ TEST_F(SymbolicLinksTest, UpdatingAnItemReplacesTheLinkThatTookItsPlace)
     fs::create_symlink(picture, item);
 
     dialog.edMessage->setPlainText(QStringLiteral("New"));
+    // The link is someone else's change to the item: the editor is asked, and says to save.
+    prompt.answers = {true};
     dialog.btnSave->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_TRUE(prompt.messages.isEmpty()) << prompt.texts().join('|').toStdString();
+    ASSERT_EQ(prompt.texts(ScriptedPrompt::Kind::Warning).size(), 1)
+        << prompt.texts().join('|').toStdString();
+    EXPECT_TRUE(prompt.texts(ScriptedPrompt::Kind::Warning)
+                    .front()
+                    .startsWith("This news was changed by someone else since you opened it."));
+    EXPECT_EQ(prompt.messages.size(), 1);
     ExpectRegularFile(item);
     ExpectRegularFile(one / "lastupdate.txt");
     EXPECT_EQ(ReadPlainMessage(LoadNewsItem(item).value()).value().text, "New");
@@ -103,13 +110,13 @@ TEST_F(SymbolicLinksTest, TheLinkListIsWrittenInPlaceOfALink)
     const LinkListModel model(links);
     ASSERT_TRUE(model.EnsureFile());
     ExpectRegularFile(links);
-    EXPECT_EQ(model.Load(), DefaultLinkList());
+    EXPECT_EQ(model.Load().rows, DefaultLinkList());
 
     fs::remove(links);
     fs::create_symlink(picture, links);
     ASSERT_TRUE(model.Save({{"Intranet", "http://intranet"}}));
     ExpectRegularFile(links);
-    EXPECT_EQ(model.Load(), (std::vector<LinkEntry>{{"Intranet", "http://intranet"}}));
+    EXPECT_EQ(model.Load().rows, (std::vector<LinkEntry>{{"Intranet", "http://intranet"}}));
 
     fs::remove(links);
     fs::create_symlink(bashrc, links);

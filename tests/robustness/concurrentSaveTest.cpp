@@ -140,13 +140,13 @@ TEST(ConcurrentSave, ReadersOnlyEverSeeWholeItemsAsTheyWereSaved)
             NewsList list;
             list.FileSearch(server);
             for (int k = 0; k < list.count(); ++k) {
-                const auto found = saves.find(list.submitDates[k]);
-                if (found == saves.end() || found->second.fileName != list.fileNames[k] ||
-                    found->second.text != list.messages[k] ||
-                    found->second.priority != list.priorities[k] ||
-                    found->second.expiry != list.expiredDates[k]) {
-                    failures.Add("manager listed " + list.fileNames[k] + " dated " +
-                                 list.submitDates[k]);
+                const auto found = saves.find(list.entry(k).submitDate);
+                if (found == saves.end() || found->second.fileName != list.entry(k).fileName ||
+                    found->second.text != list.entry(k).message ||
+                    found->second.priority != list.entry(k).priority ||
+                    found->second.expiry != list.entry(k).expiredDate) {
+                    failures.Add("manager listed " + list.entry(k).fileName + " dated " +
+                                 list.entry(k).submitDate);
                 }
             }
             ++listings;

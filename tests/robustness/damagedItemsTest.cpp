@@ -3,11 +3,13 @@
 #include "common/iniFile.h"
 #include "manager/dataModule.h"
 #include "manager/mainForm.h"
+#include "manager/newsGrid.h"
 #include "tests/robustness/newsNetwork.h"
 #include "tests/support/scriptedPrompt.h"
 
 #include <QComboBox>
-#include <QTableWidget>
+#include <QTableView>
+#include <QtCore/qtestsupport_core.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
@@ -140,14 +142,18 @@ TEST_F(DamagedItems, ManagerListsTheGoodOnesAndGoesOnToTheNextFolder)
     manager::Tdm dm(program.path().string());
     ASSERT_TRUE(dm.Load());
     manager::TFormMain form(dm);
+    ASSERT_TRUE(QTest::qWaitFor([&form] { return !form.waitingForShares(); }));
     ASSERT_EQ(form.cbWorkDir->count(), 2);
 
     const auto choose = [&](int index) {
         form.cbWorkDir->setCurrentIndex(index);
         form.cbWorkDirChange();
         const manager::NewsList& list = form.newsList();
-        EXPECT_EQ(form.sgNewsList->rowCount(), list.itemCount());
-        return std::vector<std::string>(list.fileNames.begin() + 1, list.fileNames.end());
+        EXPECT_EQ(form.sgNewsList->model()->rowCount(), list.itemCount());
+        std::vector<std::string> fileNames;
+        for (int row = 1; row < list.count(); ++row)
+            fileNames.push_back(list.entry(row).fileName);
+        return fileNames;
     };
 
     // The manager takes any newsDate of the right length: a bad priority or show date is its
@@ -156,14 +162,14 @@ TEST_F(DamagedItems, ManagerListsTheGoodOnesAndGoesOnToTheNextFolder)
                                                    "huge.txt"}));
     const manager::NewsList& list = form.newsList();
     ASSERT_EQ(list.count(), 6);
-    EXPECT_EQ(list.messages[1], "second good");
-    EXPECT_EQ(list.messages[2], "first good");
-    EXPECT_EQ(list.priorities[3], "x");
-    EXPECT_EQ(list.showDates[4], "soon");
-    EXPECT_EQ(list.messages[5], kHugeText);
+    EXPECT_EQ(list.entry(1).message, "second good");
+    EXPECT_EQ(list.entry(2).message, "first good");
+    EXPECT_EQ(list.entry(3).priority, "x");
+    EXPECT_EQ(list.entry(4).showDate, "soon");
+    EXPECT_EQ(list.entry(5).message, kHugeText);
 
     EXPECT_EQ(choose(1), std::vector<std::string>{kNext});
-    EXPECT_EQ(list.messages[1], "next folder news");
+    EXPECT_EQ(list.entry(1).message, "next folder news");
     EXPECT_TRUE(prompt.messages.isEmpty());
 }
 

@@ -4,6 +4,7 @@
 #include "tests/robustness/newsNetwork.h"
 #include "tests/support/hostileFiles.h"
 #include "tests/support/newsFixture.h"
+#include "tests/ticker/collection/collectionLog.h"
 #include "ticker/collection/cacheFolderName.h"
 
 #include <chrono>
@@ -87,10 +88,10 @@ TEST(HostileCache, SubfolderThatIsALinkIsNeitherEmptiedNorFilled)
     net.Stamp(other, 0);
     fs::create_directory_symlink(home.documents, net.Cached("Main"));
 
-    testing::internal::CaptureStderr();
+    veltrune::test::CollectionLog log;
     net.Reload();
     net.Reload();
-    const std::string said = testing::internal::GetCapturedStderr();
+    const std::string said = log.text();
 
     home.ExpectUntouched();
     EXPECT_TRUE(fs::is_symlink(net.Cached("Main")));
@@ -137,10 +138,10 @@ void ExpectFullDiskKeepsTheOldCopy(TickerNetwork& net, const fs::path& main,
     net.Stamp(main, 10);
 
     fillDisk();
-    testing::internal::CaptureStderr();
+    veltrune::test::CollectionLog log;
     net.Reload();
     net.Reload();
-    const std::string said = testing::internal::GetCapturedStderr();
+    const std::string said = log.text();
     EXPECT_EQ(ReadFile(cached), before);
     EXPECT_EQ(ReadFolderStatus(CachedIn(net, "Main")), "ONLINE");
     EXPECT_EQ(net.Shown(), std::multiset<std::string>{"alpha"});
@@ -148,9 +149,12 @@ void ExpectFullDiskKeepsTheOldCopy(TickerNetwork& net, const fs::path& main,
     EXPECT_NE(said.find("No space left on device"), std::string::npos) << said;
 
     freeDisk();
-    testing::internal::CaptureStderr();
+    log.Clear();
     net.Reload();
-    EXPECT_EQ(Count(testing::internal::GetCapturedStderr(), "news folder"), 0);
+    // Once more when it is over, and the failure not again.
+    EXPECT_EQ(Count(log.text(), "news folder"), 1) << log.text();
+    EXPECT_EQ(Count(log.text(), "news folder \"Main\": the local cache is updated again"), 1)
+        << log.text();
     EXPECT_EQ(net.Shown(), std::multiset<std::string>{"alpha, edited at length"});
     EXPECT_EQ(ReadFolderStatus(CachedIn(net, "Main")), "ONLINE");
 }
@@ -271,7 +275,8 @@ TEST(OversizedItem, IsSkippedUnreadByTickerAndManager)
     const double managerSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const std::size_t managerGrowth = managerMemory.bytes();
-    EXPECT_EQ(list.fileNames, std::vector<std::string>{kStem + ".txt"});
+    ASSERT_EQ(list.count(), 1);
+    EXPECT_EQ(list.entry(0).fileName, kStem + ".txt");
     EXPECT_LT(managerGrowth, 100u * 1024 * 1024);
 
     std::printf("100 MB item file of 4-byte lines: ticker reload %.3f s, memory +%.1f MB; "

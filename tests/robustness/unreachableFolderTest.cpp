@@ -1,10 +1,15 @@
-// A news folder that becomes unreachable while the ticker runs, and comes back.
+// A news folder that becomes unreachable while the ticker runs, and comes back; what the ticker
+// says about it, once per change.
 #include "common/iniFile.h"
 #include "tests/robustness/newsNetwork.h"
+#include "tests/support/blockingShare.h"
+#include "tests/ticker/collection/collectionLog.h"
 
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace veltrune;
@@ -19,6 +24,7 @@ struct Fault
     bool bitesRoot; // false where root's rights make the fault a no-op
     std::function<void(const fs::path& server)> apply;
     std::function<void(const fs::path& server)> undo;
+    std::string said; // what the ticker says of the folder's path
 };
 
 fs::path Aside(const fs::path& server)
@@ -44,7 +50,7 @@ void RestoreStamp(const fs::path& s)
 
 const Fault kFaults[] = {
     {"RenamedAway", true, [](const fs::path& s) { fs::rename(s, Aside(s)); },
-     [](const fs::path& s) { fs::rename(Aside(s), s); }},
+     [](const fs::path& s) { fs::rename(Aside(s), s); }, "does not exist"},
     {"PathTakenByAFile", true,
      [](const fs::path& s) {
          fs::rename(s, Aside(s));
@@ -53,21 +59,23 @@ const Fault kFaults[] = {
      [](const fs::path& s) {
          fs::remove(s);
          fs::rename(Aside(s), s);
-     }},
+     },
+     "does not exist"},
     {"NoAccessRights", false, [](const fs::path& s) { fs::permissions(s, fs::perms::none); },
-     [](const fs::path& s) { fs::permissions(s, fs::perms::owner_all); }},
+     [](const fs::path& s) { fs::permissions(s, fs::perms::owner_all); },
+     "cannot be read (Permission denied)"},
     {"ChangeMarkerIsAFolder", true,
      [](const fs::path& s) {
          PutStampAside(s);
          fs::create_directory(s / "lastupdate.txt");
      },
-     RestoreStamp},
+     RestoreStamp, "has no lastupdate.txt"},
     {"ChangeMarkerIsADanglingLink", true,
      [](const fs::path& s) {
          PutStampAside(s);
          fs::create_symlink(s / "no such file", s / "lastupdate.txt");
      },
-     RestoreStamp},
+     RestoreStamp, "has no lastupdate.txt"},
 };
 
 class UnreachableFolder : public testing::TestWithParam<Fault>
@@ -99,6 +107,7 @@ TEST_P(UnreachableFolder, KeepsTheCacheTaggedOfflineAndRecoversWhenTheFolderRetu
     net.Stamp(main, 10);
     fault.apply(main);
 
+    veltrune::test::CollectionLog log;
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         net.Reload();
@@ -110,8 +119,16 @@ TEST_P(UnreachableFolder, KeepsTheCacheTaggedOfflineAndRecoversWhenTheFolderRetu
                   (std::multiset<std::string>{"(offline) alpha", "(offline) beta", "other news"}));
     }
 
+    // Said once, with the path, however many reloads see it.
+    const std::string folder = "news folder \"Main\": " + main.string() + " ";
+    EXPECT_EQ(log.Count(folder + fault.said + "; its cached news is shown offline"), 1)
+        << log.text();
+    EXPECT_EQ(log.Count("news folder"), 1) << log.text();
+
     fault.undo(main);
     net.Reload();
+    EXPECT_EQ(log.Count(folder + "answers again"), 1) << log.text();
+    EXPECT_EQ(log.Count("news folder"), 2) << log.text();
     EXPECT_EQ(ReadFolderStatus(net.Cached("Main")), "ONLINE");
     EXPECT_EQ(net.CollectedFrom("Main"),
               (std::set<std::string>{"20260311080000100.txt", "20260313080000100.txt"}));
@@ -122,6 +139,52 @@ TEST_P(UnreachableFolder, KeepsTheCacheTaggedOfflineAndRecoversWhenTheFolderRetu
 
 INSTANTIATE_TEST_SUITE_P(Faults, UnreachableFolder, testing::ValuesIn(kFaults),
                          [](const testing::TestParamInfo<Fault>& info) { return info.param.name; });
+
+// A mistyped path and a server that does not answer both show the cached news offline, but the
+// ticker tells them apart, and says nothing of a healthy folder.
+TEST(UnreachableFolder, AMistypedPathIsToldFromAServerThatDoesNotAnswer)
+{
+    veltrune::test::BlockingShare share;
+    if (!share.available())
+        GTEST_SKIP() << share.skipReason();
+    TickerNetwork net;
+    net.dm.config.folderTimeout = 1;
+    const fs::path healthy = net.AddFolder("Healthy");
+    WriteItem(healthy, ItemFile("20260312080000100").Text("healthy news"));
+    net.Stamp(healthy, 0);
+    const fs::path typo = net.root / "server" / "Helathy";
+    net.dm.config.dirNames.push_back("Typo");
+    net.dm.config.dirPaths.push_back(typo.string());
+    const fs::path hung = share.mountPoint() / "news";
+    WriteItem(share.backing() / "news", ItemFile("20260313080000100").Text("remote news"));
+    net.Stamp(share.backing() / "news", 0);
+    net.dm.config.dirNames.push_back("Hung");
+    net.dm.config.dirPaths.push_back(hung.string());
+    net.dm.config.dirCount = 3;
+    veltrune::test::CollectionLog log;
+    net.Reload();
+
+    share.block();
+    net.Reload();
+    net.Reload();
+    EXPECT_EQ(net.Shown(), (std::multiset<std::string>{"healthy news", "(offline) remote news"}));
+    EXPECT_EQ(log.Count("news folder \"Typo\": " + typo.string() + " does not exist"), 1)
+        << log.text();
+    EXPECT_EQ(log.Count("news folder \"Hung\": the server of " + hung.string() +
+                        " did not answer within 1 s"),
+              1)
+        << log.text();
+    EXPECT_EQ(log.Count("Healthy"), 0) << log.text();
+
+    share.unblock();
+    for (int k = 0; k < 500 && net.news.folderWorkPending(); ++k)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    net.Reload();
+    EXPECT_EQ(net.Shown(), (std::multiset<std::string>{"healthy news", "remote news"}));
+    EXPECT_EQ(log.Count("news folder \"Hung\": " + hung.string() + " answers again"), 1)
+        << log.text();
+    EXPECT_EQ(log.Count("news folder"), 3) << log.text();
+}
 
 // A folder that is out of reach from the first collection on has no cached copy to show; once
 // it appears, its items join the strip.

@@ -18,6 +18,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
@@ -25,6 +26,7 @@
 #include <filesystem>
 #include <fstream>
 #include <fuse3/fuse.h>
+#include <fuse3/fuse_lowlevel.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -70,12 +72,14 @@ std::string Real(const char* path)
 }
 
 // Counts the request, then waits while the test holds the file system blocked. Returns 0 to
-// go on, or -EINTR when the caller gave up.
+// go on, or -EINTR when the caller gave up or the file system is ending (a signal, or an
+// unmount): libfuse reads no more requests then, so an interrupt could never arrive, and it waits
+// for this request before it ends.
 int Serve(Operation operation)
 {
     ++g_counts[operation];
     while (fs::exists(g_control / "block")) {
-        if (fuse_interrupted())
+        if (fuse_interrupted() || fuse_session_exited(fuse_get_session(fuse_get_context()->fuse)))
             return -EINTR;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -89,8 +93,12 @@ int Result(int returnValue)
 
 void* Init(fuse_conn_info*, fuse_config* config)
 {
+    // No "intr": a blocked request notices its caller's interrupt by polling fuse_interrupted()
+    // (libfuse marks the request when the kernel's INTERRUPT arrives), so it needs no signal.
+    // Turned on here, intr would make libfuse send SIGUSR1 to the request's thread without the
+    // handler it installs only when the option is given at mount time, and that signal would end
+    // the file system.
     config->use_ino = 1;
-    config->intr = 1;
     config->entry_timeout = 0;
     config->attr_timeout = 0;
     config->negative_timeout = 0;
@@ -298,6 +306,13 @@ int main(int argc, char** argv)
     operations.chmod = Chmod;
     operations.readlink = Readlink;
     operations.symlink = Symlink;
+
+    // libfuse tells the thread of an interrupted request with SIGUSR1, but installs no handler
+    // for it when intr is set in Init, so the first caller killed while blocked would end the
+    // server. Serve notices the interruption by polling; the signal only has to be harmless.
+    struct sigaction harmless = {};
+    harmless.sa_handler = [](int) {};
+    sigaction(SIGUSR1, &harmless, nullptr);
 
     // fuse_main takes: program, mount point, foreground, then the caller's options.
     std::vector<char*> arguments = {argv[0], argv[2], const_cast<char*>("-f")};

@@ -5,7 +5,9 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <atomic>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -59,29 +61,48 @@ TEST_F(BlockingShareTest, HoldsRequestsWhileBlockedAndServesThemOnceUnblocked)
     EXPECT_TRUE(done.load());
 }
 
-TEST_F(BlockingShareTest, AKilledCallerIsNotHeldByABlockedRequest)
+// A caller that is killed, and one whose wait a caught signal interrupts, both leave the
+// blocked request at once, and the share goes on serving afterwards: the interrupt must not
+// take the file system down with it (a share that turned ENOTCONN would let hang tests pass
+// for the wrong reason).
+TEST_F(BlockingShareTest, AnInterruptedCallerIsLetGoAndTheShareGoesOnServing)
 {
-    share.block();
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    std::ofstream(share.backing() / "item.txt") << "[news]\r\n";
+    for (const int signal : {SIGKILL, SIGUSR2}) {
+        SCOPED_TRACE(strsignal(signal));
+        share.block();
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            struct sigaction action = {};
+            action.sa_handler = [](int) {};
+            sigaction(SIGUSR2, &action, nullptr); // no SA_RESTART: the call ends with EINTR
+            struct stat st = {};
+            const int result = ::stat((share.mountPoint() / "item.txt").c_str(), &st);
+            _exit(result == -1 && errno == EINTR ? 0 : 1);
+        }
+        QThread::msleep(200);
+        kill(child, signal);
+        QElapsedTimer timer;
+        timer.start();
+        int status = 0;
+        pid_t reaped = 0;
+        while ((reaped = waitpid(child, &status, WNOHANG)) == 0 && timer.elapsed() < 10000)
+            QThread::msleep(10);
+        share.unblock();
+        if (reaped == 0)
+            waitpid(child, &status, 0);
+        EXPECT_EQ(reaped, child) << "the interrupted caller stayed in its request";
+        if (signal == SIGKILL)
+            EXPECT_TRUE(WIFSIGNALED(status));
+        else
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+                << "the call ended with EINTR";
+
         struct stat st = {};
-        ::stat((share.mountPoint() / "x").c_str(), &st);
-        _exit(0);
+        EXPECT_EQ(::stat((share.mountPoint() / "item.txt").c_str(), &st), 0)
+            << "the share still serves: " << std::strerror(errno);
     }
-    QThread::msleep(200);
-    kill(child, SIGKILL);
-    QElapsedTimer timer;
-    timer.start();
-    int status = 0;
-    pid_t reaped = 0;
-    while ((reaped = waitpid(child, &status, WNOHANG)) == 0 && timer.elapsed() < 10000)
-        QThread::msleep(10);
-    share.unblock();
-    if (reaped == 0)
-        waitpid(child, &status, 0);
-    EXPECT_EQ(reaped, child) << "the killed caller stayed in its request";
-    EXPECT_TRUE(WIFSIGNALED(status));
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QtGlobal>
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace veltrune::ticker::test {
@@ -45,7 +46,13 @@ void BarNetwork::WriteServerSettings()
                 "Path=" + folders_[j].second.string() + "\r\n";
     }
     dir_.write("program/configServer.ini",
-               text + "configuration=" + (dir_ / "config").string() + "\r\n");
+               text + "configuration=" + configFolder_.string() + "\r\n");
+}
+
+void BarNetwork::SetConfigurationFolder(const std::filesystem::path& folder)
+{
+    configFolder_ = folder;
+    WriteServerSettings();
 }
 
 BarNetwork::~BarNetwork()
@@ -91,7 +98,8 @@ void BarNetwork::MarkChanged()
 
 void BarNetwork::SetBackColor(int mode)
 {
-    dir_.write("config/backcolor.ini", "[settings]\r\nbackcolor=" + std::to_string(mode) + "\r\n");
+    std::ofstream(configFolder_ / "backcolor.ini", std::ios::binary | std::ios::trunc)
+        << "[settings]\r\nbackcolor=" << mode << "\r\n";
 }
 
 QString BarNetwork::DeployProgram() const

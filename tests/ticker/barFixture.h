@@ -32,6 +32,8 @@ public:
     void MarkChanged();
     // Sets the colour mode every ticker reads from backcolor.ini.
     void SetBackColor(int mode);
+    // Names another configuration folder (links.ini, backcolor.ini) in configServer.ini.
+    void SetConfigurationFolder(const std::filesystem::path& folder);
     // Copies the built Veltrune program into the program folder, as an administrator deploys
     // it, and returns the copy.
     QString DeployProgram() const;
@@ -43,7 +45,7 @@ public:
     // The user's own settings, which every write of the ticker goes to.
     std::filesystem::path userIni() const { return configHome() / "veltrune" / "configTicker.ini"; }
     std::filesystem::path dataHome() const { return dir_ / "data"; }
-    std::filesystem::path configFolder() const { return dir_ / "config"; }
+    std::filesystem::path configFolder() const { return configFolder_; }
     // The program folder as Tdm expects it, with a trailing slash.
     std::string programFolderText() const { return programFolder().string() + "/"; }
 
@@ -51,6 +53,7 @@ private:
     void WriteServerSettings();
 
     veltrune::test::TempDir dir_;
+    std::filesystem::path configFolder_ = dir_ / "config";
     std::vector<std::pair<std::string, std::filesystem::path>> folders_;
     QByteArray previousDataHome_;
     QByteArray previousConfigHome_;

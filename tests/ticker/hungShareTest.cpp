@@ -14,8 +14,11 @@
 #include <QFile>
 #include <QProcess>
 #include <QThread>
+#include <atomic>
 #include <cstdio>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace veltrune::ticker {
 namespace {
@@ -172,6 +175,66 @@ TEST_F(HungShareExitTest, TheProgramEndsWithinTwoSecondsOfSigtermWhileAShareHang
     EXPECT_LT(timer.elapsed(), 2000);
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 0);
+}
+
+// The configuration folder on a share that does not answer from the start: nothing the start
+// does waits for it, so the bar is up and drawing at once with the news of the other folders, and
+// the first collection that hears from the folder brings its colour mode.
+class HungConfigurationShareTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!share.available())
+            GTEST_SKIP() << share.skipReason();
+        fs::create_directories(share.backing() / "config");
+        std::ofstream(share.backing() / "config" / "backcolor.ini")
+            << "[settings]\r\nbackcolor=3\r\n";
+        network.SetConfigurationFolder(share.mountPoint() / "config");
+        network.AddItem(1, 3, "From this office");
+    }
+
+    BlockingShare share;
+    BarNetwork network{"speed=ultra\r\nlocation=bottom\r\nfolder_timeout=1\r\n"};
+    CountingBeeper beeper;
+    ScopedReplacement<Beeper> installedBeeper{beeper};
+};
+
+TEST_F(HungConfigurationShareTest, TheBarIsUpAndDrawingWithinASecondOfStart)
+{
+    share.block();
+    // Should the start wait for the share after all, the share answers after ten seconds, so
+    // that the test fails on the time below instead of hanging.
+    std::atomic<bool> release{false};
+    std::thread releaser([&] {
+        for (int k = 0; k < 100 && !release; ++k)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        share.unblock();
+    });
+
+    QElapsedTimer timer;
+    timer.start();
+    Tdm dm(network.programFolderText());
+    ASSERT_TRUE(dm.LoadConfiguration());
+    auto bar = std::make_unique<TFormMain>(dm);
+    bar->show();
+    while (!(bar->isVisible() && bar->framesDrawn() > 0) && timer.elapsed() < 20000)
+        ProcessEventsFor(5);
+    const qint64 drawingAfter = timer.elapsed();
+    std::printf("the bar drew its first frame %lld ms after start\n", drawingAfter);
+    EXPECT_LT(drawingAfter, 1000);
+
+    ASSERT_TRUE(WaitForReloads(*bar, 1));
+    ASSERT_EQ(bar->strip().rows().size(), 1u);
+    EXPECT_EQ(bar->strip().rows()[0].newsText, "From this office");
+    EXPECT_EQ(bar->strip().colourMode(), 0) << "no colour mode heard of yet";
+
+    release = true;
+    releaser.join();
+    for (int k = 0; k < 50 && bar->strip().colourMode() != 3; ++k)
+        ReloadAndWait(*bar);
+    EXPECT_EQ(bar->strip().colourMode(), 3) << "a collection brings the colour mode";
+    bar->close();
 }
 
 } // namespace

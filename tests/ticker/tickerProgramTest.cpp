@@ -1,10 +1,14 @@
 // The whole Veltrune program, started from a copy beside a temporary configuration: it loads
-// the news, reloads on its interval, and ends cleanly when asked to close in mid-reload.
+// the news, reloads on its interval, ends cleanly when asked to close in mid-reload, and keeps to
+// one bar on a display however often it is started.
 #include "tests/ticker/barFixture.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTest>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -93,6 +97,127 @@ TEST_F(TickerProgramTest, ReloadsOnItsIntervalAndClosesCleanlyInMidReload)
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(process.exitCode(), 0);
     }
+}
+
+// A session on a virtual X display with a window manager and a tray, as the X server sees it.
+class XSession
+{
+public:
+    explicit XSession(const veltrune::test::VirtualDisplay& display) : display_(display) {}
+
+    // Bars of the ticker on the screen: windows the window manager manages, of the ticker's
+    // class, mapped.
+    int Bars() const
+    {
+        int bars = 0;
+        const QString list = display_.run("xprop", {"-root", "_NET_CLIENT_LIST"});
+        for (QString id : list.section('#', 1).split(',', Qt::SkipEmptyParts)) {
+            id = id.trimmed();
+            if (display_.run("xprop", {"-id", id, "WM_CLASS"}).contains("\"Veltrune\"") &&
+                display_.run("xwininfo", {"-id", id}).contains("IsViewable"))
+                ++bars;
+        }
+        return bars;
+    }
+
+    // The ticker's icons docked in the tray's panel.
+    int TrayIcons() const
+    {
+        int icons = 0;
+        int panelDepth = -1;
+        for (const QString& line : display_.run("xwininfo", {"-root", "-tree"}).split('\n')) {
+            const int depth = static_cast<int>(line.indexOf(QRegularExpression("\\S")));
+            if (panelDepth >= 0 && depth <= panelDepth)
+                panelDepth = -1;
+            if (line.contains("(\"panel\" \"trayer\")"))
+                panelDepth = depth;
+            else if (panelDepth >= 0 && line.contains("(\"Veltrune\""))
+                ++icons;
+        }
+        return icons;
+    }
+
+    // Height kept clear at the bottom of the screen.
+    int ReservedAtTheBottom() const
+    {
+        const QStringList area =
+            display_.run("xprop", {"-root", "_NET_WORKAREA"}).section('=', 1).split(',');
+        return area.size() >= 4 ? 1080 - area[1].toInt() - area[3].toInt() : -1;
+    }
+
+private:
+    const veltrune::test::VirtualDisplay& display_;
+};
+
+TEST(TickerSecondStartTest, ASecondStartShowsTheRunningBarAndEnds)
+{
+    constexpr int kWaitMs = 15000;
+    veltrune::test::VirtualDisplay display;
+    if (!display.available())
+        GTEST_SKIP() << "no Xvfb";
+    for (const char* tool : {"trayer", "xdotool", "xprop", "xwininfo"}) {
+        if (QStandardPaths::findExecutable(tool).isEmpty())
+            GTEST_SKIP() << "needs " << tool;
+    }
+    ASSERT_NE(display.start("trayer", {"--edge", "top", "--align", "right", "--widthtype",
+                                       "request", "--height", "24", "--SetDockType", "true",
+                                       "--SetPartialStrut", "true"}),
+              nullptr);
+    const XSession session(display);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return session.ReservedAtTheBottom() == 0; }, kWaitMs));
+
+    BarNetwork network("location=bottom\r\n");
+    network.AddItem(1, 3, "One bar only");
+    const QString program = network.DeployProgram();
+    // DISPLAY and XDG_RUNTIME_DIR are the virtual display's, as a desktop session's are.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("XDG_DATA_HOME", QString::fromStdString(network.dataHome().string()));
+    const auto first = veltrune::test::StartProgram(program, {}, env);
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return session.Bars() == 1 && session.TrayIcons() == 1 &&
+                   session.ReservedAtTheBottom() > 0;
+        },
+        kWaitMs))
+        << "the first start shows its bar and its icon";
+
+    const auto startAgain = [&] {
+        QProcess second;
+        second.setProcessEnvironment(env);
+        second.start(program, {});
+        EXPECT_TRUE(second.waitForFinished(15000));
+        EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(second.exitCode(), 0);
+        const QString said = QString::fromLocal8Bit(second.readAllStandardError());
+        EXPECT_TRUE(said.startsWith("Veltrune: bar: ")) << said.toStdString();
+        EXPECT_TRUE(said.contains("already runs on this display")) << said.toStdString();
+    };
+    startAgain();
+    QThread::msleep(1000);
+    EXPECT_EQ(session.Bars(), 1);
+    EXPECT_EQ(session.TrayIcons(), 1);
+
+    // Stand-by from the bar's menu hides the bar; a start brings it back, docked.
+    const int reserved = session.ReservedAtTheBottom();
+    display.run("xdotool",
+                {"mousemove", "960", QString::number(1080 - reserved / 2), "click", "3"});
+    QThread::msleep(500);
+    display.run("xdotool", {"key", "t"});
+    QThread::msleep(300);
+    display.run("xdotool", {"key", "Return"});
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return session.Bars() == 0 && session.ReservedAtTheBottom() == 0; }, kWaitMs))
+        << "in stand-by";
+    startAgain();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return session.Bars() == 1 && session.ReservedAtTheBottom() == reserved; }, kWaitMs))
+        << "the bar is back from stand-by, docked";
+    EXPECT_EQ(session.TrayIcons(), 1);
+    EXPECT_EQ(first->state(), QProcess::Running);
+    veltrune::test::EndProgram(*first);
+    EXPECT_EQ(first->exitCode(), 0);
 }
 
 } // namespace

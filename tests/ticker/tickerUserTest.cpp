@@ -1,9 +1,9 @@
-// The ticker as an office installs it and an ordinary user runs it: the program in a folder the
-// user cannot write, its configTicker.ini a link to the administrator's file, the user "nobody"
-// with a private home, on a virtual X display with openbox. Choices from the menu and from
-// Settings go to the user's own file, survive a restart and are in effect after it, the
-// administrator's later changes still arrive, and a user's folder that cannot be written makes
-// Settings say so.
+// The ticker as an office installs it and an ordinary user runs it: the program and its shipped
+// configTicker.ini in a folder the user cannot write, the administrator's configTicker.ini in a
+// folder of its own, the user "nobody" with a private home, on a virtual X display with openbox.
+// Choices from the menu and from Settings go to the user's own file, survive a restart and are in
+// effect after it, the administrator's later changes still arrive, and a user's folder that cannot
+// be written makes Settings say so.
 #include "common/iniFile.h"
 #include "tests/support/testSupport.h"
 #include "tests/ticker/barFixture.h"
@@ -64,12 +64,11 @@ protected:
 
         for (int i = 1; i <= 6; ++i)
             network.AddItem(i, 2 + i % 4, "Item number " + std::to_string(i) + " of the day");
-        // As the package lays it out: the program folder holds a link to the administrator's
-        // file, and nothing there belongs to the user.
+        // As the package lays it out: the shipped defaults beside the program, the
+        // administrator's file in its own folder, and nothing there belongs to the user.
         std::filesystem::create_directories(etc);
         WriteAdministratorsFile("speed=medium\r\nlocation=bottom\r\n");
-        std::filesystem::remove(network.tickerIni());
-        std::filesystem::create_symlink(etc / "configTicker.ini", network.tickerIni());
+        shippedText = ReadFile(network.tickerIni());
         std::filesystem::copy_file(
             std::filesystem::path(qEnvironmentVariable("VELTRUNE_BIN_DIR").toStdString()) /
                 "Veltrune",
@@ -132,6 +131,7 @@ protected:
         env.insert("XDG_RUNTIME_DIR", QString::fromStdString((home.path() / "run").string()));
         env.insert("QT_QPA_PLATFORM", "xcb");
         env.insert("VELTRUNE_FRAME_STATS", Statistics());
+        env.insert("VELTRUNE_SYSCONFDIR", QString::fromStdString(etc.string()));
         PassSanitizerOptions(env);
         ticker.setProcessEnvironment(env);
         ticker.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -254,6 +254,7 @@ protected:
     const std::filesystem::path etc = network.programFolder().parent_path() / "etc";
     const std::filesystem::path userIni = home.path() / ".config" / "veltrune" / "configTicker.ini";
     std::string adminText;
+    std::string shippedText;
     uid_t uid = 0;
     gid_t gid = 0;
     QProcess ticker;
@@ -274,8 +275,9 @@ TEST_F(TickerUserTest, ChoicesGoToTheUsersOwnFileAndOutliveARestart)
     const int bigHeight = BarGeometry(bar).height();
     Stop();
 
-    EXPECT_TRUE(std::filesystem::is_symlink(network.tickerIni()));
-    EXPECT_EQ(ReadFile(network.tickerIni()), adminText) << "the administrator's file is as it was";
+    EXPECT_EQ(ReadFile(etc / "configTicker.ini"), adminText)
+        << "the administrator's file is as it was";
+    EXPECT_EQ(ReadFile(network.tickerIni()), shippedText) << "and so are the shipped defaults";
     struct stat owner = {};
     ASSERT_EQ(stat(userIni.c_str(), &owner), 0);
     EXPECT_EQ(owner.st_uid, uid);

@@ -4,18 +4,17 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
 #include <vector>
 
 namespace veltrune::ticker {
 
 namespace {
 
-// The callback message the bar registers with the shell; notifications on it are ignored.
-constexpr unsigned AppBarCallbackMessage = 0x464;
-
-AppBarShellEdge ShellEdge(TAppBarEdge edge)
+// The window manager's edge for a docked edge: the first four edges are its own, in its order.
+DockEdge ToDockEdge(TAppBarEdge edge)
 {
-    return static_cast<AppBarShellEdge>(edge);
+    return static_cast<DockEdge>(edge);
 }
 
 // The platform's monitor list, primary first.
@@ -38,24 +37,19 @@ ScreenScale ScaleOf(const QScreen* screen)
                   : ScreenScale{};
 }
 
-// A screen's rectangle, or its work area, in device pixels.
-AppBarRect DeviceRect(const QScreen* screen, bool available = false)
+// A screen's rectangle in device pixels.
+DockRect ScreenRect(const QScreen* screen)
 {
-    if (!screen)
-        return {};
-    return ToDevicePixels(available ? screen->availableGeometry() : screen->geometry(),
-                          ScaleOf(screen));
+    return screen ? ToDevicePixels(screen->geometry(), ScaleOf(screen)) : DockRect{};
 }
 
 } // namespace
 
-// No title bar or system menu of Qt's own: the style for each edge is the shell's business.
+// No title bar or system menu of Qt's own: the style for each edge is the dock's business.
 TAppBar::TAppBar(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), shell_(CurrentAppBarShell())
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), dock_(CurrentDesktopDock())
 {
-    AppBarData empty;
-    SendAppBarMessage(shell_, AppBarShellMessage::Remove, empty);
-    const int screenHeight = DeviceRect(QGuiApplication::primaryScreen()).height();
+    const int screenHeight = ScreenRect(QGuiApplication::primaryScreen()).height();
     MaxHeight = screenHeight;
     MaxHorzDockSize = screenHeight / 2;
 }
@@ -63,8 +57,6 @@ TAppBar::TAppBar(QWidget* parent)
 TAppBar::~TAppBar()
 {
     WMDestroy();
-    AppBarData empty;
-    SendAppBarMessage(shell_, AppBarShellMessage::Remove, empty);
 }
 
 TAppBarEdge TAppBar::GetEdge() const
@@ -76,25 +68,38 @@ void TAppBar::SetEdge(TAppBarEdge value)
 {
     appliedEdge_ = value;
     if (value == abeUnknown) {
-        AppBarMessage(AppBarShellMessage::Remove, value);
+        // Never creates a window just to free its strip.
+        FreeStrip(internalWinId());
     } else if (value == abeFloat) {
-        AppBarRect empty;
-        AppBarMessage(AppBarShellMessage::SetPos, value, &empty);
+        FreeStrip(NativeWindow());
         WMGetMinMaxInfo();
         // A float rectangle never set would give a window of no size, which Qt unmaps.
         if (FloatRight > FloatLeft && FloatBottom > FloatTop)
             SetDeviceGeometry({FloatLeft, FloatTop, FloatRight, FloatBottom});
     } else {
-        AppBarRect r = QueryDockRect(value);
-        AppBarMessage(AppBarShellMessage::SetPos, value, &r);
+        const DockRect r = QueryDockRect(value);
+        Reserve(value, r);
         WMGetMinMaxInfo();
         PlaceOnMonitor(r);
     }
     // A hidden window goes on top when it is mapped, through its above state.
     if (AlwaysOnTop && isVisible())
         raise();
-    AppBarMessage(AppBarShellMessage::Activate, value);
     AdjustWindowStyle(value);
+}
+
+void TAppBar::Reserve(TAppBarEdge edge, const DockRect& strip)
+{
+    const Reservation reservation{ToDockEdge(edge), strip};
+    dock_.reserveStrip(NativeWindow(), reservation.edge, reservation.strip);
+    reservation_ = reservation;
+}
+
+void TAppBar::FreeStrip(WId window)
+{
+    if (window != 0)
+        dock_.freeStrip(window);
+    reservation_.reset();
 }
 
 void TAppBar::UpdateBar()
@@ -102,9 +107,9 @@ void TAppBar::UpdateBar()
     SetEdge(GetEdge());
 }
 
-AppBarWindowStyle TAppBar::StyleFor(TAppBarEdge edge) const
+DockWindowStyle TAppBar::StyleFor(TAppBarEdge edge) const
 {
-    AppBarWindowStyle style;
+    DockWindowStyle style;
     style.docked = edge != abeFloat;
     style.alwaysOnTop = AlwaysOnTop;
     switch (TaskEntry) {
@@ -115,7 +120,7 @@ AppBarWindowStyle TAppBar::StyleFor(TAppBarEdge edge) const
         style.taskEntry = false;
         break;
     case abtFloatDependent:
-        // Removal leaves the listing as it was.
+        // Giving the strip back at destruction leaves the listing as it was.
         if (edge == abeUnknown)
             style.taskEntry = style_ ? style_->taskEntry : false;
         else
@@ -127,16 +132,16 @@ AppBarWindowStyle TAppBar::StyleFor(TAppBarEdge edge) const
 
 void TAppBar::AdjustWindowStyle(TAppBarEdge edge)
 {
-    const AppBarWindowStyle style = StyleFor(edge);
+    const DockWindowStyle style = StyleFor(edge);
     if (style_ != style)
         ApplyStyle(style);
 }
 
-void TAppBar::ApplyStyle(const AppBarWindowStyle& style)
+void TAppBar::ApplyStyle(const DockWindowStyle& style)
 {
     style_ = style;
     if (const WId window = internalWinId())
-        shell_.applyWindowStyle(window, style);
+        dock_.applyWindowStyle(window, style);
 }
 
 void TAppBar::WMEnterSizeMove()
@@ -147,20 +152,19 @@ void TAppBar::WMEnterSizeMove()
 void TAppBar::WMExitSizeMove()
 {
     const TAppBarEdge e = proposedEdge_;
-    // An exit without its enter has no edge to apply; applying abeUnknown would end the
-    // registration.
+    // An exit without its enter has no edge to apply; applying abeUnknown would give the strip
+    // back.
     if (e == abeUnknown)
         return;
     proposedEdge_ = abeUnknown;
-    const AppBarRect r = DeviceGeometry();
+    const DockRect r = DeviceGeometry();
     if (e == GetEdge() && (e == abeTop || e == abeBottom))
         HorzDockSize = r.height();
     if (e == abeFloat) {
-        const AppBarRect available = DeviceRect(QGuiApplication::primaryScreen(), true);
+        const DockRect available = dock_.workArea(ScreenRect(QGuiApplication::primaryScreen()));
         const QSize workArea(available.width(), available.height());
-        const AppBarRect previous{FloatLeft, FloatTop, FloatRight, FloatBottom};
-        const AppBarRect f =
-            FloatRectAfterSizeMove(appliedEdge_ == abeFloat, r, previous, workArea);
+        const DockRect previous{FloatLeft, FloatTop, FloatRight, FloatBottom};
+        const DockRect f = FloatRectAfterSizeMove(appliedEdge_ == abeFloat, r, previous, workArea);
         FloatLeft = f.left;
         FloatTop = f.top;
         FloatRight = f.right;
@@ -177,17 +181,15 @@ bool TAppBar::event(QEvent* e)
         // which the window manager dropped when the window was withdrawn.
         NativeWindow();
         ApplyStyle(StyleFor(appliedEdge_));
+        restyleWhenExposed_ = true;
         break;
     case QEvent::WinIdChange:
         // Qt replaced the native window: the new one carries none of the hints or the strut.
         if (created_ && !creating_ && internalWinId() != 0) {
+            WatchExposure();
             ApplyStyle(StyleFor(appliedEdge_));
-            if (position_) {
-                AppBarData data = *position_;
-                data.window = internalWinId();
-                SendAppBarMessage(shell_, AppBarShellMessage::SetPos, data);
-                position_ = data;
-            }
+            if (reservation_)
+                dock_.reserveStrip(internalWinId(), reservation_->edge, reservation_->strip);
         }
         break;
     default:
@@ -200,21 +202,33 @@ bool TAppBar::event(QEvent* e)
             this,
             [this] {
                 if (placement_ && internalWinId())
-                    shell_.placeWindow(internalWinId(), *placement_);
+                    dock_.placeWindow(internalWinId(), *placement_);
             },
             Qt::QueuedConnection);
-        break;
-    case QEvent::WindowActivate:
-        WMActivate();
-        break;
-    case QEvent::Move:
-    case QEvent::Resize:
-        WMWindowPosChanged();
         break;
     default:
         break;
     }
     return handled;
+}
+
+// A window manager that is slow to see a withdrawal drops the hints only after the show has set
+// them again, and then takes the window on without them. Once the window is exposed it is
+// managed, and the hints go to the window manager as requests, which it always honours.
+bool TAppBar::eventFilter(QObject* watched, QEvent* e)
+{
+    if (restyleWhenExposed_ && e->type() == QEvent::Expose && watched == windowHandle() &&
+        windowHandle()->isExposed()) {
+        restyleWhenExposed_ = true;
+        ApplyStyle(StyleFor(appliedEdge_));
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+void TAppBar::WatchExposure()
+{
+    if (QWindow* window = windowHandle())
+        window->installEventFilter(this);
 }
 
 WId TAppBar::NativeWindow()
@@ -224,35 +238,16 @@ WId TAppBar::NativeWindow()
         creating_ = true;
         winId();
         creating_ = false;
+        WatchExposure();
         WMCreate();
     }
     return internalWinId();
-}
-
-unsigned TAppBar::AppBarMessage(AppBarShellMessage message, TAppBarEdge edge, AppBarRect* rect)
-{
-    AppBarData data;
-    // Removal never creates a window just to remove it.
-    data.window = message == AppBarShellMessage::Remove ? internalWinId() : NativeWindow();
-    data.callbackMessage = AppBarCallbackMessage;
-    data.edge = ShellEdge(edge);
-    if (rect)
-        data.rc = *rect;
-    const unsigned answer = SendAppBarMessage(shell_, message, data);
-    if (rect)
-        *rect = data.rc;
-    if (message == AppBarShellMessage::SetPos)
-        position_ = data;
-    else if (message == AppBarShellMessage::Remove)
-        position_.reset();
-    return answer;
 }
 
 void TAppBar::WMCreate()
 {
     FloatLeft = DeviceGeometry().left;
     FloatTop = DeviceGeometry().top;
-    AppBarMessage(AppBarShellMessage::New, appliedEdge_);
     UpdateBar();
     // Once the creation is over, take the window's height as the dock size and apply the edge
     // again.
@@ -268,22 +263,10 @@ void TAppBar::WMDestroy()
         SetEdge(abeUnknown);
 }
 
-void TAppBar::WMActivate()
-{
-    if (created_)
-        AppBarMessage(AppBarShellMessage::Activate, GetEdge());
-}
-
-void TAppBar::WMWindowPosChanged()
-{
-    if (created_)
-        AppBarMessage(AppBarShellMessage::WindowPosChanged, GetEdge());
-}
-
 void TAppBar::WMGetMinMaxInfo()
 {
-    const auto limits = TrackSizeFor(ShellEdge(appliedEdge_), MonitorRect().width(), MinHeight,
-                                     MaxHeight, MinHorzDockSize, MaxHorzDockSize);
+    const auto limits = TrackSizeFor(appliedEdge_, MonitorRect().width(), MinHeight, MaxHeight,
+                                     MinHorzDockSize, MaxHorzDockSize);
     if (!limits)
         return;
     const qreal factor = MonitorScale().factor;
@@ -296,14 +279,14 @@ void TAppBar::WMGetMinMaxInfo()
     setMinimumSize(logical(limits->minimum));
 }
 
-AppBarRect TAppBar::QueryDockRect(TAppBarEdge edge)
+DockRect TAppBar::QueryDockRect(TAppBarEdge edge)
 {
-    AppBarRect r = MonitorRect();
-    AppBarMessage(AppBarShellMessage::QueryPos, edge, &r);
-    return CutToDockSize(r, ShellEdge(edge), HorzDockSize);
+    const WId window = NativeWindow();
+    const DockRect room = dock_.roomFor(window, ToDockEdge(edge), MonitorRect());
+    return CutToDockSize(room, edge, HorzDockSize);
 }
 
-void TAppBar::PlaceOnMonitor(const AppBarRect& r)
+void TAppBar::PlaceOnMonitor(const DockRect& r)
 {
     SetDeviceGeometry(DockedBarGeometry(r, MonitorRect(), EffectiveMonitorIndex(), BarPosition));
 }
@@ -313,10 +296,10 @@ int TAppBar::EffectiveMonitorIndex() const
     return ResolveMonitorIndex(MonitorIndex, static_cast<int>(Monitors().size()));
 }
 
-AppBarRect TAppBar::MonitorRect() const
+DockRect TAppBar::MonitorRect() const
 {
     const std::vector<QScreen*> monitors = Monitors();
-    return monitors.empty() ? AppBarRect{} : DeviceRect(monitors[EffectiveMonitorIndex()]);
+    return monitors.empty() ? DockRect{} : ScreenRect(monitors[EffectiveMonitorIndex()]);
 }
 
 ScreenScale TAppBar::MonitorScale() const
@@ -325,17 +308,17 @@ ScreenScale TAppBar::MonitorScale() const
     return monitors.empty() ? ScreenScale{} : ScaleOf(monitors[EffectiveMonitorIndex()]);
 }
 
-AppBarRect TAppBar::DeviceGeometry() const
+DockRect TAppBar::DeviceGeometry() const
 {
     return ToDevicePixels(geometry(), MonitorScale());
 }
 
-void TAppBar::SetDeviceGeometry(const AppBarRect& r)
+void TAppBar::SetDeviceGeometry(const DockRect& r)
 {
     placement_ = r;
     setGeometry(ToLogical(r, MonitorScale()));
     if (const WId window = internalWinId())
-        shell_.placeWindow(window, r);
+        dock_.placeWindow(window, r);
 }
 
 } // namespace veltrune::ticker

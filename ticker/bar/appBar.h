@@ -2,50 +2,31 @@
 // or bottom edge, with that strip reserved so that maximised windows stop short of it.
 //
 // How a derived form (the ticker's bar TFormMain) uses it:
-//   - Construct it. The shell is CurrentAppBarShell() at that moment (tests install a fake
+//   - Construct it. The dock is CurrentDesktopDock() at that moment (tests install a fake
 //     first). Set MonitorIndex (0 primary, 1 secondary) and BarPosition (1 top, 2 bottom), then
-//     SetEdge(abeTop) or SetEdge(abeBottom). That creates the native window, registers it with
-//     the shell and docks it before it is first shown; show() it afterwards. The dock hints
-//     are applied again before every show.
+//     SetEdge(abeTop) or SetEdge(abeBottom). That creates the native window and docks it before
+//     it is first shown; show() it afterwards. The dock type and states are applied again
+//     before every show.
 //   - A new height: WMEnterSizeMove(); resize(width(), newHeight); WMExitSizeMove(). The
 //     height becomes HorzDockSize and the reserved strip follows it.
 //   - Stand-by: hide(), then SetEdge(abeFloat): the strip is given back. Resume: SetEdge of the
 //     edge the bar belongs at, UpdateBar(), show().
 //   - Another edge or monitor: set BarPosition and MonitorIndex, SetEdge(edge), UpdateBar().
-//   - Destroying the form ends the registration and gives the strip back.
+//   - Destroying the form gives the strip back.
 //   - A derived form that overrides event() passes what it does not handle to TAppBar::event();
-//     activation, moves, showing and native window changes are reported to the shell there.
+//     showing and native window changes are handled there.
 //   - Docking works in device pixels, the X server's coordinates, at every scale Qt applies:
 //     the dock and float sizes and rectangles below are device pixels. Monitors and the
 //     window's own geometry cross from Qt's logical coordinates here, once each.
 #pragma once
 
-#include "platform/appBarShell.h"
+#include "platform/desktopDock.h"
 #include "ticker/bar/appBarPlacement.h"
 
 #include <QWidget>
 #include <optional>
 
 namespace veltrune::ticker {
-
-// The first four are the shell's edge numbers 0-3.
-enum TAppBarEdge
-{
-    abeLeft,
-    abeTop,
-    abeRight,
-    abeBottom,
-    abeUnknown,
-    abeFloat
-};
-
-// Whether the bar is listed in taskbars: always, never, or only while floating.
-enum TAppBarTaskEntry
-{
-    abtShow,
-    abtHide,
-    abtFloatDependent
-};
 
 class TAppBar : public QWidget
 {
@@ -58,7 +39,7 @@ public:
     // The edge recorded by a size-move in progress, else the applied edge.
     TAppBarEdge GetEdge() const;
     // Applies an edge: docks at abeTop or abeBottom of monitor MonitorIndex, floats at the float
-    // rectangle with abeFloat, ends the registration with abeUnknown.
+    // rectangle with abeFloat, gives the strip back with abeUnknown.
     void SetEdge(TAppBarEdge value);
     // Applies the current edge again (after a change of BarPosition or MonitorIndex).
     virtual void UpdateBar();
@@ -91,52 +72,62 @@ public:
 
 protected:
     bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
-    // Shell message for this window; `rect`, when given, is sent and receives the answer.
-    unsigned AppBarMessage(AppBarShellMessage message, TAppBarEdge edge,
-                           AppBarRect* rect = nullptr);
-
-    // The window messages the bar reacts to.
+    // The native window is created: the float corner, the first docking, and a posted size-move
+    // that adopts the window's height.
     void WMCreate();
+    // The window goes: its strip is given back.
     void WMDestroy();
-    void WMActivate();
-    void WMWindowPosChanged();
     // Size limits for the applied edge, on monitor MonitorIndex.
     void WMGetMinMaxInfo();
 
-    // The full rectangle of monitor MonitorIndex, less what the shell keeps for others, cut to
-    // HorzDockSize at the edge.
-    AppBarRect QueryDockRect(TAppBarEdge edge);
-    void PlaceOnMonitor(const AppBarRect& r);
+    // The full rectangle of monitor MonitorIndex, less what other docks reserve at the edge, cut
+    // to HorzDockSize there.
+    DockRect QueryDockRect(TAppBarEdge edge);
+    void PlaceOnMonitor(const DockRect& r);
 
     // Monitor MonitorIndex, or the primary one when that index names no monitor.
     int EffectiveMonitorIndex() const;
     // Its rectangle in device pixels, and how Qt scales it.
-    AppBarRect MonitorRect() const;
+    DockRect MonitorRect() const;
     ScreenScale MonitorScale() const;
 
     // The window's rectangle in device pixels; moving it there: Qt is given the nearest logical
-    // rectangle, and the shell places the window to the pixel.
-    AppBarRect DeviceGeometry() const;
-    void SetDeviceGeometry(const AppBarRect& r);
+    // rectangle, and the dock places the window to the pixel.
+    DockRect DeviceGeometry() const;
+    void SetDeviceGeometry(const DockRect& r);
 
 private:
-    // The native window, created and registered (WMCreate) on first need.
-    WId NativeWindow();
-    AppBarWindowStyle StyleFor(TAppBarEdge edge) const;
-    void ApplyStyle(const AppBarWindowStyle& style);
+    // A docked bar's strip, as reserved for its window.
+    struct Reservation
+    {
+        DockEdge edge;
+        DockRect strip;
+    };
 
-    AppBarShell& shell_;
+    // The native window, created and docked (WMCreate) on first need.
+    WId NativeWindow();
+    // Exposure of the native window reaches eventFilter().
+    void WatchExposure();
+    DockWindowStyle StyleFor(TAppBarEdge edge) const;
+    void ApplyStyle(const DockWindowStyle& style);
+    void Reserve(TAppBarEdge edge, const DockRect& strip);
+    void FreeStrip(WId window);
+
+    DesktopDock& dock_;
     TAppBarEdge appliedEdge_ = abeFloat;
     TAppBarEdge proposedEdge_ = abeUnknown;
     bool created_ = false;
     bool creating_ = false;
-    std::optional<AppBarWindowStyle> style_;
-    // The last reservation, sent again when Qt replaces the native window.
-    std::optional<AppBarData> position_;
+    // Shown, and not yet exposed since.
+    bool restyleWhenExposed_ = false;
+    std::optional<DockWindowStyle> style_;
+    // The strip reserved now, reserved again when Qt replaces the native window.
+    std::optional<Reservation> reservation_;
     // The last placement in device pixels, made again once a show has mapped the window: Qt
     // applies its own rounding of a hidden window's geometry when it maps it.
-    std::optional<AppBarRect> placement_;
+    std::optional<DockRect> placement_;
 };
 
 } // namespace veltrune::ticker

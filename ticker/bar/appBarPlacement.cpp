@@ -15,7 +15,7 @@ int ToLogical(int deviceLength, qreal factor)
     return factor > 0 ? qRound(deviceLength / factor) : deviceLength;
 }
 
-AppBarRect ToDevicePixels(const QRect& logical, const ScreenScale& scale)
+DockRect ToDevicePixels(const QRect& logical, const ScreenScale& scale)
 {
     const QPoint o = scale.origin;
     const int left = o.x() + ToDevicePixels(logical.x() - o.x(), scale.factor);
@@ -24,7 +24,7 @@ AppBarRect ToDevicePixels(const QRect& logical, const ScreenScale& scale)
             top + ToDevicePixels(logical.height(), scale.factor)};
 }
 
-QRect ToLogical(const AppBarRect& device, const ScreenScale& scale)
+QRect ToLogical(const DockRect& device, const ScreenScale& scale)
 {
     const QPoint o = scale.origin;
     return QRect(o.x() + ToLogical(device.left - o.x(), scale.factor),
@@ -32,17 +32,17 @@ QRect ToLogical(const AppBarRect& device, const ScreenScale& scale)
                  ToLogical(device.width(), scale.factor), ToLogical(device.height(), scale.factor));
 }
 
-AppBarRect CutToDockSize(AppBarRect r, AppBarShellEdge edge, int size)
+DockRect CutToDockSize(DockRect r, TAppBarEdge edge, int size)
 {
-    if (edge == AppBarShellEdge::Top)
+    if (edge == abeTop)
         r.bottom = r.top + size;
-    else if (edge == AppBarShellEdge::Bottom)
+    else if (edge == abeBottom)
         r.top = r.bottom - size;
     return r;
 }
 
-AppBarRect DockedBarGeometry(const AppBarRect& answer, const AppBarRect& monitor, int monitorIndex,
-                             int barPosition)
+DockRect DockedBarGeometry(const DockRect& answer, const DockRect& monitor, int monitorIndex,
+                           int barPosition)
 {
     const int height = answer.height();
     int top = answer.top;
@@ -51,8 +51,8 @@ AppBarRect DockedBarGeometry(const AppBarRect& answer, const AppBarRect& monitor
     return {monitor.left, top, monitor.right, top + height};
 }
 
-AppBarRect FloatRectAfterSizeMove(bool wasFloating, const AppBarRect& r,
-                                  const AppBarRect& previousFloat, QSize workArea)
+DockRect FloatRectAfterSizeMove(bool wasFloating, const DockRect& r, const DockRect& previousFloat,
+                                QSize workArea)
 {
     if (wasFloating)
         return r;
@@ -70,14 +70,14 @@ int ResolveMonitorIndex(int index, int count)
     return index >= 0 && index < count ? index : 0;
 }
 
-std::optional<TrackSize> TrackSizeFor(AppBarShellEdge edge, int monitorWidth, int minHeight,
+std::optional<TrackSize> TrackSizeFor(TAppBarEdge edge, int monitorWidth, int minHeight,
                                       int maxHeight, int minHorzDockSize, int maxHorzDockSize)
 {
     switch (edge) {
-    case AppBarShellEdge::Float:
+    case abeFloat:
         return TrackSize{{monitorWidth, minHeight}, {monitorWidth, maxHeight}};
-    case AppBarShellEdge::Top:
-    case AppBarShellEdge::Bottom:
+    case abeTop:
+    case abeBottom:
         return TrackSize{{monitorWidth, minHorzDockSize}, {monitorWidth, maxHorzDockSize}};
     default:
         return std::nullopt;

@@ -1,16 +1,15 @@
 // The bar's pop-up menu PopupMain and the commands of its own.
 #include "ticker/bar/barMenu.h"
 
-#include "common/iniFile.h"
-#include "platform/linkOpener.h"
+#include "platform/helpGuide.h"
 #include "platform/prompt.h"
 #include "ticker/settings/dataModule.h"
+#include "ticker/settings/tickerSettingsFiles.h"
 #include "ticker/strip/scrollEngine.h"
 
 #include <QAction>
 #include <QIcon>
 #include <QMenu>
-#include <filesystem>
 
 // Resources live in a static library: the registration has to be pulled in by name.
 static void InitTickerResources()
@@ -58,6 +57,10 @@ BarMenu::BarMenu(Tdm& dm, ScrollEngine& engine, BarPlacement& bar, bool standbyO
     InitTickerResources();
     CreateItems(menuParent);
     ShowStandbyState(false);
+    // A scroll direction the administrator fixed keeps its mark and cannot be changed.
+    const bool scrollFixed = dm_.config.IsFixed("scrollingModel");
+    popHorizontalScroll->setEnabled(!scrollFixed);
+    popVerticalScroll->setEnabled(!scrollFixed);
 }
 
 BarMenu::~BarMenu()
@@ -135,8 +138,19 @@ void BarMenu::CreateItems(QWidget* menuParent)
 
 void BarMenu::WriteSetting(const char* key, const std::string& value)
 {
-    // A failed write only loses the remembered value; the running bar has changed anyway.
-    TickerSettingsFiles(dm_.config).WriteIniValue("settings", value, key);
+    // A failed write only loses the remembered value, and is logged with its path; the running
+    // bar has changed anyway. A key the administrator fixed is not written at all.
+    ticker::WriteSetting(dm_.config, key, value);
+}
+
+void BarMenu::ShowFixed(std::initializer_list<QAction*> items, const QAction* value)
+{
+    // The item of the fixed value carries the mark; none can be chosen.
+    for (QAction* item : items) {
+        item->setEnabled(false);
+        item->setCheckable(true);
+        item->setChecked(item == value);
+    }
 }
 
 void BarMenu::ApplySpeed(const std::string& value, bool save)
@@ -151,6 +165,8 @@ void BarMenu::ApplySpeed(const std::string& value, bool save)
                           : value == "fast"   ? poSpeedFast
                                               : poSpeedUltra;
         chosen->setEnabled(false);
+        if (dm_.config.IsFixed("speed"))
+            ShowFixed({poSpeedSlow, poSpeedMedium, poSpeedFast, poSpeedUltra}, chosen);
     }
     if (save)
         WriteSetting("speed", value);
@@ -162,6 +178,8 @@ bool BarMenu::InitPosition(const std::string& location)
     bar_.SetBarPosition(top ? 1 : 2);
     poPositionTop->setEnabled(!top);
     poPositionBottom->setEnabled(top);
+    if (dm_.config.IsFixed("location"))
+        ShowFixed({poPositionTop, poPositionBottom}, top ? poPositionTop : poPositionBottom);
     return top;
 }
 
@@ -221,15 +239,10 @@ void BarMenu::popVerticalScrollClick()
 
 void BarMenu::poHelpClick()
 {
-    const std::filesystem::path guide =
-        std::filesystem::path(dm_.config.programFolder) / "guide.htm";
-    std::error_code error;
-    if (std::filesystem::is_regular_file(guide, error)) {
-        CurrentLinkOpener().open(QString::fromStdString(guide.string()));
-        return;
+    if (!OpenHelpGuide(dm_.config.programFolder)) {
+        CurrentPrompt().error(
+            tr("ERROR - Cannot open help file, Veltrune Ticker help file is missing."));
     }
-    CurrentPrompt().error(
-        tr("ERROR - Cannot open help file, Veltrune Ticker help file is missing."));
 }
 
 void BarMenu::PopupMainPopup()

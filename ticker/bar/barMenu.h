@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QObject>
+#include <initializer_list>
 #include <string>
 
 class QAction;
@@ -114,6 +115,8 @@ private:
     void MoveTo(bool top);
     void DockOnMonitor(int index);
     void WriteSetting(const char* key, const std::string& value);
+    // A key the administrator fixed: the items show its value and are disabled.
+    void ShowFixed(std::initializer_list<QAction*> items, const QAction* value);
 
     Tdm& dm_;
     ScrollEngine& engine_;

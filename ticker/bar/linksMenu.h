@@ -35,7 +35,8 @@ public:
     void popLinksClick() const;
     bool isEmpty() const;
 
-    // Opens the address an entry carries (its status tip) through OpenLinkInBackground.
+    // Opens the address an entry carries (its status tip) through OpenLinkInBackground, which
+    // refuses, naming it, a link that would start a program.
     static void LinkClicked(const QAction* entry);
 
 private:

@@ -1,7 +1,8 @@
 // The ticker's bar window.
 #include "ticker/bar/mainForm.h"
 
-#include "platform/trayHost.h"
+#include "common/version.h"
+#include "platform/xcb/trayHost.h"
 #include "ticker/dialogs/aboutBox.h"
 #include "ticker/dialogs/criticalNews.h"
 #include "ticker/dialogs/newsProperties.h"
@@ -25,7 +26,7 @@ TFormMain::TFormMain(Tdm& dm, QWidget* parent)
       frames_(*this, engine_, strip_, dm.config, [this] { return PassEnded(); })
 {
     setObjectName(QStringLiteral("FormMain"));
-    setWindowTitle(tr("Veltrune Ticker v.1.3"));
+    setWindowTitle(QStringLiteral("Veltrune Ticker v.") + QLatin1String(kTitleVersion));
     setFont(QFont(QStringLiteral("Verdana"), 8));
     setCursor(Qt::PointingHandCursor);
     setMouseTracking(true);
@@ -109,7 +110,6 @@ void TFormMain::SetCriticalNewsWindow(std::unique_ptr<TFormCriticalNews> window)
 void TFormMain::InitTicker()
 {
     firstActivation_ = true;
-    colourMode_ = dm_.config.backcolorMode;
     engine_.Reset(dm_.config.scrollingModel);
     menu_->ApplySpeed(dm_.config.speed, false);
     strip_.PrepareFont(dm_.config);
@@ -254,6 +254,16 @@ void TFormMain::LeaveStandby()
     menu_->ShowStandbyState(false);
     show();
     RequestFrame();
+}
+
+void TFormMain::ShowFromAnotherStart()
+{
+    if (inStandby()) {
+        LeaveStandby();
+        return;
+    }
+    show();
+    raise();
 }
 
 void TFormMain::popBreakingNewsClick()

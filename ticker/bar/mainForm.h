@@ -64,6 +64,9 @@ public:
     void StartCountdown() { cycle_.Start(); }
     void EnterStandby(int durationMs);
     void LeaveStandby();
+    // Another start of the ticker on this display asked for the bar: it leaves stand-by, or
+    // comes to the front.
+    void ShowFromAnotherStart();
 
     // Handlers, named after their controls and events.
     void FormActivate();

@@ -77,4 +77,27 @@ std::string CacheFolderName(std::string_view displayName)
     return shortened;
 }
 
+std::vector<std::string> CacheFolderNames(const std::vector<NewsFolder>& folders)
+{
+    std::vector<std::string> names;
+    names.reserve(folders.size());
+    for (std::size_t j = 0; j < folders.size(); ++j) {
+        std::string name = CacheFolderName(folders[j].name);
+        int alike = 1;
+        bool samePath = false;
+        for (std::size_t k = 0; k < j; ++k) {
+            if (folders[k].name == folders[j].name) {
+                ++alike;
+                samePath = samePath || folders[k].path == folders[j].path;
+            }
+        }
+        if (samePath)
+            name.clear();
+        else if (alike > 1 && !name.empty())
+            name += "%#" + std::to_string(alike);
+        names.push_back(std::move(name));
+    }
+    return names;
+}
+
 } // namespace veltrune::ticker

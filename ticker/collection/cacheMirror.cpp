@@ -3,8 +3,11 @@
 
 #include "common/newsItem.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <ctime>
+#include <unistd.h>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -18,6 +21,21 @@ namespace {
 bool SameTime(const timespec& a, const timespec& b)
 {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+bool SameState(const ItemSighting& seen, const Folder::Entry& entry)
+{
+    return seen.size == entry.size && SameTime(seen.modified, entry.modified) &&
+           SameTime(seen.changed, entry.changed);
+}
+
+// Notes the server file's state as seen now.
+void Sight(ItemSightings* sightings, const Folder::Entry& source, bool verified)
+{
+    if (sightings) {
+        (*sightings)[source.name] = {source.size, source.modified, source.changed,
+                                     std::chrono::steady_clock::now(), verified};
+    }
 }
 
 bool IsDiskFull(const std::error_code& error)
@@ -66,6 +84,7 @@ bool CacheMirror::Open(bool create)
     if (!error)
         folder_ = root.Subfolder(name_, create, error);
     folder_.SkipSyncs();
+    folder_.UseOrdinaryModes();
     if (error && (create || error != std::errc::no_such_file_or_directory))
         Fail(path(), error);
     return !error;
@@ -76,7 +95,8 @@ bool CacheMirror::HasStamp() const
     return folder_.Status(std::string(kLastUpdateFileName)).kind == Folder::Kind::File;
 }
 
-void CacheMirror::CopyFrom(const fs::path& serverPath, std::string_view pattern)
+void CacheMirror::CopyFrom(const fs::path& serverPath, std::string_view pattern,
+                           ItemSightings* sightings, LookTime compareUntil)
 {
     // The listing comes first: a news folder that cannot be listed leaves the cache as it is.
     std::error_code error;
@@ -96,6 +116,7 @@ void CacheMirror::CopyFrom(const fs::path& serverPath, std::string_view pattern)
         order.push_back(entry.name);
         serverFiles.emplace(entry.name, std::move(entry));
     }
+    const LookTime now = std::chrono::steady_clock::now();
 
     if (!folder_.isOpen() && !Open(true))
         return;
@@ -106,32 +127,56 @@ void CacheMirror::CopyFrom(const fs::path& serverPath, std::string_view pattern)
     }
     std::unordered_map<std::string, Folder::Entry> cached;
     for (const Folder::Entry& entry : cachedEntries) {
-        if (entry.kind == Folder::Kind::Folder || !MatchesPattern(pattern, entry.name))
+        if (entry.kind == Folder::Kind::Folder)
             continue;
+        if (!MatchesPattern(pattern, entry.name)) {
+            if (IsAbandonedTemporary(entry, pattern) && !folder_.Remove(entry.name))
+                ++temporariesRemoved_;
+            continue;
+        }
+        // Copies made by a ticker that still gave them the share's modes lose what a file of
+        // ours never has: set-user-ID, set-group-ID, execute, and write for others.
+        if (entry.kind == Folder::Kind::File && (entry.permissions & ~OrdinaryFileMode()) != 0)
+            folder_.ChangeMode(entry.name, entry.permissions & OrdinaryFileMode());
         if (entry.kind == Folder::Kind::File && serverFiles.contains(entry.name))
             cached.emplace(entry.name, entry);
         else
             RemoveEntry(entry.name);
     }
+    if (sightings)
+        std::erase_if(*sightings,
+                      [&](const auto& seen) { return !serverFiles.contains(seen.first); });
 
     const std::string stamp(kLastUpdateFileName);
     bool complete = true;
+    bool verified = true;
     for (const std::string& name : order) {
+        if (name == stamp)
+            continue;
         const Folder::Entry& source = serverFiles.at(name);
         const auto copy = cached.find(name);
-        if (name == stamp || (copy != cached.end() && copy->second.size == source.size &&
-                              SameTime(copy->second.modified, source.modified))) {
+        Check check = Examine(source, copy == cached.end() ? nullptr : &copy->second, sightings,
+                              now, compareUntil);
+        if (check == Check::Compare)
+            check = CompareContent(server, source, *sightings);
+        complete = complete && check != Check::Unanswered;
+        if (check != Check::Copy) {
+            verified = verified && check == Check::Trusted;
             continue;
         }
+        verified = false;
         const std::error_code failed = server.CopyFileTo(name, folder_, kMaxNewsItemFileSize);
         if (failed) {
             complete = false;
+            if (sightings)
+                sightings->erase(name);
             // Gone from the share since the listing: nothing of ours went wrong.
             if (failed != std::errc::no_such_file_or_directory)
                 Fail(path() / name, failed);
             continue;
         }
         ++itemFilesCopied_;
+        Sight(sightings, source, false);
     }
 
     const auto serverStamp = serverFiles.find(stamp);
@@ -141,10 +186,78 @@ void CacheMirror::CopyFrom(const fs::path& serverPath, std::string_view pattern)
     if (!text)
         return;
     error = folder_.Replace(stamp, WithFolderStatus(*text, true), &serverStamp->second.modified);
-    if (error)
+    if (error) {
         Fail(path() / stamp, error);
-    else
-        ++stampFilesCopied_;
+        return;
+    }
+    ++stampFilesCopied_;
+    allVerified_ = verified && !failure_;
+}
+
+CacheMirror::Check CacheMirror::Examine(const Folder::Entry& source, const Folder::Entry* copy,
+                                        ItemSightings* sightings, LookTime now,
+                                        LookTime compareUntil) const
+{
+    if (!copy || copy->size != source.size || !SameTime(copy->modified, source.modified))
+        return Check::Copy;
+    if (!sightings)
+        return Check::Trusted;
+    const auto seen = sightings->find(source.name);
+    if (seen == sightings->end()) {
+        // First seen by this run: compared once a tick has passed.
+        Sight(sightings, source, false);
+        return Check::Unverified;
+    }
+    // Other times than at the last sighting with the same size and last-write time: a time
+    // put back, after an edit that the copy may not hold.
+    if (!SameState(seen->second, source))
+        return Check::Compare;
+    if (seen->second.verified)
+        return Check::Trusted;
+    if (now - seen->second.seen < kServerClockTick ||
+        std::chrono::steady_clock::now() >= compareUntil) {
+        return Check::Unverified;
+    }
+    return Check::Compare;
+}
+
+CacheMirror::Check CacheMirror::CompareContent(const Folder& server, const Folder::Entry& source,
+                                               ItemSightings& sightings)
+{
+    // One byte more than the listing said, so that a file that grew since shows.
+    std::error_code error;
+    const std::optional<std::string> original =
+        server.ReadAtMost(source.name, static_cast<std::size_t>(source.size) + 1, error);
+    if (!original)
+        return Check::Unanswered;
+    ++itemFilesCompared_;
+    // A copy that cannot be read is replaced.
+    const std::optional<std::string> copy = folder_.Read(source.name, kMaxNewsItemFileSize, error);
+    if (!copy || *copy != *original)
+        return Check::Copy;
+    // Compared at least a tick after the state was first seen: from now on only a change of
+    // size or times can make the copy differ. A state seen for the first time (after a time
+    // was put back) is only renewed, since its tick may not be over yet.
+    const auto seen = sightings.find(source.name);
+    if (seen != sightings.end() && SameState(seen->second, source)) {
+        seen->second.verified = true;
+        return Check::Trusted;
+    }
+    Sight(&sightings, source, false);
+    return Check::Unverified;
+}
+
+bool CacheMirror::IsAbandonedTemporary(const Folder::Entry& entry, std::string_view pattern) const
+{
+    const std::optional<std::string_view> stem = TemporaryFileStem(entry.name);
+    if (entry.kind != Folder::Kind::File || entry.owner != geteuid() || !stem ||
+        !MatchesPattern(pattern, *stem)) {
+        return false;
+    }
+    // The change time, which a write moves and which the copy's last-write time does not set.
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return now.tv_sec - entry.changed.tv_sec >= abandonedAge_.count();
 }
 
 void CacheMirror::WriteStatus(bool online)

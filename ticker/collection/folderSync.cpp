@@ -1,8 +1,11 @@
-// Server folder states and the memo of complete synchronisations.
+// Server folder states, the memory of what this run has seen of them, and the reports of the
+// collection.
 #include "ticker/collection/folderSync.h"
 
 #include "common/newsItem.h"
+#include "ticker/collection/cacheFolderName.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -19,67 +22,221 @@ bool SameTime(const timespec& a, const timespec& b)
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
-std::int64_t Nanoseconds(const timespec& t)
+timespec TimeOf(const statx_timestamp& t)
 {
-    return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+    return {static_cast<time_t>(t.tv_sec), static_cast<long>(t.tv_nsec)};
 }
 
-// Settled: old enough that a change in the same tick would have moved it since. A time ahead
-// of ours (a server clock running fast) never is.
-bool Settled(const timespec& time, const timespec& readAt)
+// The parent of a configured folder answers when it can be looked at, or says that it is not
+// there either.
+bool ParentAnswers(const fs::path& folder)
 {
-    return Nanoseconds(readAt) - Nanoseconds(time) >= FolderSyncMemo::kGranularityNs;
+    const fs::path named = folder.has_filename() ? folder : folder.parent_path();
+    const fs::path parent = named.has_parent_path() ? named.parent_path() : fs::path(".");
+    struct stat status
+    {
+    };
+    return stat(parent.c_str(), &status) == 0 || errno == ENOENT || errno == ENOTDIR;
+}
+
+QString Text(const std::string& bytes)
+{
+    return QString::fromStdString(bytes);
 }
 
 } // namespace
 
+bool ServerFolderState::SameAs(const ServerFolderState& other) const
+{
+    return SameTime(folderTime, other.folderTime) && SameTime(folderChanged, other.folderChanged) &&
+           SameTime(stampTime, other.stampTime) && SameTime(stampChanged, other.stampChanged) &&
+           stampSize == other.stampSize;
+}
+
 ServerFolderState ReadServerFolderState(const fs::path& serverPath)
 {
     ServerFolderState state;
-    clock_gettime(CLOCK_REALTIME, &state.readAt);
     const int folder = ::open(serverPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0)
+    if (folder < 0) {
+        state.error = errno;
+        state.missing =
+            (state.error == ENOENT || state.error == ENOTDIR) && ParentAnswers(serverPath);
         return state;
-    // The folder's attributes came with the lookup that opened it: asking again would cost a
-    // request per reload. lastupdate.txt, which every save in the manager rewrites, is asked
-    // for in full.
+    }
+    // The lookup that opened the folder brought its attributes fresh, so asking again would
+    // cost a request per reload; but no lookup reaches the root of a mount, whose cached
+    // attributes would hide every change made on the server for good. lastupdate.txt, which
+    // every save in the manager rewrites, is asked for in full.
+    constexpr unsigned kTimes = STATX_MTIME | STATX_CTIME;
     struct statx folderStatus = {};
-    const bool folderRead =
-        statx(folder, "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, STATX_MTIME, &folderStatus) == 0;
+    bool folderRead =
+        statx(folder, "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, kTimes, &folderStatus) == 0;
+    if (folderRead && (folderStatus.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0)
+        folderRead =
+            statx(folder, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, kTimes, &folderStatus) == 0;
     struct statx stamp = {};
     state.online = statx(folder, std::string(kLastUpdateFileName).c_str(), 0,
-                         STATX_TYPE | STATX_MTIME | STATX_SIZE, &stamp) == 0 &&
+                         STATX_TYPE | kTimes | STATX_SIZE, &stamp) == 0 &&
                    S_ISREG(stamp.stx_mode);
     ::close(folder);
     state.known = folderRead && state.online;
-    state.folderTime = {static_cast<time_t>(folderStatus.stx_mtime.tv_sec),
-                        static_cast<long>(folderStatus.stx_mtime.tv_nsec)};
-    state.stampTime = {static_cast<time_t>(stamp.stx_mtime.tv_sec),
-                       static_cast<long>(stamp.stx_mtime.tv_nsec)};
+    state.folderTime = TimeOf(folderStatus.stx_mtime);
+    state.folderChanged = TimeOf(folderStatus.stx_ctime);
+    state.stampTime = TimeOf(stamp.stx_mtime);
+    state.stampChanged = TimeOf(stamp.stx_ctime);
     state.stampSize = static_cast<std::int64_t>(stamp.stx_size);
     return state;
 }
 
-bool FolderSyncMemo::Unchanged(const std::string& cacheName, const std::string& serverPath,
-                               const ServerFolderState& now) const
+bool FolderMemory::Trusts(const ServerFolderState& now) const
 {
-    const auto seen = seen_.find(cacheName);
-    if (!now.known || seen == seen_.end() || seen->second.serverPath != serverPath)
-        return false;
-    const ServerFolderState& then = seen->second.state;
-    return SameTime(then.folderTime, now.folderTime) && SameTime(then.stampTime, now.stampTime) &&
-           then.stampSize == now.stampSize;
+    return trusted && state.known && now.known && state.SameAs(now);
 }
 
-void FolderSyncMemo::Remember(const std::string& cacheName, const std::string& serverPath,
-                              const ServerFolderState& state)
+FolderSyncResult SynchroniseFolder(const std::string& cacheRoot, const std::string& cacheName,
+                                   const std::string& serverPath, FolderMemory memory,
+                                   std::chrono::milliseconds timeLimit)
 {
-    if (!state.known || !Settled(state.folderTime, state.readAt) ||
-        !Settled(state.stampTime, state.readAt)) {
-        seen_.erase(cacheName);
-        return;
+    FolderSyncResult done;
+    const LookTime start = std::chrono::steady_clock::now();
+    // Read before the listing, so that a change made while the folder is copied shows at the
+    // next reload.
+    done.server = ReadServerFolderState(serverPath);
+    const LookTime read = std::chrono::steady_clock::now();
+    memory.serverPath = serverPath;
+    CacheMirror cache(cacheRoot, cacheName);
+    // The cache is trusted only while its stamp is there: anything else copies again.
+    if (done.server.online && cache.Open(false) && cache.HasStamp() && memory.Trusts(done.server)) {
+        done.complete = true;
+    } else if (done.server.online) {
+        if (!memory.state.known || !memory.state.SameAs(done.server)) {
+            memory.state = done.server;
+            memory.stateSeen = read;
+        }
+        cache.CopyFrom(serverPath, kNewsFilePattern, &memory.items, start + timeLimit / 2);
+        // lastupdate.txt is copied last and only when every item was.
+        done.complete = cache.stampFilesCopied() > 0 && !cache.failure();
+        // A change made after this look's listing moves a time: the tick of the state, which
+        // began before it was first read, has passed.
+        memory.trusted = done.complete && cache.allVerified() && done.server.known &&
+                         start - memory.stateSeen >= kServerClockTick;
     }
-    seen_[cacheName] = {serverPath, state};
+    if (!done.server.online) {
+        // Looked at in full when it is back; its items' sightings stay true of the copies.
+        memory.state = {};
+        memory.trusted = false;
+    }
+    done.itemFilesCopied = cache.itemFilesCopied();
+    done.stampFilesCopied = cache.stampFilesCopied();
+    done.filesDeleted = cache.filesDeleted();
+    done.itemFilesCompared = cache.itemFilesCompared();
+    done.failure = cache.failure();
+    done.failedFile = cache.failedFile();
+    done.memory = std::move(memory);
+    return done;
+}
+
+FolderMemory FolderMemories::For(const std::string& cacheName, const std::string& serverPath) const
+{
+    const auto known = memories_.find(cacheName);
+    if (known != memories_.end() && known->second.serverPath == serverPath)
+        return known->second;
+    FolderMemory fresh;
+    fresh.serverPath = serverPath;
+    return fresh;
+}
+
+void FolderMemories::Keep(const std::string& cacheName, FolderMemory memory)
+{
+    memories_[cacheName] = std::move(memory);
+}
+
+void CollectionReports::Note(const std::string& key, const QString& problem,
+                             const QString& recovery)
+{
+    QString& said = said_[key];
+    if (said == problem)
+        return;
+    if (!problem.isEmpty())
+        qCWarning(lcCollection).noquote() << problem;
+    else if (!recovery.isEmpty())
+        qCInfo(lcCollection).noquote() << recovery;
+    said = problem;
+}
+
+void CollectionReports::SameNames(const std::vector<NewsFolder>& folders,
+                                  const std::vector<std::string>& cacheNames)
+{
+    for (std::size_t j = 0; j < folders.size() && j < cacheNames.size(); ++j) {
+        const NewsFolder& folder = folders[j];
+        if (cacheNames[j] == CacheFolderName(folder.name))
+            continue;
+        std::size_t first = 0;
+        while (first < j && folders[first].name != folder.name)
+            ++first;
+        const QString problem =
+            cacheNames[j].empty()
+                ? QStringLiteral("news folder \"%1\" at %2 is configured twice: its items are "
+                                 "shown once")
+                      .arg(Text(folder.name), Text(folder.path))
+                : QStringLiteral("two news folders are named \"%1\" (%2 and %3): the items of "
+                                 "both are shown under that name, the second's cached in \"%4\"")
+                      .arg(Text(folder.name), Text(folders[first].path), Text(folder.path),
+                           Text(cacheNames[j]));
+        Note("names:" + std::to_string(j), problem, {});
+    }
+}
+
+void CollectionReports::FolderState(const NewsFolder& folder, const ServerFolderState* state,
+                                    std::chrono::milliseconds timeLimit)
+{
+    const QString name = Text(folder.name);
+    const QString path = Text(folder.path);
+    const QString offline = QStringLiteral("; its cached news is shown offline");
+    QString problem;
+    if (!state) {
+        problem = QStringLiteral("news folder \"%1\": the server of %2 did not answer within %3 s")
+                      .arg(name, path, QString::number(timeLimit.count() / 1000.0));
+    } else if (state->missing) {
+        problem = QStringLiteral("news folder \"%1\": %2 does not exist").arg(name, path);
+    } else if (state->error != 0) {
+        problem = QStringLiteral("news folder \"%1\": %2 cannot be read (%3)")
+                      .arg(name, path, Text(std::generic_category().message(state->error)));
+    } else if (!state->online) {
+        problem = QStringLiteral("news folder \"%1\": %2 has no %3")
+                      .arg(name, path, Text(std::string(kLastUpdateFileName)));
+    }
+    Note("folder:" + folder.name + '\n' + folder.path,
+         problem.isEmpty() ? problem : problem + offline,
+         QStringLiteral("news folder \"%1\": %2 answers again").arg(name, path));
+}
+
+void CollectionReports::CacheWrite(const NewsFolder& folder, std::error_code failure,
+                                   const fs::path& failedFile)
+{
+    const QString name = Text(folder.name);
+    Note("cache:" + folder.name + '\n' + folder.path,
+         failure
+             ? QStringLiteral("news folder \"%1\": the local cache could not be updated: %2: %3")
+                   .arg(name, Text(failedFile.string()), Text(failure.message()))
+             : QString(),
+         QStringLiteral("news folder \"%1\": the local cache is updated again").arg(name));
+}
+
+void CollectionReports::Links(const fs::path& linksFile, std::error_code failure)
+{
+    const QString file = Text(linksFile.string());
+    QString problem;
+    // A configuration folder without links.ini simply offers no links.
+    if (failure == std::errc::file_too_large) {
+        problem = QStringLiteral("%1 is larger than %2 KB and is not read; the Links menu is empty")
+                      .arg(file)
+                      .arg(kMaxLinksFileSize / 1024);
+    } else if (failure && failure != std::errc::no_such_file_or_directory) {
+        problem = QStringLiteral("%1 cannot be read (%2); the Links menu is empty")
+                      .arg(file, Text(failure.message()));
+    }
+    Note("links", problem, QStringLiteral("%1 is read again").arg(file));
 }
 
 } // namespace veltrune::ticker

@@ -1,12 +1,18 @@
-// What a news folder on the file server looked like at its last complete synchronisation, so
-// that a reload of an unchanged folder costs a constant few requests instead of one per item.
+// What this run has seen of each news folder on the file server, so that a reload of an
+// unchanged folder costs a constant few requests instead of one per item, and the work that
+// brings one folder's cache subfolder up to date.
 #pragma once
+
+#include "common/serverConfig.h"
+#include "platform/logging.h"
+#include "ticker/collection/cacheMirror.h"
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <ctime>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -15,57 +21,110 @@
 #include <optional>
 #include <stop_token>
 #include <string>
+#include <system_error>
 #include <thread>
+#include <vector>
 
 namespace veltrune::ticker {
 
-// The server side of one news folder, read with two metadata requests (three lookups on a
-// share that caches nothing): the folder's own last-write time, which every create, delete and
-// rename in it moves, and the time and size of its lastupdate.txt.
+// The server side of one news folder, read with a few metadata requests: the folder's own
+// times, which every create, delete and rename in it moves, and the times and size of its
+// lastupdate.txt.
 struct ServerFolderState
 {
-    bool online = false; // lastupdate.txt is there and is a regular file
-    bool known = false;  // both answered, so the state can be compared with a later one
+    bool online = false;  // lastupdate.txt is there and is a regular file
+    bool known = false;   // both answered, so the state can be compared with a later one
+    int error = 0;        // why the folder could not be opened; 0 when it was
+    bool missing = false; // the folder does not exist (or is no folder) and its parent answered
     timespec folderTime{};
+    timespec folderChanged{};
     timespec stampTime{};
+    timespec stampChanged{};
     std::int64_t stampSize = 0;
-    timespec readAt{}; // this machine's time just before the requests
+
+    bool SameAs(const ServerFolderState& other) const;
 };
 
 ServerFolderState ReadServerFolderState(const std::filesystem::path& serverPath);
 
-// Per cache subfolder, the server state its last complete synchronisation started from. Two
-// news folders that share a subfolder replace each other's entry and so are always synchronised.
-class FolderSyncMemo
+// What this run has seen of one news folder, for the subfolder it is cached in. A state is
+// trusted once it has been seen unchanged at two looks at least a tick of the coarsest server
+// clock apart, with every item compared with its copy by then: from that moment any change
+// moves a time, whatever the server's clock says (a clock far ahead included).
+struct FolderMemory
+{
+    std::string serverPath;
+    ServerFolderState state;
+    LookTime stateSeen{}; // when `state` was first read
+    bool trusted = false; // a complete look at least a tick after stateSeen verified every item
+    ItemSightings items;
+
+    // True when `now` is the trusted state: the folder needs no look at its items.
+    bool Trusts(const ServerFolderState& now) const;
+};
+
+// What one folder's work found and did.
+struct FolderSyncResult
+{
+    ServerFolderState server;
+    bool complete = false; // copied in full, or unchanged since the last trusted look
+    int itemFilesCopied = 0, stampFilesCopied = 0, filesDeleted = 0, itemFilesCompared = 0;
+    std::error_code failure;
+    std::filesystem::path failedFile;
+    FolderMemory memory; // `memory` as the work leaves it
+};
+
+// The work of one folder: reads its state and, unless the memory trusts it, brings the cache
+// subfolder up to date, comparing contents until half the time limit has passed. Asks the
+// server only; owns everything it touches, so that it may outlive the collection.
+FolderSyncResult SynchroniseFolder(const std::string& cacheRoot, const std::string& cacheName,
+                                   const std::string& serverPath, FolderMemory memory,
+                                   std::chrono::milliseconds timeLimit);
+
+// The memory of every cache subfolder, kept by the collecting thread between collections.
+class FolderMemories
 {
 public:
-    // Times this close to the moment they were read may hide a change made later in the same
-    // tick of the server's clock (two seconds on the coarsest shares).
-    static constexpr std::int64_t kGranularityNs = 2'000'000'000;
-
-    // True when `now` matches what was remembered for the subfolder from this server path.
-    bool Unchanged(const std::string& cacheName, const std::string& serverPath,
-                   const ServerFolderState& now) const;
-    // Remembers the state a complete synchronisation started from; a state whose times were
-    // read within the granularity of a change is not trusted, so the next reload looks again.
-    void Remember(const std::string& cacheName, const std::string& serverPath,
-                  const ServerFolderState& state);
-    void Forget(const std::string& cacheName) { seen_.erase(cacheName); }
+    // What is known of the subfolder when it is filled from `serverPath`; nothing when it was
+    // filled from another path.
+    FolderMemory For(const std::string& cacheName, const std::string& serverPath) const;
+    void Keep(const std::string& cacheName, FolderMemory memory);
 
 private:
-    struct Seen
-    {
-        std::string serverPath;
-        ServerFolderState state;
-    };
-    std::map<std::string, Seen> seen_;
+    std::map<std::string, FolderMemory> memories_;
+};
+
+// What the collection tells an administrator on lcCollection: each fault once when it appears
+// and once when it is gone, never at every reload. Used by the collecting thread only.
+class CollectionReports
+{
+public:
+    // Folders whose display name repeats an earlier folder's (`cacheNames` as CacheFolderNames
+    // gives them).
+    void SameNames(const std::vector<NewsFolder>& folders,
+                   const std::vector<std::string>& cacheNames);
+    // What the folder's server answered; `state` is null when it did not answer within
+    // `timeLimit`.
+    void FolderState(const NewsFolder& folder, const ServerFolderState* state,
+                     std::chrono::milliseconds timeLimit);
+    void CacheWrite(const NewsFolder& folder, std::error_code failure,
+                    const std::filesystem::path& failedFile);
+    void Links(const std::filesystem::path& linksFile, std::error_code failure);
+
+private:
+    // Says `problem` when it differs from what was said last under `key`, and `recovery` when
+    // the problem is gone (an empty problem).
+    void Note(const std::string& key, const QString& problem, const QString& recovery);
+
+    std::map<std::string, QString> said_;
 };
 
 // Runs each folder's server work on a thread of its own and waits for it only up to a deadline:
 // a share that does not answer holds up neither the collection nor, once abandoned, the
 // program. A folder whose previous work has not returned is not started again, so that threads
-// stuck on a dead mount cannot pile up. The work owns everything it touches. One thread at a
-// time starts and waits; the work itself runs apart.
+// stuck on a dead mount cannot pile up; what it brings when it does return is kept for the
+// next collection (TakeLate). The work owns everything it touches. One thread at a time starts,
+// waits and takes; the work itself runs apart.
 template <typename Result> class FolderJobs
 {
     struct Job
@@ -73,7 +132,8 @@ template <typename Result> class FolderJobs
         std::mutex mutex;
         std::condition_variable_any finished;
         std::atomic<bool> done{false};
-        Result result{};
+        bool taken = false;           // a Wait or TakeLate had the result
+        std::optional<Result> result; // none when the work failed
     };
 
 public:
@@ -88,7 +148,8 @@ public:
         std::shared_ptr<Job> job_;
     };
 
-    // Starts the folder's work; an empty ticket when its previous work is still running.
+    // Starts the folder's work; an empty ticket when its previous work is still running. The
+    // result of a previous work that nobody took is gone: take it first.
     Ticket Start(const std::string& folder, std::function<Result()> work)
     {
         std::shared_ptr<Job>& slot = jobs_[folder];
@@ -96,27 +157,36 @@ public:
             return {};
         auto job = std::make_shared<Job>();
         slot = job;
-        std::thread([job, work = std::move(work)] {
-            Result result{};
-            try {
-                result = work();
-            } catch (...) {
-                // Counts as no answer: nothing escapes a detached thread.
-            }
-            {
-                std::lock_guard lock(job->mutex);
-                job->result = std::move(result);
-                job->done = true;
-            }
-            job->finished.notify_all();
-        }).detach();
+        try {
+            std::thread([job, folder, work = std::move(work)] {
+                std::optional<Result> result;
+                try {
+                    result = work();
+                } catch (const std::exception& e) {
+                    // Out of memory, or a file system call that throws: no answer this time.
+                    qCWarning(lcCollection).noquote()
+                        << "the work on" << Described(folder) << "failed:" << e.what();
+                }
+                {
+                    std::lock_guard lock(job->mutex);
+                    job->result = std::move(result);
+                    job->done = true;
+                }
+                job->finished.notify_all();
+            }).detach();
+        } catch (const std::system_error& e) {
+            qCWarning(lcCollection).noquote()
+                << "no thread for the work on" << Described(folder) << ":" << e.what();
+            job->done = true;
+            return {};
+        }
         Ticket ticket;
         ticket.job_ = std::move(job);
         return ticket;
     }
 
     // The work's result; none when it did not end by `deadline`, when `stop` was requested
-    // first, or when the ticket is empty.
+    // first, when it failed, or when the ticket is empty.
     static std::optional<Result> Wait(const Ticket& ticket,
                                       std::chrono::steady_clock::time_point deadline,
                                       std::stop_token stop = {})
@@ -127,6 +197,21 @@ public:
         std::unique_lock lock(job.mutex);
         if (!job.finished.wait_until(lock, stop, deadline, [&] { return job.done.load(); }))
             return std::nullopt;
+        job.taken = true;
+        return std::move(job.result);
+    }
+
+    // The result of the folder's latest work when it ended after its waiter gave up, once.
+    std::optional<Result> TakeLate(const std::string& folder)
+    {
+        const auto slot = jobs_.find(folder);
+        if (slot == jobs_.end() || !slot->second)
+            return std::nullopt;
+        Job& job = *slot->second;
+        std::lock_guard lock(job.mutex);
+        if (!job.done.load() || job.taken)
+            return std::nullopt;
+        job.taken = true;
         return std::move(job.result);
     }
 
@@ -140,6 +225,13 @@ public:
     }
 
 private:
+    static QString Described(const std::string& folder)
+    {
+        return folder.empty()
+                   ? QStringLiteral("the configuration folder")
+                   : QStringLiteral("news folder cache \"%1\"").arg(QString::fromStdString(folder));
+    }
+
     std::map<std::string, std::shared_ptr<Job>> jobs_;
 };
 

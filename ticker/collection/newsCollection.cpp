@@ -6,8 +6,6 @@
 #include "common/timestamp.h"
 #include "common/uEncrypt.h"
 #include "platform/beeper.h"
-#include "platform/logging.h"
-#include "platform/textCodec.h"
 #include "ticker/collection/cacheFolderName.h"
 #include "ticker/collection/cacheMirror.h"
 #include "ticker/settings/colourRules.h"
@@ -27,7 +25,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view kItemPattern = "*.txt";
 constexpr std::uint64_t kSeventeenDigits = 100'000'000'000'000'000ULL;
 
 bool IsRegularFile(const fs::directory_entry& entry)
@@ -58,6 +55,19 @@ void AddOutcome(CacheSyncStatistics& statistics, const CacheMirror& cache)
     statistics.filesDeleted += cache.filesDeleted();
 }
 
+// The cache subfolder of that name; empty when there is none (see CacheSubfolder).
+fs::path CacheSubfolderIn(const std::string& cacheFolder, const std::string& name)
+{
+    if (cacheFolder.empty() || name.empty())
+        return {};
+    const fs::path folder = fs::path(cacheFolder) / name;
+    // A link in its place would lead the collection into whatever it points at.
+    std::error_code error;
+    if (fs::is_symlink(fs::symlink_status(folder, error)))
+        return {};
+    return folder;
+}
+
 // Highest priority first, then the newest; items of equal key keep their collection order.
 void OrderRows(std::vector<NewsRow>& rows)
 {
@@ -83,18 +93,11 @@ void OrderRows(std::vector<NewsRow>& rows)
 
 fs::path CacheSubfolder(const std::string& cacheFolder, const std::string& displayName)
 {
-    const std::string name = CacheFolderName(displayName);
-    if (cacheFolder.empty() || name.empty())
-        return {};
-    const fs::path folder = fs::path(cacheFolder) / name;
-    // A link in its place would lead the collection into whatever it points at.
-    std::error_code error;
-    if (fs::is_symlink(fs::symlink_status(folder, error)))
-        return {};
-    return folder;
+    return CacheSubfolderIn(cacheFolder, CacheFolderName(displayName));
 }
 
-NewsCollection::NewsCollection(const Clock* clock, Beeper* beeper) : clock_(clock), beeper_(beeper)
+NewsCollection::NewsCollection(const Clock* clock, Beeper* beeper)
+    : clock_(clock), beeper_(beeper)
 {
 }
 
@@ -154,39 +157,50 @@ CollectedNews NewsCollection::FetchNews(const CollectionSources& sources, std::s
     // Every server is asked at once and given the same time: a folder that does not answer
     // holds the others up by one time limit at most, not one each.
     const auto deadline = std::chrono::steady_clock::now() + sources.folderTimeout;
+    // A result that came after its collection gave up on it is still the latest.
+    std::optional<SharedSettings> late = settingsJob_.TakeLate("");
     const auto settings = settingsJob_.Start(
         "", [backcolorFile = sources.backcolorFile, linksFile = sources.linksFile] {
             SharedSettings read;
             read.colourMode = ReadColourMode(backcolorFile);
-            read.links = ReadLinkList(linksFile);
+            read.links = ReadLinkList(linksFile, &read.linksFailure);
             read.answered = true;
             return read;
         });
-    std::vector<FolderJobs<FolderWork>::Ticket> tickets;
+    std::vector<NewsFolder> folders;
     for (const CollectionSources::Folder& folder : sources.folders)
-        tickets.push_back(StartFolder(sources, folder));
+        folders.push_back({folder.displayName, folder.serverPath});
+    const std::vector<std::string> cacheNames = CacheFolderNames(folders);
+    reports_.SameNames(folders, cacheNames);
+    std::vector<FolderJobs<FolderSyncResult>::Ticket> tickets;
+    for (std::size_t j = 0; j < sources.folders.size(); ++j)
+        tickets.push_back(StartFolder(sources, sources.folders[j], cacheNames[j]));
 
-    std::vector<std::optional<FolderWork>> works;
-    for (const FolderJobs<FolderWork>::Ticket& ticket : tickets)
-        works.push_back(FolderJobs<FolderWork>::Wait(ticket, deadline, stop));
+    std::vector<std::optional<FolderSyncResult>> works;
+    for (const FolderJobs<FolderSyncResult>::Ticket& ticket : tickets)
+        works.push_back(FolderJobs<FolderSyncResult>::Wait(ticket, deadline, stop));
     // Stopped (the program ends): nothing is shown any more, and the folders that did not
     // answer in time are not marked offline in the cache for it.
     if (stop.stop_requested())
         return {};
     for (std::size_t j = 0; j < sources.folders.size(); ++j)
-        FinishFolder(run, sources, sources.folders[j], works[j]);
-    if (const std::optional<SharedSettings> read =
-            FolderJobs<SharedSettings>::Wait(settings, deadline, stop);
-        read && read->answered) {
+        FinishFolder(run, sources, sources.folders[j], cacheNames[j], std::move(works[j]));
+    std::optional<SharedSettings> read = FolderJobs<SharedSettings>::Wait(settings, deadline, stop);
+    if (!read)
+        read = settingsJob_.TakeLate("");
+    if (!read)
+        read = std::move(late);
+    if (read && read->answered) {
         run.out.colourMode = read->colourMode;
-        run.out.links = read->links;
+        run.out.links = std::move(read->links);
+        reports_.Links(sources.linksFile, read->linksFailure);
     }
 
     run.now = CompactTimestamp(clock().now());
-    for (const CollectionSources::Folder& folder : sources.folders) {
-        const fs::path cached = CacheSubfolder(sources.cacheFolder, folder.displayName);
+    for (std::size_t j = 0; j < sources.folders.size(); ++j) {
+        const fs::path cached = CacheSubfolderIn(sources.cacheFolder, cacheNames[j]);
         if (!cached.empty())
-            CollectCurrentItems(run, cached, folder.displayName);
+            CollectCurrentItems(run, cached, sources.folders[j].displayName);
     }
     PickPopups(run);
     run.out.priorityOneAnnounced = AnnouncePriorityOne(run.priorityOneSum);
@@ -194,50 +208,34 @@ CollectedNews NewsCollection::FetchNews(const CollectionSources& sources, std::s
     return std::move(run.out);
 }
 
-FolderJobs<NewsCollection::FolderWork>::Ticket
+FolderJobs<FolderSyncResult>::Ticket
 NewsCollection::StartFolder(const CollectionSources& sources,
-                            const CollectionSources::Folder& folder)
+                            const CollectionSources::Folder& folder, const std::string& cacheName)
 {
-    const std::string name = CacheFolderName(folder.displayName);
-    if (sources.cacheFolder.empty() || name.empty())
+    if (sources.cacheFolder.empty() || cacheName.empty())
         return {};
+    // What an earlier work found once its collection had given up on it.
+    if (std::optional<FolderSyncResult> late = jobs_.TakeLate(cacheName))
+        memories_.Keep(cacheName, std::move(late->memory));
     // Everything that asks the server runs apart, owning copies of what it needs: its thread
     // may outlive this collection when the share hangs.
-    return jobs_.Start(name, [cacheRoot = sources.cacheFolder, name, serverPath = folder.serverPath,
-                              synced = synced_] {
-        FolderWork done;
-        // Read before the listing, so that a change made while the folder is copied shows at
-        // the next reload.
-        done.server = ReadServerFolderState(serverPath);
-        if (!done.server.online)
-            return done;
-        CacheMirror cache(cacheRoot, name);
-        // The cache is trusted only while its stamp is there: anything else copies again.
-        const bool cached = cache.Open(false) && cache.HasStamp();
-        if (cached && synced.Unchanged(name, serverPath, done.server)) {
-            done.complete = true;
-        } else {
-            cache.CopyFrom(serverPath, kItemPattern);
-            // lastupdate.txt is copied last and only when every item was.
-            done.complete = cache.stampFilesCopied() > 0 && !cache.failure();
-        }
-        done.itemFilesCopied = cache.itemFilesCopied();
-        done.stampFilesCopied = cache.stampFilesCopied();
-        done.filesDeleted = cache.filesDeleted();
-        done.failure = cache.failure();
-        done.failedFile = cache.failedFile();
-        return done;
+    return jobs_.Start(cacheName, [cacheRoot = sources.cacheFolder, cacheName,
+                                   serverPath = folder.serverPath,
+                                   memory = memories_.For(cacheName, folder.serverPath),
+                                   timeLimit = sources.folderTimeout]() mutable {
+        return SynchroniseFolder(cacheRoot, cacheName, serverPath, std::move(memory), timeLimit);
     });
 }
 
 void NewsCollection::FinishFolder(Run& run, const CollectionSources& sources,
                                   const CollectionSources::Folder& folder,
-                                  const std::optional<FolderWork>& work)
+                                  const std::string& cacheName,
+                                  std::optional<FolderSyncResult>&& work)
 {
-    const std::string& displayName = folder.displayName;
-    const std::string name = CacheFolderName(displayName);
-    if (sources.cacheFolder.empty() || name.empty())
+    if (sources.cacheFolder.empty() || cacheName.empty())
         return;
+    const NewsFolder named{folder.displayName, folder.serverPath};
+    reports_.FolderState(named, work ? &work->server : nullptr, sources.folderTimeout);
     std::error_code failure;
     fs::path failedFile;
     // A server that did not answer in time counts as unreachable for this collection.
@@ -248,12 +246,9 @@ void NewsCollection::FinishFolder(Run& run, const CollectionSources& sources,
         run.out.statistics.filesDeleted += work->filesDeleted;
         failure = work->failure;
         failedFile = work->failedFile;
+        memories_.Keep(cacheName, std::move(work->memory));
     }
-    if (online && work->complete)
-        synced_.Remember(name, folder.serverPath, work->server);
-    else
-        synced_.Forget(name);
-    CacheMirror cache(sources.cacheFolder, name);
+    CacheMirror cache(sources.cacheFolder, cacheName);
     if (cache.Open(false) && cache.HasStamp()) {
         cache.WriteStatus(online);
         // The strip tags the folder's items by what its server said, also when the local disk
@@ -265,23 +260,7 @@ void NewsCollection::FinishFolder(Run& run, const CollectionSources& sources,
         failure = cache.failure();
         failedFile = cache.failedFile();
     }
-    ReportCacheFailure(displayName, failure, failedFile);
-}
-
-void NewsCollection::ReportCacheFailure(const std::string& displayName, std::error_code failure,
-                                        const fs::path& failedFile)
-{
-    if (!failure) {
-        failingFolders_.erase(displayName);
-        return;
-    }
-    // Once until the folder is updated again: the reload repeats every minute or so.
-    if (!failingFolders_.insert(displayName).second)
-        return;
-    qCWarning(lcCollection).noquote()
-        << QStringLiteral("news folder \"%1\" could not be updated in the local cache (%2): %3")
-               .arg(DecodeText(displayName), QString::fromStdString(failedFile.string()),
-                    QString::fromStdString(failure.message()));
+    reports_.CacheWrite(named, failure, failedFile);
 }
 
 void NewsCollection::CollectCurrentItems(Run& run, const fs::path& cachedFolder,
@@ -294,7 +273,7 @@ void NewsCollection::CollectCurrentItems(Run& run, const fs::path& cachedFolder,
     for (; !error && it != fs::directory_iterator(); it.increment(error)) {
         const fs::directory_entry& entry = *it;
         const std::string fileName = entry.path().filename().string();
-        if (!MatchesPattern(kItemPattern, fileName) || !IsRegularFile(entry))
+        if (!MatchesPattern(kNewsFilePattern, fileName) || !IsRegularFile(entry))
             continue;
         std::optional<NewsItem> loaded = LoadNewsItem(entry.path());
         if (!loaded)

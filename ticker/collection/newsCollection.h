@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <map>
 #include <optional>
-#include <set>
 #include <stop_token>
 #include <string>
 #include <string_view>
@@ -73,8 +72,8 @@ struct CollectedNews
 // on a thread of its own, one collection after the other (nothing in it waits on the UI thread,
 // and the servers are asked apart, each for at most the folder time limit); only that thread
 // touches the object while a collection runs. What it keeps from one collection to the next is
-// the memory of a run: the pop-up items announced, the last set of priority-1 items, what each
-// cache subfolder's last synchronisation saw, and the folders whose cache could not be updated.
+// the memory of a run: what has been reported, the pop-up items announced, the last set of
+// priority-1 items, and what each news folder's last synchronisation saw.
 class NewsCollection
 {
 public:
@@ -90,9 +89,9 @@ public:
     // they were.
     CollectedNews FetchNews(const CollectionSources& sources, std::stop_token stop = {});
 
-    // True while a news folder's server has not answered the work of an earlier collection.
-    // Only between collections.
-    bool folderWorkPending() const { return jobs_.AnyRunning(); }
+    // True while a news folder's server, or the configuration folder's, has not answered the
+    // work of an earlier collection. Only between collections.
+    bool folderWorkPending() const { return jobs_.AnyRunning() || settingsJob_.AnyRunning(); }
 
     // Whole-number ordering key: 120 / priority, then the 17 digits of newsDate. Empty when
     // the priority is not a whole number from 1 up or newsDate does not hold 17 digits.
@@ -100,39 +99,30 @@ public:
                                                     std::string_view newsDate);
 
 private:
-    struct FolderWork
-    {
-        ServerFolderState server;
-        bool complete = false; // copied in full, or unchanged since the last complete copy
-        int itemFilesCopied = 0, stampFilesCopied = 0, filesDeleted = 0;
-        std::error_code failure;
-        std::filesystem::path failedFile;
-    };
     struct SharedSettings
     {
         bool answered = false;
         int colourMode = 0;
         std::vector<LinkEntry> links;
+        std::error_code linksFailure;
     };
     // One collection's state while it runs.
     struct Run;
 
     const Clock& clock() const;
     Beeper& beeper() const;
-    FolderJobs<FolderWork>::Ticket StartFolder(const CollectionSources& sources,
-                                               const CollectionSources::Folder& folder);
+    FolderJobs<FolderSyncResult>::Ticket StartFolder(const CollectionSources& sources,
+                                                     const CollectionSources::Folder& folder,
+                                                     const std::string& cacheName);
     void FinishFolder(Run& run, const CollectionSources& sources,
-                      const CollectionSources::Folder& folder,
-                      const std::optional<FolderWork>& work);
+                      const CollectionSources::Folder& folder, const std::string& cacheName,
+                      std::optional<FolderSyncResult>&& work);
     // Appends a row for each current item of one cached folder, with the status this
     // collection marked the folder with (offline when it marked none). A file that cannot be
     // read, keyed or ordered is skipped; the rest of the folder goes on.
     void CollectCurrentItems(Run& run, const std::filesystem::path& cachedFolder,
                              const std::string& displayName) const;
     void PickPopups(Run& run);
-    // Says on standard error which folder could not be updated and why, once until it can be.
-    void ReportCacheFailure(const std::string& displayName, std::error_code failure,
-                            const std::filesystem::path& failedFile);
     // Three beeps when the set of priority-1 items changed to one that is not empty.
     bool AnnouncePriorityOne(double priorityOneSum);
 
@@ -140,10 +130,13 @@ private:
     Beeper* beeper_;
     // Sum of the numeric file stems of the priority-1 items at the last change of their set.
     double lastPriorityOneSum_ = 0;
-    std::set<std::string> failingFolders_;
+    // Kept by the collecting thread from one collection to the next: what has been reported,
+    // the dates of every pop-up item announced since start-up, and what this run has seen of
+    // each news folder.
+    CollectionReports reports_;
     std::unordered_set<std::string> announcedDates_;
-    FolderSyncMemo synced_;
-    FolderJobs<FolderWork> jobs_;
+    FolderMemories memories_;
+    FolderJobs<FolderSyncResult> jobs_;
     FolderJobs<SharedSettings> settingsJob_;
 };
 

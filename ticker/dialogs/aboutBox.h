@@ -1,17 +1,13 @@
 // The ticker's About box: banner, product details and the legal warning.
 #pragma once
 
-#include <QDialog>
-
-class QLabel;
-class QPlainTextEdit;
-class QPushButton;
+#include "platform/aboutBox.h"
 
 namespace veltrune::ticker {
 
 class Tdm;
 
-class TFormAbout : public QDialog
+class TFormAbout : public AboutBox
 {
     Q_OBJECT
 
@@ -20,18 +16,8 @@ public:
     explicit TFormAbout(Tdm& dm, QWidget* parent = nullptr);
     ~TFormAbout() override;
 
-    QLabel* imgBanner = nullptr;
-    QLabel* lbProductDetails = nullptr;
-    QPlainTextEdit* MemoProduct = nullptr;
-    QLabel* lbWarning = nullptr;
-    QPushButton* btnOK = nullptr;
-
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     Tdm& dm_;
-    bool centred_ = false;
 };
 
 // The bar menu's "About": nothing while a box is open, else a modal box owned by `owner`,

@@ -26,6 +26,7 @@ public:
     // Fills the caption and MemoNews from the items of the latest collection; runs again at
     // every show.
     void FillBreakingNews();
+    const std::vector<tCriticalNews>& criticalNews() const { return criticalNews_; }
     int criticalNewsCount() const { return static_cast<int>(criticalNews_.size()); }
 
     // Shown by a collection: on top, but the keyboard stays with the window the user is typing

@@ -2,6 +2,7 @@
 #include "ticker/dialogs/newsProperties.h"
 
 #include "common/timestamp.h"
+#include "platform/linkPolicy.h"
 #include "platform/textCodec.h"
 #include "ticker/news/openLinkThread.h"
 
@@ -128,6 +129,12 @@ TFormNewsProperties::TFormNewsProperties(NewsPropertiesSnapshot snapshot, QWidge
     lbLink->move(128, 119);
     lbLink->adjustSize();
     lbLink->installEventFilter(this);
+    lbLinkTarget = new QLabel(this);
+    lbLinkTarget->setObjectName(QStringLiteral("lbLinkTarget"));
+    lbLinkTarget->setTextFormat(Qt::PlainText);
+    lbLinkTarget->setForegroundRole(QPalette::PlaceholderText);
+    const int targetLeft = lbLink->geometry().right() + 9;
+    lbLinkTarget->setGeometry(targetLeft, 119, 528 - targetLeft, lbLink->height());
 
     btnPull = new QPushButton(QStringLiteral("Advanced >>"), this);
     btnPull->setObjectName(QStringLiteral("btnPull"));
@@ -195,6 +202,12 @@ void TFormNewsProperties::FillDetails(int row)
         box->setCursorPosition(0);
     link_ = r.newsLink;
     lbLink->setVisible(!link_.empty());
+    lbLinkTarget->setVisible(!link_.empty());
+    const QString destination = LinkDestination(Text(link_));
+    lbLinkTarget->setText(lbLinkTarget->fontMetrics().elidedText(destination, Qt::ElideMiddle,
+                                                                 lbLinkTarget->width()));
+    lbLink->setToolTip(destination);
+    lbLinkTarget->setToolTip(destination);
 }
 
 void TFormNewsProperties::FillFromSnapshot(int row)

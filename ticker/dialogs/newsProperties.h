@@ -2,8 +2,8 @@
 // copy of the strip item table taken when the bar was double-clicked.
 #pragma once
 
-#include "ticker/settings/dataModule.h"
 #include "ticker/news/newsRow.h"
+#include "ticker/settings/dataModule.h"
 
 #include <QDialog>
 #include <functional>
@@ -57,12 +57,15 @@ public:
     // The hidden target of "Read More".
     const std::string& linkTarget() const { return link_; }
 
-    // Opens a link without blocking the window; defaults to the links menu's background opener.
+    // Opens a link without blocking the window; defaults to the links menu's background opener,
+    // which refuses a link that would start a program and says so.
     std::function<void(const std::string&)> openLink;
 
     QLineEdit* edNewsSource = nullptr;
     QPlainTextEdit* MemoNewsMessage = nullptr;
     QLabel* lbLink = nullptr;
+    // Where "Read More" leads, shown beside it before it is followed.
+    QLabel* lbLinkTarget = nullptr;
     QPushButton* btnOK = nullptr;
     QPushButton* btnPull = nullptr;
     QLineEdit* edNewsDate = nullptr;

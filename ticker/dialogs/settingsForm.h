@@ -2,6 +2,7 @@
 // date prefix, offline tag and the separator picture.
 #pragma once
 
+#include "ticker/dialogs/settingsControls.h"
 #include "ticker/settings/dataModule.h"
 #include "ticker/settings/settingsModel.h"
 
@@ -94,8 +95,11 @@ protected:
     virtual QString ExecuteSeparatorDialog();
 
 private:
+    // The controls, in settingsFormPages.cpp.
+    void CreateControls();
     void CreateLayoutColorPage(QWidget* page);
     void CreateDisplayPage(QWidget* page);
+    void BindControls();
     QLineEdit* ColorBox(int box) const;
     QLabel* Swatch(int box) const;
     // Shows a picture file in iSeparator; false when it cannot be read as a picture.
@@ -104,6 +108,7 @@ private:
 
     Tdm& dm_;
     std::function<void()> reloadNews_;
+    SettingsControls controls_;
     QColor lastChosen_{Qt::black};
     bool centred_ = false;
 };

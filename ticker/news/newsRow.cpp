@@ -1,10 +1,6 @@
 // One item of the ticker strip.
 #include "ticker/news/newsRow.h"
 
-#include "common/uEncrypt.h"
-
-#include <cstdint>
-
 namespace veltrune::ticker {
 
 NewsRow NewsRowFromItem(const NewsItem& stored, std::string newsFile, std::string newsSource)
@@ -22,10 +18,10 @@ NewsRow NewsRowFromItem(const NewsItem& stored, std::string newsFile, std::strin
     row.newsText = std::move(message.text);
     row.newsLink = std::move(message.link);
     row.popup = IsPopupForTicker(stored);
-    if (row.popup) {
-        const std::uint16_t key = ItemKey(stored.newsDate, stored.submitterName).value_or(0);
-        row.popupMessage = DecryptMessage(stored.text, key);
-    }
+    // The breaking news window shows the text as the strip does: a hand-written item stored
+    // without encryption "1" holds its text as it is, and deciphering it would show noise.
+    if (row.popup)
+        row.popupMessage = row.newsText;
     return row;
 }
 

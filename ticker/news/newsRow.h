@@ -29,8 +29,8 @@ struct NewsRow
     std::string newsLink;        // deciphered, possibly empty
     bool online = false;         // its news folder answered at this collection
     bool popup = false;          // any `popup` value but "no": a breaking news item
-    // What the breaking news window shows: the stored text deciphered whatever its encryption
-    // flag says. Only for pop-up items.
+    // What the breaking news window shows: the text as newsText holds it. Only for pop-up
+    // items.
     std::string popupMessage;
 
     QString displayText; // the text drawn: date part, offline tag and letter case applied
@@ -40,8 +40,8 @@ struct NewsRow
 };
 
 // The row of one stored item: text and link deciphered when its encryption flag is "1" (empty
-// when they are but the item gives no key), and the pop-up message. Its folder's status is
-// the caller's to set.
+// when they are but the item gives no key), shown as stored otherwise, and the pop-up message.
+// Its folder's status is the caller's to set.
 NewsRow NewsRowFromItem(const NewsItem& stored, std::string newsFile, std::string newsSource);
 
 } // namespace veltrune::ticker

@@ -27,7 +27,7 @@ TOpenLinkThread::TOpenLinkThread(QString link) : link_(std::move(link))
 
 void TOpenLinkThread::run()
 {
-    CurrentLinkOpener().open(link_);
+    OpenLink(link_);
 }
 
 bool TOpenLinkThread::WaitForAll(std::chrono::milliseconds limit)

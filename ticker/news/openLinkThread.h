@@ -9,7 +9,8 @@
 
 namespace veltrune::ticker {
 
-// Opens one link through the current link opener on a thread of its own, then frees itself.
+// Opens one link through OpenLink on a thread of its own, then frees itself: the check of a
+// link to a file on a share waits for the share here, never on the UI thread.
 class TOpenLinkThread final : public QThread
 {
 public:

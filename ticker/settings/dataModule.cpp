@@ -1,16 +1,15 @@
 // The ticker's data module: loading configServer.ini, configTicker.ini and the cache folder.
 #include "ticker/settings/dataModule.h"
 
-#include "common/iniFile.h"
 #include "common/numbers.h"
 #include "common/serverConfig.h"
-#include "platform/prompt.h"
+#include "platform/logging.h"
+#include "platform/settingsReport.h"
 #include "platform/systemPaths.h"
 #include "platform/textCodec.h"
+#include "ticker/settings/settingsSchema.h"
 #include "ticker/settings/tickerSettingsFiles.h"
 
-#include <QString>
-#include <QStringList>
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -19,17 +18,6 @@ namespace veltrune::ticker {
 
 namespace {
 
-constexpr std::string_view kSettings = "settings";
-constexpr std::string_view kTickerLabel = "ticker_label";
-
-// Creates one folder level; an existing folder or a failure is fine, as the caller checks
-// nothing and the collection copes with a missing cache.
-void CreateFolder(const std::string& folder)
-{
-    std::error_code error;
-    std::filesystem::create_directory(folder, error);
-}
-
 std::string WithTrailingSlash(std::string folder)
 {
     if (folder.empty() || folder.back() != '/')
@@ -37,50 +25,73 @@ std::string WithTrailingSlash(std::string folder)
     return folder;
 }
 
-bool FileExists(const std::string& file)
+QString Text(const std::string& text)
 {
-    std::error_code error;
-    return std::filesystem::is_regular_file(file, error);
+    return QString::fromStdString(text);
 }
 
-// Reads both layers of configTicker.ini once and converts their whole numbers; a value that is
-// not one keeps the key's default and is remembered for a single report after loading.
-class TickerSettingsReader
+// "Veltrune Ticker/News" below `root`, made when missing; empty when `root` is unknown or the
+// folder cannot be made.
+std::string MakeCacheFolder(const std::string& root)
 {
-public:
-    explicit TickerSettingsReader(const TickerSettingsFiles& files) : document_(files.Load()) {}
+    if (root.empty())
+        return {};
+    const std::filesystem::path folder = std::filesystem::path(root) / "Veltrune Ticker" / "News";
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    return std::filesystem::is_directory(folder, error) ? folder.string() + "/" : std::string();
+}
 
-    std::string Text(std::string_view section, std::string_view key, std::string_view fallback)
-    {
-        return document_.Value(section, key, fallback);
+// The local news cache: in the user's data folder, else in the user's cache folder. Never
+// beside the program: an installed program's folder belongs to the package.
+std::string PrepareCacheFolder()
+{
+    if (std::string folder = MakeCacheFolder(GetSpecialFolder()); !folder.empty())
+        return folder;
+    const QString wanted = Text(DataFolderLocation() + "/Veltrune Ticker/News");
+    std::string folder = MakeCacheFolder(GetUserCacheFolder());
+    if (!folder.empty()) {
+        qCWarning(lcSettings).noquote()
+            << QStringLiteral("cannot make %1; the news cache is %2 instead")
+                   .arg(wanted, Text(folder));
+    } else {
+        qCWarning(lcSettings).noquote()
+            << QStringLiteral("cannot make %1 nor %2: no news can be kept")
+                   .arg(wanted, Text(CacheFolderLocation() + "/Veltrune Ticker/News"));
     }
+    return folder;
+}
 
-    int Number(std::string_view section, std::string_view key, int fallback)
-    {
-        const std::string text = document_.Value(section, key, std::to_string(fallback));
-        if (const std::optional<std::int32_t> value = ParseWholeNumber(text))
-            return *value;
-        rejected_ << QStringLiteral("[%1] %2=\"%3\" (the default %4 is used)")
-                         .arg(QString::fromStdString(std::string(section)),
-                              QString::fromStdString(std::string(key)),
-                              QString::fromStdString(text))
-                         .arg(fallback);
-        return fallback;
+// Loads every key of configTicker.ini that has a field into the record. A whole number outside
+// the key's bounds is held to them; a value that is not one keeps the key's default and is
+// named in the returned list.
+QStringList LoadTickerSettings(tConfigSet& c, const TickerSettingsLayers& layers)
+{
+    QStringList rejected;
+    c.fixedKeys.clear();
+    for (const TickerSetting& s : TickerSettings()) {
+        if (layers.IsFixed(s.section, s.key))
+            c.fixedKeys.emplace(s.key);
+        const std::string value = layers.Value(s.section, s.key, s.startDefault);
+        if (auto* text = std::get_if<std::string tConfigSet::*>(&s.field)) {
+            c.** text = value;
+        } else if (auto* number = std::get_if<int tConfigSet::*>(&s.field)) {
+            std::optional<std::int32_t> parsed = ParseWholeNumber(value);
+            if (!parsed) {
+                rejected << QStringLiteral("[%1] %2=\"%3\" (the default %4 is used)")
+                                .arg(Text(std::string(s.section)), Text(std::string(s.key)),
+                                     Text(value), Text(std::string(s.startDefault)));
+                parsed = ParseWholeNumber(s.startDefault);
+            }
+            c.** number = std::clamp(parsed.value_or(0), s.min, s.max);
+        }
     }
-
-    void ReportRejected() const
-    {
-        if (rejected_.isEmpty())
-            return;
-        CurrentPrompt().warning(
-            QStringLiteral("configTicker.ini holds values that are not whole numbers:\n") +
-            rejected_.join(QLatin1Char('\n')));
-    }
-
-private:
-    TickerSettingsLayers document_;
-    QStringList rejected_;
-};
+    // Only the exact word selects horizontal scrolling; the scroll engine compares it so too.
+    c.scrollingModel = layers.Value("settings", "scrollingModel", "horizontal") == "horizontal"
+                           ? ScrollingModel::Horizontal
+                           : ScrollingModel::Vertical;
+    return rejected;
+}
 
 } // namespace
 
@@ -101,93 +112,89 @@ std::size_t ColourIndex(int priority)
     return priority >= 1 && priority <= 5 ? static_cast<std::size_t>(priority) : 0;
 }
 
+int ColourOf(const tConfigSet& config, const TickerSetting& setting)
+{
+    return config.*std::get<int tConfigSet::*>(setting.field);
+}
+
 } // namespace
 
 int tConfigSet::PriorityBackColor(int priority) const
 {
-    return this->*kBackColourSettings[ColourIndex(priority)].field;
+    return ColourOf(*this, BackColourSettings()[ColourIndex(priority)]);
 }
 
 int tConfigSet::PriorityTextColor(int priority) const
 {
-    return this->*kFontColourSettings[ColourIndex(priority)].field;
+    return ColourOf(*this, FontColourSettings()[ColourIndex(priority)]);
 }
 
-Tdm::Tdm(std::string programFolder, std::string userSettingsFolder)
-    : programFolder_(std::move(programFolder)), userSettingsFolder_(std::move(userSettingsFolder))
+Tdm::Tdm(std::string programFolder, std::string userSettingsFolder, std::string adminSettingsFolder)
+    : programFolder_(std::move(programFolder)), userSettingsFolder_(std::move(userSettingsFolder)),
+      adminSettingsFolder_(std::move(adminSettingsFolder))
 {
 }
 
-bool Tdm::LoadConfiguration()
+SettingsReport Tdm::LoadConfiguration()
 {
     aboutOpen = false;
 
     tConfigSet& c = config;
     c.programFolder = WithTrailingSlash(programFolder_);
+    c.adminSettingsFolder = WithTrailingSlash(adminSettingsFolder_);
     c.tickerIniFile = c.programFolder + std::string(kTickerIniName);
     c.serverIniFile = c.programFolder + std::string(kServerIniName);
     c.userSettingsFolder = WithTrailingSlash(userSettingsFolder_);
     c.userTickerIniFile = c.userSettingsFolder + std::string(kTickerIniName);
+    c.cacheFolder = PrepareCacheFolder();
 
-    const std::string dataFolder = GetSpecialFolder();
-    if (!dataFolder.empty()) {
-        const std::string tickerFolder = dataFolder + "/Veltrune Ticker";
-        CreateFolder(tickerFolder);
-        CreateFolder(tickerFolder + "/News");
-        c.cacheFolder = tickerFolder + "/News/";
-    } else {
-        CreateFolder(c.programFolder + "News");
-        c.cacheFolder = c.programFolder + "News/";
+    const IniLayers server = ReadServerConfig(c.programFolder, c.adminSettingsFolder);
+    const TickerSettingsLayers ticker = TickerSettingsFiles(c).Load();
+    ReportUnreadable(server.Files());
+    ReportUnreadable(ticker.Files());
+
+    SettingsReport report;
+    if (!ticker.DefaultsFound() || !server.AnyRead()) {
+        // The places of whichever file was not found; the user's own file is not needed.
+        QString places;
+        if (!ticker.DefaultsFound())
+            places += PlacesLookedAt(ticker.DefaultFiles()) + QLatin1Char('\n');
+        if (!server.AnyRead())
+            places += PlacesLookedAt(server.Files());
+        report.error = NotFoundError(
+            QStringLiteral(
+                "ERROR - Cannot find \"configTicker.ini and configServer.ini\" , application exit"),
+            places);
+        return report;
     }
 
-    if (!FileExists(c.tickerIniFile) || !FileExists(c.serverIniFile)) {
-        CurrentPrompt().error(QStringLiteral(
-            "ERROR - Cannot find \"configTicker.ini and configServer.ini\" , application exit"));
-        return false;
-    }
-
-    const TextSettingsRead text = ReadTextSettings(c.serverIniFile);
+    const TextSettingsRead text = ReadTextSettings(server);
     SetTextSettings(text.settings);
     if (!text.problem.isEmpty())
-        CurrentPrompt().warning(text.problem);
+        report.warnings << text.problem;
 
-    c.connectionName = ReadConnectionName(c.serverIniFile);
-    c.configFolder = ReadConfigurationFolder(c.serverIniFile);
+    c.connectionName = ReadConnectionName(server);
+    c.configFolder = ReadConfigurationFolder(server);
     c.linksFile = LinksFile(c.configFolder).string();
     c.backcolorFile = BackColorFile(c.configFolder).string();
-    // A damaged colour mode falls back to mode 0 instead of ending the load here.
-    c.backcolorMode = ReadBackColorMode(c.backcolorFile).value_or(0);
 
     c.dirNames.clear();
     c.dirPaths.clear();
-    for (NewsFolder& folder : TickerFolderList(c.serverIniFile)) {
+    for (NewsFolder& folder : TickerFolderList(server)) {
         c.dirNames.push_back(std::move(folder.name));
         c.dirPaths.push_back(std::move(folder.path));
     }
     c.dirCount = static_cast<int>(c.dirNames.size());
 
-    TickerSettingsReader r{TickerSettingsFiles(c)};
-    c.updateInterval = r.Number(kSettings, "update_interval", 60);
-    c.folderTimeout = std::max(1, r.Number(kSettings, "folder_timeout", 10));
-    c.speed = r.Text(kSettings, "speed", "");
-    c.location = r.Text(kSettings, "location", "");
-    c.letterCase = r.Text(kSettings, "case", "byposter");
-    c.pauseOnOver = r.Number(kSettings, "pauseOnOver", 1);
-    c.showNewsDate = r.Number(kSettings, "showNewsDate", 1);
-    c.showOfflineNews = r.Number(kSettings, "showOfflineNews", 1);
-    c.showOfflineNewsText = r.Text(kSettings, "showOfflineNewsText", "{ Offline News }");
-    for (const auto* table : {&kBackColourSettings, &kFontColourSettings}) {
-        for (const ColourSetting& setting : *table)
-            c.*setting.field = r.Number(kColourSection, setting.key, setting.startDefault);
+    const QStringList rejected = LoadTickerSettings(c, ticker);
+    if (!rejected.isEmpty()) {
+        report.warnings << QStringLiteral("configTicker.ini holds values that are not whole "
+                                          "numbers:\n") +
+                               rejected.join(QLatin1Char('\n'));
     }
-    // Only the exact word selects horizontal scrolling; the scroll engine compares it so too.
-    c.scrollingModel = r.Text(kSettings, "scrollingModel", "horizontal") == "horizontal"
-                           ? ScrollingModel::Horizontal
-                           : ScrollingModel::Vertical;
-    c.fontName = r.Text(kTickerLabel, "font", "Verdana");
-    c.fontSize = BoundedFontSize(r.Number(kTickerLabel, "size", 14));
-    r.ReportRejected();
-    return true;
+    for (const QString& warning : report.warnings)
+        qCWarning(lcSettings).noquote() << warning;
+    return report;
 }
 
 } // namespace veltrune::ticker

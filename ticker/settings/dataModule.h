@@ -1,10 +1,12 @@
 // The ticker's data module: the configuration record and its loading.
 #pragma once
 
+#include "platform/settingsReport.h"
+#include "platform/systemPaths.h"
 #include "ticker/settings/tickerSettingsFiles.h"
 
-#include <array>
-#include <cstdint>
+#include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,9 +14,7 @@
 namespace veltrune::ticker {
 
 // Font sizes in points that the Settings dialog accepts and configTicker.ini is held to: from
-// the smallest size still legible on a bar to the largest that font pickers offer. The bar and
-// every item image are as tall as the font; a size of 1000 made a bar of half the screen and
-// gigabytes of images.
+// the smallest size still legible on a bar to the largest that font pickers offer.
 inline constexpr int kMinFontSize = 6;
 inline constexpr int kMaxFontSize = 72;
 int BoundedFontSize(int points);
@@ -49,14 +49,17 @@ struct tConfigSet
     std::string configFolder;
     std::string linksFile;
     std::string backcolorFile;
-    int backcolorMode = 0;     // the colour mode read at start-up; each collection reads its own
-    std::string tickerIniFile; // the administrator's defaults, beside the program
+    std::string tickerIniFile; // the shipped defaults, beside the program
     std::string serverIniFile;
     std::string programFolder; // with a trailing slash
-    std::string cacheFolder;   // with a trailing slash
+    std::string cacheFolder;   // with a trailing slash; empty when no folder could be made
+    // The administrator's configTicker.ini and configServer.ini, and mandatory/configTicker.ini.
+    std::string adminSettingsFolder; // with a trailing slash
     // The user's own settings and separator picture: every write goes there.
     std::string userSettingsFolder; // with a trailing slash
     std::string userTickerIniFile;
+    // The configTicker.ini keys the administrator's mandatory file sets: no user changes them.
+    std::set<std::string, std::less<>> fixedKeys;
     int dirCount = 0;
     std::string speed;    // "slow", "medium", "fast", "ultra" or empty
     std::string location; // "top" docks at the top, anything else at the bottom
@@ -79,46 +82,27 @@ struct tConfigSet
     // Background and text colour of priority 1 .. 5; of the global pair for any other number.
     int PriorityBackColor(int priority) const;
     int PriorityTextColor(int priority) const;
-};
 
-// The colour keys of configTicker.ini, the fields they load and their start-up defaults. Entry
-// 0 of each table is the global pair, entries 1 .. 5 the priorities.
-struct ColourSetting
-{
-    const char* key;
-    int tConfigSet::*field;
-    int startDefault;
+    // True when the administrator has fixed the configTicker.ini key for every user.
+    bool IsFixed(std::string_view key) const { return fixedKeys.contains(key); }
 };
-inline constexpr std::string_view kColourSection = "color";
-inline constexpr std::array<ColourSetting, 6> kBackColourSettings = {{
-    {"lbc_global", &tConfigSet::lbc_global, 12632256},
-    {"lbc_p1", &tConfigSet::lbc_p1, 255},
-    {"lbc_p2", &tConfigSet::lbc_p2, 33023},
-    {"lbc_p3", &tConfigSet::lbc_p3, 65535},
-    {"lbc_p4", &tConfigSet::lbc_p4, 16711680},
-    {"lbc_p5", &tConfigSet::lbc_p5, 65280},
-}};
-inline constexpr std::array<ColourSetting, 6> kFontColourSettings = {{
-    {"lfc_global", &tConfigSet::lfc_global, 0},
-    {"lfc_p1", &tConfigSet::lfc_p1, 0},
-    {"lfc_p2", &tConfigSet::lfc_p2, 0},
-    {"lfc_p3", &tConfigSet::lfc_p3, 0},
-    {"lfc_p4", &tConfigSet::lfc_p4, 0},
-    {"lfc_p5", &tConfigSet::lfc_p5, 0},
-}};
 
 class Tdm
 {
 public:
-    // `programFolder` is where configTicker.ini and configServer.ini lie (the ticker's own
-    // folder in the program; a temporary folder in tests); `userSettingsFolder` holds the
-    // user's own configTicker.ini, which overrides the first key by key.
+    // `programFolder` is where the shipped configTicker.ini and configServer.ini lie (the
+    // ticker's own folder in the program; a temporary folder in tests); `adminSettingsFolder`
+    // holds the administrator's files, which override the shipped ones key by key, and
+    // mandatory/configTicker.ini; `userSettingsFolder` holds the user's own configTicker.ini.
     explicit Tdm(std::string programFolder,
-                 std::string userSettingsFolder = UserSettingsFolder().string());
+                 std::string userSettingsFolder = UserSettingsFolder().string(),
+                 std::string adminSettingsFolder = GetAdminSettingsFolder());
 
-    // Loads both settings files and prepares the local news cache. False, after the start-up
-    // error was shown, when either settings file is missing: the program then ends.
-    bool LoadConfiguration();
+    // Loads the settings files and prepares the local news cache. Reads nothing from a share:
+    // the first collection brings the colour mode of backcolor.ini. The report's error, when
+    // there is one, says which settings files were not found and where they were looked for;
+    // the program then ends. The report's warnings name values that could not be used.
+    SettingsReport LoadConfiguration();
 
     bool aboutOpen = false;
     tConfigSet config;
@@ -126,6 +110,7 @@ public:
 private:
     std::string programFolder_;
     std::string userSettingsFolder_;
+    std::string adminSettingsFolder_;
 };
 
 } // namespace veltrune::ticker

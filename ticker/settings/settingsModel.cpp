@@ -1,8 +1,8 @@
 // Settings values: checks, saving with read-back, and the separator picture file.
 #include "ticker/settings/settingsModel.h"
 
-#include "common/iniFile.h"
 #include "common/numbers.h"
+#include "ticker/settings/settingsSchema.h"
 #include "ticker/settings/tickerSettingsFiles.h"
 
 #include <algorithm>
@@ -13,30 +13,20 @@ namespace veltrune::ticker {
 
 namespace {
 
-constexpr std::array<const char*, 6> kBoxNames = {"Global",     "Priority 1", "Priority 2",
-                                                  "Priority 3", "Priority 4", "Priority 5"};
-
 bool IsCaseWord(std::string_view word)
 {
     return word == "lowercase" || word == "uppercase" || word == "byposter";
 }
 
-// Reads an integer key back; a value that is not a whole number keeps the field as it was,
-// since the file then does not hold a usable number.
-void ReadBackInt(const TickerSettingsLayers& file, std::string_view section, std::string_view key,
-                 std::string_view fallback, int& field)
+bool InDialog(const TickerSetting& setting)
 {
-    if (auto n = ParseWholeNumber(file.Value(section, key, fallback)))
-        field = *n;
+    return setting.writer == SettingWriter::Dialog;
 }
 
-void ReadBackFlag(const TickerSettingsLayers& file, std::string_view key, int& field)
+std::string ValueOf(const SettingsValues& values, std::string_view key)
 {
-    const std::string word = file.Value("settings", key, "1");
-    if (word == "1")
-        field = 1;
-    else if (word == "0")
-        field = 0;
+    const auto found = values.find(key);
+    return found == values.end() ? std::string() : found->second;
 }
 
 std::string Lower(std::string_view text)
@@ -45,6 +35,32 @@ std::string Lower(std::string_view text)
     std::transform(out.begin(), out.end(), out.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return out;
+}
+
+// A separator picture that could not be written or removed: said on standard error; false.
+bool Failed(const std::filesystem::path& file, const std::error_code& error)
+{
+    ReportWriteFailure(file, error ? error.message() : "it is still there");
+    return false;
+}
+
+// Reads one key back into its field. A number is taken only when it is a whole number (held to
+// its bounds), a flag only when it is "1" or "0", the case only when it is one of its three
+// words: otherwise the field keeps what it had, since the files do not hold a usable value.
+void ReadBack(tConfigSet& config, const TickerSetting& setting, const TickerSettingsLayers& saved)
+{
+    const std::string value = saved.Value(setting.section, setting.key, setting.startDefault);
+    if (auto* number = std::get_if<int tConfigSet::*>(&setting.field)) {
+        if (setting.kind == SettingKind::Flag) {
+            if (value == "1" || value == "0")
+                config.** number = value == "1" ? 1 : 0;
+        } else if (const std::optional<std::int32_t> n = ParseWholeNumber(value)) {
+            config.** number = std::clamp(*n, setting.min, setting.max);
+        }
+    } else if (auto* text = std::get_if<std::string tConfigSet::*>(&setting.field)) {
+        if (setting.key != "case" || IsCaseWord(value))
+            config.** text = value;
+    }
 }
 
 } // namespace
@@ -59,55 +75,44 @@ std::optional<int> ColorFromText(std::string_view text)
 
 SettingsValues SettingsFromConfig(const tConfigSet& config)
 {
-    SettingsValues v;
-    for (std::size_t i = 0; i < 6; ++i) {
-        v.backColors[i] = std::to_string(config.*kBackColourSettings[i].field);
-        v.fontColors[i] = std::to_string(config.*kFontColourSettings[i].field);
+    SettingsValues values;
+    for (const TickerSetting& setting : TickerSettings()) {
+        if (!InDialog(setting))
+            continue;
+        std::string text = FieldText(config, setting);
+        if (setting.kind == SettingKind::Flag)
+            text = text == "1" ? "1" : "0";
+        else if (setting.key == "case" && !IsCaseWord(text))
+            text.clear();
+        values.emplace(setting.key, std::move(text));
     }
-    v.updateInterval = std::to_string(config.updateInterval);
-    v.letterCase = IsCaseWord(config.letterCase) ? config.letterCase : std::string();
-    v.fontName = config.fontName;
-    v.fontSize = std::to_string(config.fontSize);
-    v.pauseOnOver = config.pauseOnOver == 1;
-    v.showNewsDate = config.showNewsDate == 1;
-    v.showOfflineNews = config.showOfflineNews == 1;
-    v.showOfflineNewsText = config.showOfflineNewsText;
-    return v;
+    return values;
 }
 
-SettingsValues FactorySettings(int runningUpdateInterval)
+SettingsValues FactorySettings(const tConfigSet& config)
 {
-    SettingsValues v;
-    v.backColors = {"0", "255", "26367", "65535", "16711680", "65280"};
-    v.fontColors = {"16777215", "16777215", "16777215", "0", "16777215", "0"};
-    v.updateInterval = std::to_string(runningUpdateInterval);
-    v.letterCase = "byposter";
-    v.fontName = "Verdana";
-    v.fontSize = "12";
-    v.pauseOnOver = true;
-    v.showNewsDate = false;
-    v.showOfflineNews = true;
-    v.showOfflineNewsText = "{Offline News}";
-    return v;
+    SettingsValues values = SettingsFromConfig(config);
+    for (const TickerSetting& setting : TickerSettings()) {
+        if (InDialog(setting) && setting.factory && !config.IsFixed(setting.key))
+            values[std::string(setting.key)] = setting.factory;
+    }
+    return values;
 }
 
 std::optional<std::string> CheckSettings(const SettingsValues& values)
 {
-    const std::optional<std::int32_t> fontSize = ParseWholeNumber(values.fontSize);
-    if (!fontSize || *fontSize != BoundedFontSize(*fontSize))
-        return "Error Font Size, check your input !";
-    if (!ParseWholeNumber(values.updateInterval))
-        return "Error Update Interval, check your input !";
+    // OK asks about the font size first, then the interval, then each colour box.
+    for (std::string_view key : {"size", "update_interval"}) {
+        const TickerSetting& setting = Setting(key);
+        const std::optional<std::int32_t> n = ParseWholeNumber(ValueOf(values, key));
+        if (!n || *n < setting.min || *n > setting.max)
+            return std::string("Error ") + setting.caption + ", check your input !";
+    }
     // A colour that is not a number would be written as typed and then fail to read back, so
     // it is refused before anything reaches the file.
-    for (std::size_t i = 0; i < 6; ++i) {
-        if (!ColorFromText(values.backColors[i]))
-            return std::string("Error Background Color ") + kBoxNames[i] +
-                   ", enter a number from 0 to 16777215 !";
-    }
-    for (std::size_t i = 0; i < 6; ++i) {
-        if (!ColorFromText(values.fontColors[i]))
-            return std::string("Error Font Color ") + kBoxNames[i] +
+    for (const TickerSetting& setting : TickerSettings()) {
+        if (setting.kind == SettingKind::Colour && !ColorFromText(ValueOf(values, setting.key)))
+            return std::string("Error ") + setting.caption +
                    ", enter a number from 0 to 16777215 !";
     }
     return std::nullopt;
@@ -115,55 +120,29 @@ std::optional<std::string> CheckSettings(const SettingsValues& values)
 
 bool SaveSettings(tConfigSet& config, const SettingsValues& values)
 {
-    const TickerSettingsFiles files(config);
     const SettingsValues was = SettingsFromConfig(config);
     bool written = true;
     // Only a value the user changed becomes the user's own: every other key keeps following the
     // administrator's file, so a default changed there later still reaches this user.
-    const auto write = [&](std::string_view section, std::string_view key, const std::string& value,
-                           const std::string& previous) {
-        if (value != previous)
-            written = files.WriteIniValue(section, value, key) && written;
-    };
-    const auto flag = [](bool on) { return std::string(on ? "1" : "0"); };
-
-    write("settings", "update_interval", values.updateInterval, was.updateInterval);
-    if (!values.letterCase.empty())
-        write("settings", "case", values.letterCase, was.letterCase);
-    write("ticker_label", "font", values.fontName, was.fontName);
-    write("ticker_label", "size", values.fontSize, was.fontSize);
-    write("settings", "pauseOnOver", flag(values.pauseOnOver), flag(was.pauseOnOver));
-    write("settings", "showNewsDate", flag(values.showNewsDate), flag(was.showNewsDate));
-    write("settings", "showOfflineNews", flag(values.showOfflineNews), flag(was.showOfflineNews));
-    write("settings", "showOfflineNewsText", values.showOfflineNewsText, was.showOfflineNewsText);
-
-    for (std::size_t i = 0; i < 6; ++i)
-        write(kColourSection, kBackColourSettings[i].key, values.backColors[i], was.backColors[i]);
-    for (std::size_t i = 0; i < 6; ++i)
-        write(kColourSection, kFontColourSettings[i].key, values.fontColors[i], was.fontColors[i]);
-
-    // The running configuration takes what the files now hold, read in one pass.
-    const TickerSettingsLayers saved = files.Load();
-    ReadBackInt(saved, "settings", "update_interval", "60", config.updateInterval);
-    config.speed = saved.Value("settings", "speed", "");
-    const std::string caseWord = saved.Value("settings", "case", "byposter");
-    if (IsCaseWord(caseWord))
-        config.letterCase = caseWord;
-
-    // A missing key reads back as its start-up default.
-    for (const auto* table : {&kBackColourSettings, &kFontColourSettings}) {
-        for (const ColourSetting& setting : *table)
-            ReadBackInt(saved, kColourSection, setting.key, std::to_string(setting.startDefault),
-                        config.*setting.field);
+    for (const TickerSetting& setting : TickerSettings()) {
+        const auto value = values.find(setting.key);
+        if (!InDialog(setting) || value == values.end() ||
+            (setting.key == "case" && value->second.empty()) ||
+            value->second == ValueOf(was, setting.key))
+            continue;
+        written = WriteSetting(config, setting.key, value->second) && written;
     }
-    config.fontName = saved.Value("ticker_label", "font", "Verdana");
-    ReadBackInt(saved, "ticker_label", "size", "14", config.fontSize);
-    config.fontSize = BoundedFontSize(config.fontSize);
 
-    ReadBackFlag(saved, "pauseOnOver", config.pauseOnOver);
-    ReadBackFlag(saved, "showNewsDate", config.showNewsDate);
-    ReadBackFlag(saved, "showOfflineNews", config.showOfflineNews);
-    config.showOfflineNewsText = values.showOfflineNewsText;
+    // The running configuration takes what the files now hold, read in one pass; the speed,
+    // which the dialog does not edit, is read again too.
+    const TickerSettingsLayers saved = TickerSettingsFiles(config).Load();
+    for (const TickerSetting& setting : TickerSettings()) {
+        if (InDialog(setting) || setting.key == "speed")
+            ReadBack(config, setting, saved);
+    }
+    // The offline tag is taken as typed, not as the files give it back.
+    if (!config.IsFixed("showOfflineNewsText"))
+        config.showOfflineNewsText = ValueOf(values, "showOfflineNewsText");
     return written;
 }
 
@@ -230,14 +209,14 @@ bool SeparatorFile::Replace(const std::filesystem::path& source) const
         }
         ec.clear();
         if (!std::filesystem::remove(*existing, ec) || ec)
-            return false;
+            return Failed(*existing, ec);
     }
     if (std::filesystem::equivalent(source, Target(), ec))
         return true;
     ec.clear();
     std::filesystem::copy_file(source, Target(), std::filesystem::copy_options::overwrite_existing,
                                ec);
-    return !ec;
+    return !ec || Failed(Target(), ec);
 }
 
 bool SeparatorFile::Remove() const
@@ -245,7 +224,7 @@ bool SeparatorFile::Remove() const
     while (auto existing = FindIn(userFolder_, "iconseparator.bmp")) {
         std::error_code ec;
         if (!std::filesystem::remove(*existing, ec) || ec)
-            return false;
+            return Failed(*existing, ec);
     }
     return !Current();
 }

@@ -4,30 +4,18 @@
 
 #include "ticker/settings/dataModule.h"
 
-#include <array>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace veltrune::ticker {
 
-// The dialog's controls as values. Colour boxes run global, priority 1 .. 5.
-struct SettingsValues
-{
-    std::array<std::string, 6> backColors;
-    std::array<std::string, 6> fontColors;
-    std::string updateInterval;
-    std::string letterCase; // "lowercase", "uppercase", "byposter", or empty when none selected
-    std::string fontName;
-    std::string fontSize;
-    bool pauseOnOver = false;
-    bool showNewsDate = false;
-    bool showOfflineNews = false;
-    std::string showOfflineNewsText;
-
-    friend bool operator==(const SettingsValues&, const SettingsValues&) = default;
-};
+// The dialog's controls as the text each one writes to its key of configTicker.ini: a check
+// box "1" or "0", the case buttons their word or empty when none is selected. Keyed by the
+// key's name; a key the administrator has fixed is absent.
+using SettingsValues = std::map<std::string, std::string, std::less<>>;
 
 // The largest Windows colour integer, 0x00FFFFFF.
 inline constexpr int kMaxColor = 0xFFFFFF;
@@ -40,15 +28,16 @@ std::optional<int> ColorFromText(std::string_view text);
 // other than the three known ones selects none.
 SettingsValues SettingsFromConfig(const tConfigSet& config);
 
-// The factory values of "Set Default"; the interval box gets the running interval.
-SettingsValues FactorySettings(int runningUpdateInterval);
+// The factory values of "Set Default"; the interval box keeps the running interval.
+SettingsValues FactorySettings(const tConfigSet& config);
 
 // The message that stops OK before anything is written, or empty when OK may go on: font size
-// and update interval must be whole numbers, every colour box a colour integer.
+// and update interval must be whole numbers within their bounds, every colour box a colour
+// integer.
 std::optional<std::string> CheckSettings(const SettingsValues& values);
 
 // Writes the values that differ from the running configuration to the user's configTicker.ini
-// key by key, in the dialog's order, and reads them back through both layers into `config`, so
+// key by key, in the dialog's order, and reads them back through the layers into `config`, so
 // that the record ends up holding what the files hold. False when any write failed. The values
 // must have passed CheckSettings.
 bool SaveSettings(tConfigSet& config, const SettingsValues& values);

@@ -1,13 +1,15 @@
-// The ticker's settings in two layers: configTicker.ini beside the program holds the
-// administrator's defaults, and each user's own configTicker.ini overrides it key by key and
-// takes every write the ticker makes.
+// The ticker's settings in layers, lowest first: configTicker.ini beside the program (the shipped
+// defaults), the administrator's configTicker.ini, each user's own, and the administrator's
+// mandatory/configTicker.ini, whose keys no user can change. Each file overrides the ones below
+// it key by key; every write the ticker makes goes to the user's file.
 #pragma once
 
-#include "common/iniFile.h"
+#include "common/iniLayers.h"
 
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace veltrune::ticker {
 
@@ -19,46 +21,71 @@ inline constexpr std::string_view kTickerIniName = "configTicker.ini";
 // ~/.config/veltrune. Created by the first write, not here.
 std::filesystem::path UserSettingsFolder();
 
-// Both layers, each file read once. A key the user's file leaves out or leaves empty falls back
-// to the administrator's value, so a default changed later still reaches that user.
+class TickerSettingsFiles;
+
+// The layers, each file read once. A key the user's file leaves out or leaves empty falls back
+// to the defaults, so a default changed later still reaches that user.
 class TickerSettingsLayers
 {
 public:
-    TickerSettingsLayers(const std::filesystem::path& adminFile,
-                         const std::filesystem::path& userFile);
+    explicit TickerSettingsLayers(const TickerSettingsFiles& files);
 
-    // The user's value, else the administrator's, else `fallback`.
+    // The mandatory value, else the user's, else the administrator's, else the shipped one,
+    // else `fallback`.
     std::string Value(std::string_view section, std::string_view key,
                       std::string_view fallback) const;
+    // True when the mandatory file sets the key: a user's value for it is ignored.
+    bool IsFixed(std::string_view section, std::string_view key) const;
+
+    // True when the shipped or the administrator's file was read; where they were looked for.
+    bool DefaultsFound() const { return defaults_.AnyRead(); }
+    const std::vector<LayerFile>& DefaultFiles() const { return defaults_.Files(); }
+    // Every file looked at, in layer order.
+    std::vector<LayerFile> Files() const;
 
 private:
-    IniDocument admin_;
-    IniDocument user_;
+    IniLayers defaults_;
+    IniLayers user_;
+    IniLayers mandatory_;
 };
 
 class TickerSettingsFiles
 {
 public:
-    TickerSettingsFiles(std::filesystem::path adminFile, std::filesystem::path userFile);
-    // The pair a loaded configuration names: tickerIniFile and userTickerIniFile.
+    TickerSettingsFiles(const std::filesystem::path& programFolder,
+                        const std::filesystem::path& adminFolder,
+                        const std::filesystem::path& userFolder);
+    // The folders a loaded configuration names.
     explicit TickerSettingsFiles(const tConfigSet& config);
 
+    const std::filesystem::path& ShippedFile() const { return shippedFile_; }
     const std::filesystem::path& AdminFile() const { return adminFile_; }
     const std::filesystem::path& UserFile() const { return userFile_; }
+    const std::filesystem::path& MandatoryFile() const { return mandatoryFile_; }
 
     TickerSettingsLayers Load() const;
 
-    // One value through both layers; a missing or empty value gives the default.
+    // One value through the layers; a missing or empty value gives the default.
     std::string ReadIniValue(std::string_view section, std::string_view key,
                              std::string_view fallback) const;
-    // Writes one value to the user's file, creating its folder; false when the write failed.
-    // The administrator's file is never written, whoever runs the ticker.
+    // Writes one value to the user's file, creating its folder; false, after saying why on
+    // standard error, when the write failed. The administrator's files are never written,
+    // whoever runs the ticker.
     bool WriteIniValue(std::string_view section, std::string_view value,
                        std::string_view key) const;
 
 private:
+    std::filesystem::path shippedFile_;
     std::filesystem::path adminFile_;
     std::filesystem::path userFile_;
+    std::filesystem::path mandatoryFile_;
 };
+
+// Says on standard error that a file of the user's settings could not be written, and why.
+void ReportWriteFailure(const std::filesystem::path& file, const std::string& why);
+
+// Writes one key of configTicker.ini to the user's file, unless the administrator has fixed it
+// (then nothing is written and the result is true). False when the write failed.
+bool WriteSetting(const tConfigSet& config, std::string_view key, std::string_view value);
 
 } // namespace veltrune::ticker

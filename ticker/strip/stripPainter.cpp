@@ -93,7 +93,7 @@ void StripPainter::PrepareAhead(const TickerStrip& strip, int barWidth, const Sc
 void StripPainter::DrawNoNews(QPainter& painter, QSize size, const TickerStrip& strip,
                               const tConfigSet& config)
 {
-    const int mode = ValidColourMode(config.backcolorMode);
+    const int mode = strip.colourMode();
     if (noNewsMode_ != mode || noNewsFrame_.size() != size) {
         const ColourPair pair = NoNewsPair(config, mode);
         noNewsFrame_ = QImage(size, QImage::Format_RGB32);

@@ -207,6 +207,7 @@ void TickerStrip::Compose(std::vector<NewsRow> rows, const tConfigSet& config, i
                           int barWidth)
 {
     const int mode = ValidColourMode(colourMode);
+    colourMode_ = mode;
 
     const QFontMetrics metrics(font_, &metricsDevice_);
     const int separatorWidth = separatorImage_.isNull() ? 0 : separatorImage_.width();

@@ -78,6 +78,8 @@ public:
     bool blinks() const { return blinks_; }
     bool PieceBlinks(int piece) const;
     int barHeight() const { return barHeight_; }
+    // The colour mode of the latest composition.
+    int colourMode() const { return colourMode_; }
     const QImage& separatorImage() const { return separatorImage_; }
     // The font of the strip, also for the no-news frame.
     const QFont& font() const { return font_; }
@@ -90,6 +92,7 @@ private:
     QFont font_;
     QImage metricsDevice_; // the kind of device the items are drawn on, for measuring
     int barHeight_ = 0;
+    int colourMode_ = 0;
     QImage separatorImage_;
 
     std::vector<NewsRow> rows_;

@@ -1,19 +1,20 @@
-// The desktop bar against a recording shell, on two offscreen monitors.
-#include "platform/appBarShellStruts.h"
-#include "tests/support/fakeAppBarShell.h"
+// The desktop bar against a recording dock, on two offscreen monitors.
+#include "ticker/bar/appBar.h"
+#include "platform/dockStruts.h"
+#include "tests/support/fakeDesktopDock.h"
 #include "tests/support/testDoubles.h"
 #include "tests/support/testSupport.h"
-#include "ticker/bar/appBar.h"
 #include "ticker/bar/appBarPlacement.h"
 
 #include <QApplication>
 #include <QScreen>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace veltrune::ticker {
 namespace {
 
-using Message = AppBarShellMessage;
+using Request = FakeDesktopDock::Request;
 
 // The offscreen monitors this program starts with (see main): primary 1920x1080 at the left,
 // a second 1280x1024 to its right.
@@ -31,52 +32,46 @@ protected:
     void TearDown() override { bar.reset(); }
 
     WId window() const { return bar->internalWinId(); }
-    std::optional<AppBarRect> reserved() const { return shell.reservation(window()); }
-    // The last call of a message, or nullptr.
-    const FakeAppBarShell::Call* last(Message message) const
+    std::optional<DockRect> reserved() const { return dock.reservation(window()); }
+    // The last call of a request, or nullptr.
+    const FakeDesktopDock::Call* last(Request request) const
     {
-        for (auto it = shell.calls.rbegin(); it != shell.calls.rend(); ++it) {
-            if (it->message == message)
+        for (auto it = dock.calls.rbegin(); it != dock.calls.rend(); ++it) {
+            if (it->request == request)
                 return &*it;
         }
         return nullptr;
     }
 
-    FakeAppBarShell shell;
-    ScopedReplacement<AppBarShell> installedShell{shell};
+    FakeDesktopDock dock;
+    ScopedReplacement<DesktopDock> installedDock{dock};
     std::unique_ptr<TAppBar> bar;
 };
 
-TEST_F(AppBarTest, DockingRegistersQueriesTheMonitorThenReservesTheStrip)
+TEST_F(AppBarTest, DockingAsksForTheRoomOnTheMonitorThenReservesTheStrip)
 {
     bar->BarPosition = 2;
     bar->SetEdge(abeBottom);
 
-    ASSERT_GE(shell.calls.size(), 2u);
-    EXPECT_EQ(shell.calls[0].message, Message::Remove); // the constructor's, without a window
-    EXPECT_EQ(shell.calls[0].window, WId(0));
-    EXPECT_EQ(shell.calls[1].message, Message::New);
-    EXPECT_NE(shell.calls[1].window, WId(0));
-    EXPECT_TRUE(shell.registered(window()));
+    ASSERT_GE(dock.calls.size(), 2u);
+    for (const auto& call : dock.calls)
+        EXPECT_EQ(call.window, window()) << "every request names the bar's own window";
+    EXPECT_NE(window(), WId(0));
 
-    // The docking sequence ends query-position, set-position, activate.
-    std::vector<Message> tail;
-    for (const auto& call : shell.calls) {
-        if (call.message != Message::WindowPosChanged)
-            tail.push_back(call.message);
-    }
-    ASSERT_GE(tail.size(), 3u);
-    EXPECT_EQ(std::vector<Message>(tail.end() - 3, tail.end()),
-              (std::vector<Message>{Message::QueryPos, Message::SetPos, Message::Activate}));
-    EXPECT_EQ(last(Message::QueryPos)->rc, AppBarRect::fromQRect(Primary));
-    EXPECT_EQ(last(Message::SetPos)->edge, AppBarShellEdge::Bottom);
-    EXPECT_EQ(reserved(), (AppBarRect{0, 1056, 1920, 1080}));
+    // The docking sequence ends with the room at the edge, then the reservation.
+    const std::vector<Request> requests = dock.requests();
+    EXPECT_EQ(std::vector<Request>(requests.end() - 2, requests.end()),
+              (std::vector<Request>{Request::Room, Request::Reserve}));
+    EXPECT_EQ(last(Request::Room)->rc, DockRect::fromQRect(Primary));
+    EXPECT_EQ(last(Request::Room)->edge, DockEdge::Bottom);
+    EXPECT_EQ(last(Request::Reserve)->edge, DockEdge::Bottom);
+    EXPECT_EQ(reserved(), (DockRect{0, 1056, 1920, 1080}));
     EXPECT_EQ(bar->geometry(), QRect(0, 1056, 1920, 24));
     EXPECT_EQ(bar->GetEdge(), abeBottom);
 
-    const auto style = shell.lastStyle(window());
+    const auto style = dock.lastStyle(window());
     ASSERT_TRUE(style);
-    EXPECT_EQ(*style, (AppBarWindowStyle{true, true, false}));
+    EXPECT_EQ(*style, (DockWindowStyle{true, true, false}));
 }
 
 struct PlacementCase
@@ -88,7 +83,7 @@ struct PlacementCase
     int othersTop;
     int othersBottom;
     QRect geometry;
-    AppBarRect reserved;
+    DockRect reserved;
 };
 
 class AppBarPlacementTest : public AppBarTest, public testing::WithParamInterface<PlacementCase>
@@ -98,8 +93,8 @@ class AppBarPlacementTest : public AppBarTest, public testing::WithParamInterfac
 TEST_P(AppBarPlacementTest, SpansTheMonitorAtTheEdge)
 {
     const PlacementCase& c = GetParam();
-    shell.othersTop = c.othersTop;
-    shell.othersBottom = c.othersBottom;
+    dock.othersTop = c.othersTop;
+    dock.othersBottom = c.othersBottom;
     bar->MonitorIndex = c.monitorIndex;
     bar->BarPosition = c.barPosition;
     bar->SetEdge(c.edge);
@@ -111,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
     Monitors, AppBarPlacementTest,
     testing::Values(
         PlacementCase{"PrimaryTop", 0, 1, abeTop, 0, 0, {0, 0, 1920, 24}, {0, 0, 1920, 24}},
-        // On the primary monitor the shell's answer places the bar: just inside other bars.
+        // On the primary monitor the room the dock answers places the bar: just inside other bars.
         PlacementCase{
             "PrimaryTopBelowAnotherBar", 0, 1, abeTop, 20, 0, {0, 20, 1920, 24}, {0, 20, 1920, 44}},
         PlacementCase{"PrimaryBottomAboveAPanel",
@@ -122,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
                       30,
                       {0, 1026, 1920, 24},
                       {0, 1026, 1920, 1050}},
-        // On any other monitor the bar sits at the monitor's edge, whatever the shell answered.
+        // On any other monitor the bar sits at the monitor's edge, whatever room the dock answered.
         PlacementCase{"SecondaryBottom",
                       1,
                       2,
@@ -163,14 +158,14 @@ TEST_F(AppBarTest, SizeMoveAdoptsTheNewHeightAndTheReservationFollows)
     EXPECT_EQ(bar->ProposedEdge(), abeUnknown);
     EXPECT_EQ(bar->HorzDockSize, 40);
     EXPECT_EQ(bar->geometry(), QRect(0, 1040, 1920, 40));
-    EXPECT_EQ(reserved(), (AppBarRect{0, 1040, 1920, 1080}));
+    EXPECT_EQ(reserved(), (DockRect{0, 1040, 1920, 1080}));
 
     // Taller than the docked maximum (half the primary height): held at the maximum.
     bar->WMEnterSizeMove();
     bar->resize(1920, 2000);
     bar->WMExitSizeMove();
     EXPECT_EQ(bar->HorzDockSize, 540);
-    EXPECT_EQ(reserved(), (AppBarRect{0, 540, 1920, 1080}));
+    EXPECT_EQ(reserved(), (DockRect{0, 540, 1920, 1080}));
 }
 
 TEST_F(AppBarTest, CreationPostsASizeMoveThatKeepsTheWindowHeight)
@@ -179,7 +174,7 @@ TEST_F(AppBarTest, CreationPostsASizeMoveThatKeepsTheWindowHeight)
     bar->resize(1920, 33);
     QCoreApplication::processEvents();
     EXPECT_EQ(bar->HorzDockSize, 33);
-    EXPECT_EQ(reserved(), (AppBarRect{0, 0, 1920, 33}));
+    EXPECT_EQ(reserved(), (DockRect{0, 0, 1920, 33}));
 }
 
 TEST_F(AppBarTest, ExitWithoutEnterKeepsTheBarDocked)
@@ -188,7 +183,6 @@ TEST_F(AppBarTest, ExitWithoutEnterKeepsTheBarDocked)
     QCoreApplication::processEvents();
     bar->WMExitSizeMove();
     EXPECT_EQ(bar->GetEdge(), abeBottom);
-    EXPECT_TRUE(shell.registered(window()));
     EXPECT_TRUE(reserved());
 }
 
@@ -197,7 +191,7 @@ TEST_F(AppBarTest, FloatingGivesTheStripBackAndDockingTakesItAgain)
     bar->MonitorIndex = 1;
     bar->BarPosition = 1;
     bar->SetEdge(abeTop);
-    const AppBarRect docked = *reserved();
+    const DockRect docked = *reserved();
 
     bar->FloatLeft = 100;
     bar->FloatTop = 200;
@@ -205,15 +199,16 @@ TEST_F(AppBarTest, FloatingGivesTheStripBackAndDockingTakesItAgain)
     bar->FloatBottom = 260;
     bar->SetEdge(abeFloat);
     EXPECT_FALSE(reserved());
-    EXPECT_EQ(last(Message::SetPos)->edge, AppBarShellEdge::Float);
+    ASSERT_FALSE(dock.calls.empty());
+    EXPECT_EQ(dock.calls.back().request, Request::Free);
     EXPECT_EQ(bar->geometry(), QRect(100, 200, 1280, 60));
-    EXPECT_EQ(*shell.lastStyle(window()), (AppBarWindowStyle{false, true, true}));
+    EXPECT_EQ(*dock.lastStyle(window()), (DockWindowStyle{false, true, true}));
 
     bar->SetEdge(abeTop);
     bar->UpdateBar();
     EXPECT_EQ(reserved(), docked);
     EXPECT_EQ(bar->geometry(), QRect(1920, 0, 1280, 24));
-    EXPECT_EQ(*shell.lastStyle(window()), (AppBarWindowStyle{true, true, false}));
+    EXPECT_EQ(*dock.lastStyle(window()), (DockWindowStyle{true, true, false}));
 }
 
 TEST_F(AppBarTest, SizeMoveWhileFloatingMovesTheFloatRectangle)
@@ -235,22 +230,22 @@ TEST_F(AppBarTest, TaskEntryOverridesTheFloatDependentListing)
 {
     bar->TaskEntry = abtShow;
     bar->SetEdge(abeBottom);
-    EXPECT_TRUE(shell.lastStyle(window())->taskEntry);
+    EXPECT_TRUE(dock.lastStyle(window())->taskEntry);
     bar->TaskEntry = abtHide;
     bar->SetEdge(abeFloat);
-    EXPECT_FALSE(shell.lastStyle(window())->taskEntry);
+    EXPECT_FALSE(dock.lastStyle(window())->taskEntry);
 }
 
 TEST_F(AppBarTest, UpdateBarOnAnUnchangedBarSendsTheSameReservation)
 {
     bar->SetEdge(abeBottom);
     QCoreApplication::processEvents();
-    const AppBarRect before = last(Message::SetPos)->rc;
+    const DockRect before = last(Request::Reserve)->rc;
     const QRect geometry = bar->geometry();
-    shell.clear();
+    dock.clear();
     bar->UpdateBar();
-    ASSERT_NE(last(Message::SetPos), nullptr);
-    EXPECT_EQ(last(Message::SetPos)->rc, before);
+    ASSERT_NE(last(Request::Reserve), nullptr);
+    EXPECT_EQ(last(Request::Reserve)->rc, before);
     EXPECT_EQ(bar->geometry(), geometry);
 }
 
@@ -267,59 +262,69 @@ public:
 
 TEST(AppBarNativeWindowTest, ANewNativeWindowGetsTheReservationAndStyleAgain)
 {
-    FakeAppBarShell shell;
-    ScopedReplacement<AppBarShell> installed(shell);
+    FakeDesktopDock dock;
+    ScopedReplacement<DesktopDock> installed(dock);
     {
         RecreatableBar bar;
         bar.SetEdge(abeBottom);
         const WId first = bar.internalWinId();
-        const AppBarRect docked = *shell.reservation(first);
+        const DockRect docked = *dock.reservation(first);
 
         bar.Recreate();
         const WId second = bar.internalWinId();
         ASSERT_NE(second, WId(0));
         ASSERT_NE(second, first);
-        EXPECT_EQ(shell.reservation(second), docked);
-        EXPECT_EQ(*shell.lastStyle(second), (AppBarWindowStyle{true, true, false}));
+        EXPECT_EQ(dock.reservation(second), docked);
+        EXPECT_EQ(*dock.lastStyle(second), (DockWindowStyle{true, true, false}));
     }
 }
 
-TEST_F(AppBarTest, DestroyingEndsTheRegistration)
+TEST_F(AppBarTest, DestroyingGivesTheStripBack)
 {
     bar->SetEdge(abeBottom);
     const WId id = window();
-    shell.clear();
+    dock.clear();
     bar.reset();
-    EXPECT_FALSE(shell.registered(id));
-    EXPECT_FALSE(shell.reservation(id));
-    ASSERT_FALSE(shell.calls.empty());
-    EXPECT_EQ(shell.calls.front().message, Message::Remove);
-    EXPECT_EQ(shell.calls.front().window, id);
+    EXPECT_FALSE(dock.reservation(id));
+    ASSERT_FALSE(dock.calls.empty());
+    EXPECT_EQ(dock.calls.front().request, Request::Free);
+    EXPECT_EQ(dock.calls.front().window, id);
 }
 
 TEST_F(AppBarTest, ABarNeverDockedCreatesNoWindowWhenDestroyed)
 {
+    EXPECT_EQ(window(), WId(0));
     bar.reset();
-    EXPECT_EQ(shell.messages(), (std::vector<Message>{Message::Remove, Message::Remove}));
+    EXPECT_TRUE(dock.calls.empty());
 }
 
-TEST_F(AppBarTest, ShowingUndockedBarRegistersItBeforeItIsMapped)
+TEST_F(AppBarTest, ShowingAnUndockedBarSetsItsStyleBeforeItIsMapped)
 {
     bar->show();
-    EXPECT_TRUE(shell.registered(window()));
-    EXPECT_TRUE(shell.lastStyle(window()));
+    EXPECT_TRUE(dock.lastStyle(window()));
+    bar->hide();
+}
+
+// A window manager that sees a withdrawal late drops the hints a show has just set.
+TEST_F(AppBarTest, TheStyleGoesAgainOnceTheShownWindowIsExposed)
+{
+    bar->SetEdge(abeBottom);
+    bar->show();
+    dock.forgetStyles();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(bar.get()));
+    EXPECT_EQ(dock.lastStyle(window()), (DockWindowStyle{true, true, false}));
     bar->hide();
 }
 
 TEST(FloatRectAfterSizeMoveTest, KeepsTheFloatSizeWhenTheWindowFillsTheWorkArea)
 {
     const QSize workArea(1920, 1056);
-    const AppBarRect previous{10, 10, 410, 110};
+    const DockRect previous{10, 10, 410, 110};
     struct Case
     {
         bool wasFloating;
-        AppBarRect r;
-        AppBarRect expected;
+        DockRect r;
+        DockRect expected;
     } cases[] = {
         {true, {0, 1056, 1920, 1080}, {0, 1056, 1920, 1080}},
         {false, {50, 60, 850, 160}, {50, 60, 850, 160}},
@@ -332,10 +337,10 @@ TEST(FloatRectAfterSizeMoveTest, KeepsTheFloatSizeWhenTheWindowFillsTheWorkArea)
 
 TEST(CutToDockSizeTest, KeepsTheEdgeSideOfTheRectangle)
 {
-    const AppBarRect r{0, 30, 1920, 1050};
-    EXPECT_EQ(CutToDockSize(r, AppBarShellEdge::Top, 24), (AppBarRect{0, 30, 1920, 54}));
-    EXPECT_EQ(CutToDockSize(r, AppBarShellEdge::Bottom, 24), (AppBarRect{0, 1026, 1920, 1050}));
-    EXPECT_EQ(CutToDockSize(r, AppBarShellEdge::Float, 24), r);
+    const DockRect r{0, 30, 1920, 1050};
+    EXPECT_EQ(CutToDockSize(r, abeTop, 24), (DockRect{0, 30, 1920, 54}));
+    EXPECT_EQ(CutToDockSize(r, abeBottom, 24), (DockRect{0, 1026, 1920, 1050}));
+    EXPECT_EQ(CutToDockSize(r, abeFloat, 24), r);
 }
 
 // A monitor of 1920x1080 device pixels as Qt shows it at each scale, and a bar the strip makes
@@ -357,7 +362,7 @@ TEST_P(ScreenScaleTest, DocksInDevicePixelsAndGivesQtTheNearestLogicalRectangle)
 {
     const ScaleCase& c = GetParam();
     const ScreenScale scale{c.logicalMonitor.topLeft(), c.factor};
-    const AppBarRect monitor = ToDevicePixels(c.logicalMonitor, scale);
+    const DockRect monitor = ToDevicePixels(c.logicalMonitor, scale);
     EXPECT_EQ(monitor.width(), c.logicalMonitor.x() == 0 ? 1920 : 1280);
     EXPECT_EQ(monitor.left, c.logicalMonitor.x()) << "a screen's corner does not scale";
     EXPECT_EQ(ToLogical(monitor, scale), c.logicalMonitor);
@@ -365,7 +370,7 @@ TEST_P(ScreenScaleTest, DocksInDevicePixelsAndGivesQtTheNearestLogicalRectangle)
     const int height = ToDevicePixels(23, c.factor);
     EXPECT_EQ(height, c.deviceBarHeight);
     EXPECT_EQ(ToLogical(height, c.factor), 23);
-    const AppBarRect bar = CutToDockSize(monitor, AppBarShellEdge::Bottom, height);
+    const DockRect bar = CutToDockSize(monitor, abeBottom, height);
     EXPECT_EQ(ToLogical(bar, scale), c.logicalBar);
 
     const QSize root(monitor.right, 1080);
@@ -373,7 +378,7 @@ TEST_P(ScreenScaleTest, DocksInDevicePixelsAndGivesQtTheNearestLogicalRectangle)
     expected[StrutBottom] = static_cast<std::uint32_t>(1080 - monitor.bottom + height);
     expected[StrutBottomStartX] = static_cast<std::uint32_t>(monitor.left);
     expected[StrutBottomEndX] = static_cast<std::uint32_t>(monitor.right - 1);
-    EXPECT_EQ(StrutForBar(AppBarShellEdge::Bottom, bar, root), expected);
+    EXPECT_EQ(StrutForBar(DockEdge::Bottom, bar, root), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

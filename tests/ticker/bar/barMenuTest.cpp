@@ -1,9 +1,12 @@
 // The bar menu: what it shows as it opens, its commands and what they remember.
 #include "ticker/bar/barMenu.h"
 #include "common/iniFile.h"
+#include "common/version.h"
 #include "platform/linkOpener.h"
+#include "tests/support/capturedLog.h"
 #include "tests/support/scriptedPrompt.h"
 #include "tests/support/testDoubles.h"
+#include "tests/support/windowChecks.h"
 #include "tests/ticker/barFixture.h"
 #include "ticker/dialogs/aboutBox.h"
 #include "ticker/settings/dataModule.h"
@@ -18,6 +21,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace veltrune::ticker {
@@ -108,6 +112,60 @@ TEST_F(BarMenuTest, SpeedDisablesExactlyItsItemAndIsRemembered)
     EXPECT_EQ(engine.holdTicks(), 3500);
     EXPECT_EQ(engine.holdCountdown(), countdown) << "the running countdown is not reset";
     EXPECT_EQ(Ini("speed"), "slow");
+}
+
+// Keys the administrator's mandatory file sets show their value and cannot be chosen, and no
+// command writes them.
+TEST_F(BarMenuTest, KeysTheAdministratorFixedShowTheirValueAndCannotBeChosen)
+{
+    veltrune::test::TempDir admin;
+    admin.write("mandatory/configTicker.ini",
+                "[settings]\nspeed=slow\nlocation=top\nscrollingModel=vertical\n");
+    Tdm fixed(network.programFolderText(), (network.configHome() / "veltrune").string(),
+              admin.path().string());
+    ASSERT_TRUE(fixed.LoadConfiguration());
+    ScrollEngine fixedEngine(fixed.config);
+    fixedEngine.Reset(fixed.config.scrollingModel); // as the bar starts
+    BarMenu menu(fixed, fixedEngine, bar, true);
+    menu.ApplySpeed(fixed.config.speed, false);
+    EXPECT_TRUE(menu.InitPosition(fixed.config.location));
+    Open(menu);
+
+    const struct
+    {
+        QAction* item;
+        bool marked;
+    } items[] = {{menu.poSpeedSlow, true},          {menu.poSpeedMedium, false},
+                 {menu.poSpeedFast, false},         {menu.poSpeedUltra, false},
+                 {menu.poPositionTop, true},        {menu.poPositionBottom, false},
+                 {menu.popHorizontalScroll, false}, {menu.popVerticalScroll, true}};
+    for (const auto& [item, marked] : items) {
+        EXPECT_FALSE(item->isEnabled()) << item->objectName().toStdString();
+        EXPECT_EQ(item->isChecked(), marked) << item->objectName().toStdString();
+    }
+    EXPECT_EQ(fixedEngine.stepDelay(), 40);
+
+    // Even a command that runs is not remembered for a fixed key.
+    menu.poSpeedFastClick();
+    menu.popHorizontalScrollClick();
+    EXPECT_EQ(Ini("speed"), "<none>");
+    EXPECT_EQ(Ini("scrollingModel"), "<none>");
+}
+
+TEST_F(BarMenuTest, AChoiceThatCannotBeRememberedIsLoggedWithItsPath)
+{
+    // A file where the user's settings folder belongs: no write can succeed, root or not.
+    std::filesystem::create_directories(network.configHome());
+    std::ofstream(network.configHome() / "veltrune") << "in the way";
+    veltrune::test::CapturedLog log;
+    BarMenu menu(dm, engine, bar, true);
+    menu.poSpeedSlow->trigger();
+    EXPECT_EQ(engine.stepDelay(), 40) << "the bar changes anyway";
+    const QStringList lines = log.containing("cannot write");
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].startsWith(
+        QString::fromStdString("settings: cannot write " + network.userIni().string())))
+        << lines[0].toStdString();
 }
 
 class NoSpeedMenuTest : public BarMenuTest
@@ -279,9 +337,15 @@ TEST_F(BarMenuTest, AboutBoxIsOpenedAtMostOnce)
         EXPECT_TRUE(dm.aboutOpen);
         EXPECT_EQ(about.windowTitle(), "About");
         EXPECT_EQ(about.size(), QSize(506, 393));
-        EXPECT_EQ(about.MemoProduct->toPlainText(), "Veltrune Ticker\nVersion 1.3");
+        EXPECT_EQ(about.MemoProduct->toPlainText(),
+                  QStringLiteral("Veltrune Ticker\nVersion ") + QLatin1String(kVersion));
         EXPECT_TRUE(about.btnOK->isDefault());
         EXPECT_FALSE(about.imgBanner->pixmap().isNull());
+        about.show();
+        ASSERT_NE(about.lbWarning, nullptr);
+        EXPECT_FALSE(about.lbWarning->text().isEmpty());
+        veltrune::test::ExpectLaidOut(&about, "about");
+        veltrune::test::SaveScreenshot(about, QStringLiteral("ticker-about.png"));
         // A second About while this one is open returns at once instead of opening a box.
         poAboutClick(dm, nullptr);
     }

@@ -6,7 +6,9 @@
 #include <map>
 #include <string>
 
+using veltrune::NewsFolder;
 using veltrune::ticker::CacheFolderName;
+using veltrune::ticker::CacheFolderNames;
 using veltrune::ticker::kMaxPlainCacheNameLength;
 
 namespace {
@@ -106,6 +108,19 @@ TEST(CacheFolderName, NoTwoNamesShareAFolder)
         const auto [it, fresh] = seen.emplace(folder, name);
         ASSERT_TRUE(fresh) << "\"" << name << "\" and \"" << it->second << "\" -> " << folder;
     }
+}
+
+// Folders that share a display name get subfolders of their own, which no display name has;
+// the same folder named twice gets one.
+TEST(CacheFolderName, FoldersNamedAlikeGetSubfoldersOfTheirOwn)
+{
+    const std::vector<NewsFolder> folders = {
+        {"Main", "/srv/a"}, {"Main", "/srv/b"},   {"Main%#2", "/srv/c"},
+        {"Main", "/srv/a"}, {"Main", "/srv/d"},   {"", "/srv/e"},
+        {"", "/srv/f"},     {"IT/Ops", "/srv/g"}, {"IT/Ops", "/srv/h"}};
+    EXPECT_EQ(CacheFolderNames(folders),
+              (std::vector<std::string>{"Main", "Main%#2", "Main%25#2", "", "Main%#4", "", "",
+                                        "IT%2FOps", "IT%2FOps%#2"}));
 }
 
 } // namespace

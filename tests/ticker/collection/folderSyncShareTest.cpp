@@ -1,5 +1,6 @@
-// Reloads against a share that counts its requests: an unchanged folder costs a constant few,
-// and every change made the way the manager makes it reaches the cache at the next reload.
+// Reloads against a share that counts its requests: an unchanged folder costs a constant few
+// once it has been seen unchanged a clock tick apart, and every change reaches the cache, made
+// the way the manager makes it, with its time put back, or on a server whose clock runs ahead.
 #include "common/newsItem.h"
 #include "tests/support/blockingShare.h"
 #include "tests/support/newsFixture.h"
@@ -7,6 +8,8 @@
 #include "ticker/collection/newsCollection.h"
 
 #include <chrono>
+#include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -29,7 +32,21 @@ ItemFile Item(const std::string& stem, const std::string& text)
     return ItemFile(stem).Date("2026-03-01|08:00:00:100").Show("").Submitter("Ann").Text(text);
 }
 
-class FolderSyncShare : public testing::Test
+// Lets more than a tick of the coarsest server clock pass, so that a state seen before is seen
+// again "some time apart".
+void PassClockTick()
+{
+    std::this_thread::sleep_for(kServerClockTick + std::chrono::milliseconds(100));
+}
+
+// Sets a file's last-write time without moving anything else.
+void SetTime(const fs::path& file, fs::file_time_type time)
+{
+    fs::last_write_time(file, time);
+}
+
+// A ticker whose cache is local and whose folders a test puts on a share of their own.
+class TickerBesideAShare : public testing::Test
 {
 protected:
     void SetUp() override
@@ -38,13 +55,38 @@ protected:
             GTEST_SKIP() << share.skipReason();
         dm.config.cacheFolder = (local / "cache").string() + "/";
         fs::create_directories(local / "cache");
+    }
+
+    BlockingShare share;
+    TempDir local;
+    Tdm dm{local.path().string()};
+    FixedClock clock;
+    NewsCollection news{&clock};
+    // The latest collection's result.
+    CollectedNews collected;
+
+    // One collection from the settings, as the bar's worker runs it.
+    void Fetch() { collected = news.FetchNews(CollectionSources::From(dm.config)); }
+};
+
+// One news folder of many items on the share.
+class FolderSyncShare : public TickerBesideAShare
+{
+protected:
+    void SetUp() override
+    {
+        TickerBesideAShare::SetUp();
+        if (IsSkipped())
+            return;
         dm.config.dirNames = {"Main"};
         dm.config.dirPaths = {(share.mountPoint() / "news").string()};
         dm.config.dirCount = 1;
+        // Room to compare every copy within one reload on a busy machine: half the limit.
+        dm.config.folderTimeout = 120;
         // Filled behind the share's back, and dated a minute ago as a folder that has been
         // quiet for a while is.
         const fs::path backing = share.backing() / "news";
-        for (int k = 0; k < kItems; ++k)
+        for (int k = 0; k < items(); ++k)
             WriteItem(backing, Item("item" + std::to_string(k), "text " + std::to_string(k)));
         ASSERT_TRUE(WriteLastUpdate(backing, "20260314120000000"));
         const auto past = fs::file_time_type::clock::now() - std::chrono::minutes(1);
@@ -52,10 +94,11 @@ protected:
         fs::last_write_time(backing, past);
     }
 
+    // As many as a large office folder holds where requests are counted per item.
+    virtual int items() const { return kItems; }
+
     long Requests() { return share.counts()["total"]; }
 
-    // One collection, as the bar's worker runs it.
-    void Fetch() { collected = news.FetchNews(CollectionSources::From(dm.config)); }
     // Requests one reload makes.
     long Reload()
     {
@@ -64,21 +107,26 @@ protected:
         return Requests() - before;
     }
 
+    // Two reloads a clock tick apart: from then on the folder is trusted while it is unchanged.
+    void Settle()
+    {
+        Fetch();
+        PassClockTick();
+        Fetch();
+    }
+
     fs::path Server() const { return share.mountPoint() / "news"; }
     fs::path Cached(const std::string& file) const { return local / "cache" / "Main" / file; }
-
-    BlockingShare share;
-    TempDir local;
-    Tdm dm{local.path().string()};
-    FixedClock clock;
-    NewsCollection news{&clock};
-    CollectedNews collected;
 };
 
 TEST_F(FolderSyncShare, AnUnchangedFolderCostsAtMostThreeRequests)
 {
     EXPECT_GT(Reload(), kItems);
     ASSERT_EQ(collected.statistics.itemFilesCopied, kItems);
+    // The copies were taken within a tick of the folder's times: compared once a tick later.
+    PassClockTick();
+    EXPECT_GT(Reload(), kItems);
+    EXPECT_EQ(collected.statistics.itemFilesCopied, 0);
     for (int reload = 0; reload < 3; ++reload) {
         const std::map<std::string, long> before = share.counts();
         const long requests = Reload();
@@ -120,11 +168,163 @@ TEST_F(FolderSyncShare, EveryChangeReachesTheCacheAtTheNextReload)
             << "edit " << k;
     }
 
-    // Once quiet for longer than the clock's granularity, the folder costs little again.
-    const auto past = fs::file_time_type::clock::now() - std::chrono::minutes(1);
-    fs::last_write_time(share.backing() / "news", past);
-    Fetch();
+    // Once seen quiet a clock tick apart, the folder costs little again.
+    Settle();
     EXPECT_LE(Reload(), 3);
+}
+
+// Where the number of items does not matter, a folder of a few.
+class SmallFolderSyncShare : public FolderSyncShare
+{
+protected:
+    int items() const override { return 20; }
+};
+
+// Same-size edits that leave the item's last-write time as it was: a coarse clock within one
+// tick, or a time put back by hand. One is saved beside the item and renamed over it, the other
+// rewrites the item and lastupdate.txt in place, so that only change times move.
+TEST_F(SmallFolderSyncShare, ASameSizeEditWithItsTimePutBackReachesTheCache)
+{
+    struct Edit
+    {
+        const char* how;
+        std::function<void(const fs::path& server, const fs::path& draft, const std::string& text)>
+            save;
+    };
+    const Edit edits[] = {
+        {"saved beside and renamed over",
+         [](const fs::path& server, const fs::path&, const std::string& text) {
+             WriteItem(server, Item("item5", text));
+         }},
+        {"rewritten in place with lastupdate.txt",
+         [](const fs::path& server, const fs::path& draft, const std::string& text) {
+             const fs::path file = server / "item5.txt";
+             const std::string stored = ReadFile(file);
+             std::ofstream(file, std::ios::binary | std::ios::trunc)
+                 << ReadFile(WriteItem(draft, Item("item5", text)));
+             ASSERT_EQ(ReadFile(file).size(), stored.size());
+             const fs::path stamp = server / "lastupdate.txt";
+             const auto stampTime = fs::last_write_time(stamp);
+             const std::string marker = ReadFile(stamp);
+             std::ofstream(stamp, std::ios::binary | std::ios::trunc) << marker;
+             SetTime(stamp, stampTime);
+         }},
+    };
+    Settle();
+    ASSERT_LE(Reload(), 3);
+    int round = 0;
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.how);
+        const fs::path item = Server() / "item5.txt";
+        const auto time = fs::last_write_time(item);
+        const std::string text = "TEXT " + std::to_string(round++);
+        edit.save(Server(), local / "draft", text);
+        SetTime(item, time);
+        ASSERT_EQ(fs::last_write_time(item), time);
+
+        Fetch();
+        if (ReadFile(Cached("item5.txt")) != ReadFile(item))
+            Fetch();
+        EXPECT_EQ(ReadFile(Cached("item5.txt")), ReadFile(item));
+        EXPECT_EQ(fs::last_write_time(Cached("item5.txt")), time);
+
+        PassClockTick();
+        Fetch();
+        for (int reload = 0; reload < 2; ++reload)
+            EXPECT_LE(Reload(), 3);
+    }
+}
+
+// A server whose clock runs decades ahead dates every file in the future: its folder is
+// trusted a tick after it was first seen all the same, and an edit still arrives.
+TEST_F(SmallFolderSyncShare, AServerClockFarAheadCostsAtMostThreeRequestsOnceSeenTwice)
+{
+    const auto ahead = fs::file_time_type::clock::now() + std::chrono::hours(24 * 365 * 64);
+    for (const fs::directory_entry& entry : fs::directory_iterator(share.backing() / "news"))
+        SetTime(entry.path(), ahead);
+    SetTime(share.backing() / "news", ahead);
+
+    long requests = Reload();
+    EXPECT_EQ(collected.statistics.itemFilesCopied, items());
+    PassClockTick();
+    requests += Reload();
+    for (int reload = 0; reload < 28; ++reload) {
+        const long one = Reload();
+        EXPECT_LE(one, 3) << "reload " << reload + 3;
+        requests += one;
+    }
+    std::printf("30 reloads of %d items dated 64 years ahead: %ld requests\n", items(), requests);
+
+    WriteItem(Server(), Item("item3", "edited by today's clock"));
+    Fetch();
+    EXPECT_EQ(ReadFile(Cached("item3.txt")), ReadFile(Server() / "item3.txt"));
+}
+
+// A copy that an earlier run left stale (same size and time as the server's file) is compared
+// after a restart and replaced.
+TEST_F(SmallFolderSyncShare, AStaleCopyLeftByAnEarlierRunIsReplacedAfterARestart)
+{
+    Settle();
+    const fs::path copy = Cached("item6.txt");
+    const auto time = fs::last_write_time(copy);
+    std::string stale = ReadFile(copy);
+    stale[stale.size() - 3] ^= 1;
+    std::ofstream(copy, std::ios::binary | std::ios::trunc) << stale;
+    SetTime(copy, time);
+
+    NewsCollection restarted{&clock};
+    restarted.FetchNews(CollectionSources::From(dm.config));
+    PassClockTick();
+    restarted.FetchNews(CollectionSources::From(dm.config));
+    EXPECT_EQ(ReadFile(copy), ReadFile(Server() / "item6.txt"));
+}
+
+// The news folder is the root of its share's mount, whose attributes no lookup refreshes: a
+// deletion made on the server shows at the next reload all the same.
+TEST_F(TickerBesideAShare, ADeletionInANewsFolderThatIsAMountRootIsSeenAtTheNextReload)
+{
+    dm.config.dirNames = {"Root"};
+    dm.config.dirPaths = {share.mountPoint().string()};
+    dm.config.dirCount = 1;
+    for (int k = 0; k < 5; ++k)
+        WriteItem(share.backing(), Item("item" + std::to_string(k), "text"));
+    ASSERT_TRUE(WriteLastUpdate(share.backing(), "20260314120000000"));
+    Fetch();
+    PassClockTick();
+    Fetch();
+    const long before = share.counts()["total"];
+    Fetch();
+    EXPECT_LE(share.counts()["total"] - before, 3);
+
+    fs::remove(share.backing() / "item2.txt");
+    Fetch();
+    EXPECT_FALSE(fs::exists(local / "cache" / "Root" / "item2.txt"));
+    EXPECT_EQ(collected.rows.size(), 4u);
+}
+
+// The configuration folder answers only after the time limit: the link list it brings is kept
+// and shown by the next collection, even when that one's own read is late too.
+TEST_F(TickerBesideAShare, ALateLinkListIsKeptForTheNextCollection)
+{
+    dm.config.linksFile = (share.mountPoint() / "links.ini").string();
+    dm.config.backcolorFile = (share.mountPoint() / "backcolor.ini").string();
+    dm.config.folderTimeout = 1;
+    std::ofstream(share.backing() / "links.ini") << "[links]\r\nlinkName1=Intranet\r\n"
+                                                    "linkURL1=https://intranet.example.org/\r\n";
+
+    share.block();
+    EXPECT_FALSE(news.FetchNews(CollectionSources::From(dm.config)).links);
+    share.unblock();
+    for (int k = 0; k < 500 && news.folderWorkPending(); ++k)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_FALSE(news.folderWorkPending());
+
+    share.block();
+    const CollectedNews next = news.FetchNews(CollectionSources::From(dm.config));
+    share.unblock();
+    ASSERT_TRUE(next.links);
+    EXPECT_EQ(*next.links,
+              (std::vector<LinkEntry>{{"Intranet", "https://intranet.example.org/"}}));
 }
 
 // A folder that was unreachable in between is compared file by file when it is back.
@@ -155,6 +355,7 @@ TEST_F(FolderSyncShare, AHungShareCountsAsUnreachableAfterTheTimeLimit)
     dm.config.folderTimeout = 1;
 
     share.block();
+    long requestsWhileHung = 0;
     for (int reload = 0; reload < 2; ++reload) {
         const auto start = std::chrono::steady_clock::now();
         Fetch();
@@ -167,6 +368,11 @@ TEST_F(FolderSyncShare, AHungShareCountsAsUnreachableAfterTheTimeLimit)
         for (const NewsRow& row : collected.rows)
             EXPECT_EQ(row.online, row.newsSource == "Other") << row.newsFile;
         EXPECT_TRUE(news.folderWorkPending());
+        // The second reload sends the share nothing: the stuck request is not made again.
+        if (reload == 0)
+            requestsWhileHung = Requests();
+        else
+            EXPECT_EQ(Requests(), requestsWhileHung);
     }
 
     share.unblock();

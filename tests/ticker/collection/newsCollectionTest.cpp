@@ -5,15 +5,18 @@
 #include "platform/beeper.h"
 #include "tests/support/newsFixture.h"
 #include "tests/support/testSupport.h"
+#include "tests/ticker/collection/collectionLog.h"
 
 #include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <set>
+#include <sys/stat.h>
 
 using namespace veltrune;
 using namespace veltrune::ticker;
+using veltrune::test::CollectionLog;
 using veltrune::test::FileNames;
 using veltrune::test::FixedClock;
 using veltrune::test::ItemFile;
@@ -245,6 +248,91 @@ TEST(NewsCollection, OnlineFolderIsMirroredCopyingOnlyWhatChanged)
     EXPECT_EQ(got.rows.size(), 3u);
     const std::vector<std::string> files = Files(got);
     EXPECT_EQ(std::count(files.begin(), files.end(), (cache / "c.txt").string()), 0);
+}
+
+// Whatever modes editors give items on the share, the cache holds the user's own files: never
+// set-user-ID, set-group-ID, executable or writable by others, also once a copy is replaced.
+TEST(NewsCollection, CachedCopiesGetTheUsersOrdinaryModeWhateverTheShareSays)
+{
+    Network net;
+    const fs::path server = net.AddFolder("Main");
+    const std::vector<std::pair<std::string, mode_t>> items = {
+        {"setuid", 04755}, {"setgid", 02775}, {"open", 0666}, {"everything", 0777}};
+    for (const std::string text : {"first", "second edit"}) {
+        SCOPED_TRACE(text);
+        for (const auto& [stem, mode] : items) {
+            ASSERT_EQ(chmod(WriteItem(server, Item(stem).Text(text)).c_str(), mode), 0);
+            net.SetTime(server / (stem + ".txt"), text == "first" ? 1 : 2);
+        }
+        net.Stamp(server, text == "first" ? 1 : 2);
+        net.Fetch();
+        for (const auto& [stem, mode] : items) {
+            struct stat status
+            {
+            };
+            ASSERT_EQ(stat((net.Cached("Main") / (stem + ".txt")).c_str(), &status), 0);
+            EXPECT_EQ(status.st_mode & 07777, OrdinaryFileMode()) << stem;
+            EXPECT_EQ(ReadFile(net.Cached("Main") / (stem + ".txt")),
+                      ReadFile(server / (stem + ".txt")));
+        }
+    }
+}
+
+// Two news folders under one display name: each keeps a cache subfolder of its own, so that each
+// item shows once with its folder's real status, and the ticker says so once. The same folder
+// configured twice shows once.
+TEST(NewsCollection, FoldersNamedAlikeShowEachItemOnceOnlineAndAreReported)
+{
+    Network net;
+    const fs::path first = net.AddFolder("Main");
+    const fs::path second = net.AddFolder("Main", "elsewhere");
+    net.dm.config.dirNames.push_back("Main");
+    net.dm.config.dirPaths.push_back(first.string());
+    ++net.dm.config.dirCount;
+    WriteItem(first, Item("a"));
+    WriteItem(second, Item("b"));
+    net.Stamp(first, 0);
+    net.Stamp(second, 0);
+
+    CollectionLog log;
+    for (int reload = 0; reload < 3; ++reload) {
+        SCOPED_TRACE(reload);
+        const CollectedNews got = net.Fetch();
+        EXPECT_EQ(Files(got),
+                  (std::vector<std::string>{(net.Cached("Main") / "a.txt").string(),
+                                            (net.Cached("Main%#2") / "b.txt").string()}));
+        EXPECT_EQ(Column(got, &NewsRow::online), (std::vector<bool>{true, true}));
+        EXPECT_EQ(Column(got, &NewsRow::newsSource), (std::vector<std::string>{"Main", "Main"}));
+        EXPECT_EQ(ReadFolderStatus(net.Cached("Main")), "ONLINE");
+        EXPECT_EQ(ReadFolderStatus(net.Cached("Main%#2")), "ONLINE");
+    }
+    EXPECT_EQ(log.Count("two news folders are named \"Main\" (" + first.string() + " and " +
+                        second.string() + ")"),
+              1)
+        << log.text();
+    EXPECT_EQ(log.Count("news folder \"Main\" at " + first.string() + " is configured twice"), 1)
+        << log.text();
+}
+
+// A links.ini far larger than any list the readers take is not read: no links, said once, and
+// said again only when the file is read again.
+TEST(NewsCollection, AnOversizedLinkListIsNotReadAndIsReportedOnce)
+{
+    Network net;
+    net.dm.config.linksFile = (net.root / "links.ini").string();
+    net.root.write("links.ini", "[links]\r\nlinkName1=A\r\n" + std::string(3 << 20, ';'));
+    CollectionLog log;
+    for (int collection = 0; collection < 2; ++collection) {
+        const CollectedNews collected = net.Fetch();
+        ASSERT_TRUE(collected.links);
+        EXPECT_TRUE(collected.links->empty());
+    }
+    EXPECT_EQ(log.Count("links.ini is larger than"), 1) << log.text();
+
+    net.root.write("links.ini", "[links]\r\nlinkName1=A\r\nlinkURL1=https://a.example\r\n");
+    const CollectedNews collected = net.Fetch();
+    EXPECT_EQ(collected.links, (std::vector<LinkEntry>{{"A", "https://a.example"}}));
+    EXPECT_EQ(log.Count("links.ini is read again"), 1) << log.text();
 }
 
 TEST(NewsCollection, ACopyRemovesTheCachedItemsGoneFromTheServerAndNothingElse)

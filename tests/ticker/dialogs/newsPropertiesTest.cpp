@@ -1,7 +1,9 @@
 // The news properties window: finding the double-clicked item, the snapshot, and the window.
-#include "platform/linkOpener.h"
-#include "tests/support/testDoubles.h"
 #include "ticker/dialogs/newsProperties.h"
+#include "platform/linkOpener.h"
+#include "tests/support/scriptedPrompt.h"
+#include "tests/support/testDoubles.h"
+#include "tests/support/testSupport.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -156,6 +158,9 @@ TEST_F(PropertiesWindow, ShowsTheRowsDetailsAsPlainText)
     EXPECT_EQ(w->lbLink->textFormat(), Qt::PlainText);
     EXPECT_TRUE(w->lbLink->isVisible());
     EXPECT_EQ(w->linkTarget(), "http://intranet/sales");
+    EXPECT_TRUE(w->lbLinkTarget->isVisible()) << "where Read More leads shows before a click";
+    EXPECT_EQ(w->lbLinkTarget->text(), "http://intranet/sales");
+    EXPECT_EQ(w->lbLink->toolTip(), "http://intranet/sales");
     for (QLineEdit* box : {w->edNewsSource, w->edNewsDate, w->edShowDateTime, w->edExpiredDateTime,
                            w->edSubmitterName})
         EXPECT_TRUE(box->isReadOnly());
@@ -178,6 +183,7 @@ TEST_F(PropertiesWindow, ReadMoreFollowsTheSelectedLine)
 
     w->ListNews->setCurrentRow(2);
     EXPECT_FALSE(w->lbLink->isVisible());
+    EXPECT_FALSE(w->lbLinkTarget->isVisible());
     EXPECT_EQ(w->MemoNewsMessage->toPlainText(), "Canteen closed");
     EXPECT_EQ(w->edShowDateTime->text(), "2026-03-1|:::") << "a short show time gives short pieces";
     QTest::mouseClick(w->lbLink, Qt::LeftButton);
@@ -240,16 +246,31 @@ TEST_F(PropertiesWindow, MovesUpOnItsFirstActivationOnly)
     EXPECT_EQ(w.pos(), centred);
 }
 
-TEST_F(PropertiesWindow, ReadMoreOpensTheLinkOffTheWindowsThread)
+// The link is checked and opened off the window's thread; one that would start a program (here
+// a script on the share) is refused, and the message names it.
+TEST_F(PropertiesWindow, ReadMoreOpensTheLinkOffTheWindowsThreadAndRefusesAProgram)
 {
+    veltrune::test::TempDir share;
+    const std::string script = share.write("install.sh", "#!/bin/sh\n").string();
     RecordingLinkOpener recorder;
     ScopedReplacement<LinkOpener> installed(recorder);
-    TFormNewsProperties w(Strip().Snapshot());
+    ScriptedPrompt prompt;
+    Strip strip;
+    strip.links = {"", "http://intranet/sales", "file://" + script};
+    TFormNewsProperties w(strip.Snapshot());
     w.FillFromSnapshot(1);
     w.show();
     w.lbLinkClick();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !recorder.opened().isEmpty(); }, 5000));
     EXPECT_EQ(recorder.opened(), QStringList{"http://intranet/sales"});
+
+    w.ListNews->setCurrentRow(2);
+    EXPECT_EQ(w.lbLinkTarget->text().toStdString(), script);
+    w.lbLinkClick();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !prompt.messages.isEmpty(); }, 5000));
+    ASSERT_EQ(prompt.texts(ScriptedPrompt::Kind::Warning).size(), 1);
+    EXPECT_TRUE(prompt.texts().first().contains(QString::fromStdString(script)));
+    EXPECT_EQ(recorder.opened(), QStringList{"http://intranet/sales"}) << "the script is not run";
 }
 
 TEST(NewsPropertiesShow, KeepsShowingTheSnapshotWhileTheStripIsRebuilt)

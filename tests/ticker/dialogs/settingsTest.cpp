@@ -1,6 +1,7 @@
 // The settings dialog: filling, checks, saving with read-back, colour picks and the separator
 // picture buttons.
 #include "common/iniFile.h"
+#include "tests/support/capturedLog.h"
 #include "tests/support/scriptedPrompt.h"
 #include "tests/support/testSupport.h"
 #include "ticker/dialogs/settingsForm.h"
@@ -377,9 +378,14 @@ TEST_F(SettingsDialog, OkThatCannotWriteTheUsersFileNamesItAndStaysOpen)
 {
     // A file where the user's settings folder belongs: no write can succeed, root or not.
     dir.write("user", "in the way");
+    veltrune::test::CapturedLog log;
     auto d = Open();
     d->edUpdateInterval->setText("45");
     d->btnApply->click();
+    EXPECT_EQ(
+        log.containing("settings: cannot write " + QString::fromStdString(userIni.string())).size(),
+        1)
+        << "and on standard error";
     EXPECT_EQ(prompt.texts(ScriptedPrompt::Kind::Error),
               QStringList{QString::fromStdString("ERROR - Cannot write \"" + userIni.string() +
                                                  "\", the settings were not saved.")});
@@ -397,7 +403,8 @@ TEST_F(SettingsDialog, SetDefaultPutsFactoryValuesAndTheRunningIntervalIntoTheCo
     d->btnSetDefault->click();
 
     EXPECT_EQ(prompt.texts(), QStringList{"Are you sure to set default settings ?"});
-    EXPECT_EQ(d->CurrentValues(), FactorySettings(90));
+    EXPECT_EQ(d->CurrentValues(), FactorySettings(dm.config));
+    EXPECT_EQ(d->edUpdateInterval->text(), "90") << "the running interval";
     EXPECT_TRUE(d->rbBP->isChecked());
     EXPECT_EQ(d->edBC[2]->text(), "26367");
     EXPECT_EQ(d->edFontSize->text(), "12");
@@ -407,6 +414,40 @@ TEST_F(SettingsDialog, SetDefaultPutsFactoryValuesAndTheRunningIntervalIntoTheCo
     // The factory picture is shown, but no separator file is made.
     EXPECT_FALSE(d->iSeparator->pixmap().isNull());
     EXPECT_FALSE(SeparatorFile(dm.config).Current());
+}
+
+// Keys the administrator's mandatory file sets: their controls show the fixed value and cannot
+// be changed, "Set Default" leaves them, and OK writes none of them.
+TEST_F(SettingsDialog, KeysTheAdministratorFixedShowTheirValueAndAreNeverWritten)
+{
+    dir.write("admin/mandatory/configTicker.ini",
+              "[ticker_label]\nsize=16\n[settings]\ncase=uppercase\n[color]\nlbc_p1=128\n");
+    tConfigSet& c = dm.config;
+    c.adminSettingsFolder = (dir / "admin").string() + "/";
+    c.fixedKeys = {"size", "case", "lbc_p1"};
+    c.fontSize = 16;
+    c.lbc_p1 = 128;
+    auto d = Open();
+    for (QWidget* control : std::initializer_list<QWidget*>{d->edFontSize, d->rbLC, d->rbUC,
+                                                            d->rbBP, d->edBC[1], d->btnLookupBC[1]})
+        EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
+    EXPECT_TRUE(d->edBC[2]->isEnabled());
+    EXPECT_TRUE(d->edFontSize->toolTip().contains("administrator"));
+
+    d->btnSetDefault->click();
+    EXPECT_EQ(d->edFontSize->text(), "16");
+    EXPECT_TRUE(d->rbUC->isChecked());
+    EXPECT_EQ(d->edBC[1]->text(), "128");
+    EXPECT_EQ(d->edBC[2]->text(), "26367") << "the other keys get their factory values";
+
+    d->btnApply->click();
+    const std::string written = ReadFile(userIni);
+    for (const char* key : {"size=", "case=", "lbc_p1="})
+        EXPECT_EQ(written.find(key), std::string::npos) << key;
+    EXPECT_NE(written.find("lbc_p2=26367"), std::string::npos);
+    EXPECT_EQ(c.fontSize, 16);
+    EXPECT_EQ(c.lbc_p1, 128);
+    EXPECT_EQ(c.letterCase, "uppercase");
 }
 
 TEST_F(SettingsDialog, SetDefaultThenCancelChangesNothing)
@@ -520,14 +561,19 @@ TEST_F(SettingsDialog, SeparatorDefaultReportsAMissingOrUncopiableFactoryPicture
                           "Ticker System"});
     EXPECT_EQ(QColor(Pixel(d->iSeparator)), QColor(Qt::red));
 
-    // A folder in the way of the copy makes it fail.
+    // A folder in the way of the copy makes it fail, which is also said on standard error.
     prompt.clear();
     std::filesystem::remove(dir / "user" / "iconseparator.bmp");
     std::filesystem::create_directory(dir / "user" / "iconseparator.bmp");
     Bitmap("defaultseparator.dat", Qt::green);
+    veltrune::test::CapturedLog log;
     d->btnDefaultSeparator->click();
     EXPECT_EQ(prompt.texts(ScriptedPrompt::Kind::Error),
               QStringList{"ERROR - Error while copyting file of picture file not recognized"});
+    EXPECT_EQ(log.containing(QString::fromStdString("settings: cannot write " +
+                                                    (dir / "user" / "iconseparator.bmp").string()))
+                  .size(),
+              1);
 }
 
 TEST_F(SettingsDialog, UseNoImageRemovesThePictureAndUncoversTheText)

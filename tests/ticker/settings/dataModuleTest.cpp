@@ -1,7 +1,10 @@
-// Loading the ticker's configuration: defaults, folder slots, damaged numbers, missing files.
+// Loading the ticker's configuration: defaults, folder slots, damaged numbers, missing files, the
+// layers of the settings files and where the cache goes.
 #include "ticker/settings/dataModule.h"
+#include "tests/support/capturedLog.h"
 #include "tests/support/scriptedPrompt.h"
 #include "tests/support/testSupport.h"
+#include "ticker/settings/settingsSchema.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -10,29 +13,35 @@
 
 using namespace veltrune;
 using namespace veltrune::ticker;
+using veltrune::test::CapturedLog;
 using veltrune::test::ReadFile;
 using veltrune::test::TempDir;
 
 namespace {
 
-// Points the local application data folder and the user's configuration folder into a
-// temporary folder for one test.
+constexpr const char* kHomes[] = {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME",
+                                  "VELTRUNE_SYSCONFDIR"};
+
+// Points the local application data folder, the user's cache and configuration folders and the
+// administrator's folder into temporary folders for one test.
 class DataModuleTest : public ::testing::Test
 {
 protected:
     DataModuleTest()
     {
-        for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME"}) {
+        for (const char* name : kHomes) {
             if (const char* old = std::getenv(name))
                 oldHomes_[name] = old;
         }
         setenv("XDG_DATA_HOME", (data / "share").c_str(), 1);
         setenv("XDG_CONFIG_HOME", (data / "config").c_str(), 1);
+        setenv("XDG_CACHE_HOME", (data / "cache").c_str(), 1);
+        setenv("VELTRUNE_SYSCONFDIR", admin.path().c_str(), 1);
         std::filesystem::create_directories(data / "share");
     }
     ~DataModuleTest() override
     {
-        for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME"}) {
+        for (const char* name : kHomes) {
             if (oldHomes_.count(name))
                 setenv(name, oldHomes_[name].c_str(), 1);
             else
@@ -44,28 +53,46 @@ protected:
 
     TempDir program;
     TempDir data;
+    TempDir admin; // the administrator's folder, /etc/veltrune in the package
     ScriptedPrompt prompt;
+    CapturedLog log;
 
 private:
     std::map<std::string, std::string> oldHomes_;
 };
 
-TEST_F(DataModuleTest, MissingSettingsFileShowsTheErrorAfterPreparingTheCache)
+TEST_F(DataModuleTest, AMissingSettingsFileIsReportedWithWhereItWasLookedForAfterPreparingTheCache)
 {
-    for (const char* present : {"configTicker.ini", "configServer.ini"}) {
+    for (const auto& [present, missing] : {std::pair{"configTicker.ini", "configServer.ini"},
+                                           {"configServer.ini", "configTicker.ini"}}) {
         SCOPED_TRACE(present);
         TempDir folder;
         folder.write(present, "[settings]\r\n");
-        prompt.clear();
         Tdm dm(folder.path().string());
-        EXPECT_FALSE(dm.LoadConfiguration());
-        EXPECT_EQ(prompt.texts(ScriptedPrompt::Kind::Error),
-                  QStringList{"ERROR - Cannot find \"configTicker.ini and configServer.ini\" , "
-                              "application exit"});
+        const SettingsReport report = dm.LoadConfiguration();
+        EXPECT_FALSE(report);
+        EXPECT_EQ(report.error.toStdString(),
+                  std::string("ERROR - Cannot find \"configTicker.ini and configServer.ini\" , "
+                              "application exit\n\nLooked for:\n") +
+                      (folder / missing).string() + "\n" + (admin / missing).string());
         EXPECT_EQ(dm.config.cacheFolder, (data / "share").string() + "/Veltrune Ticker/News/");
         EXPECT_TRUE(std::filesystem::is_directory(dm.config.cacheFolder));
         EXPECT_EQ(dm.config.dirCount, 0);
     }
+    EXPECT_TRUE(prompt.messages.isEmpty()) << "the program's start-up shows the box";
+    const QStringList lines = log.containing("settings not found");
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].startsWith("settings: "));
+    EXPECT_TRUE(lines[0].contains(QString::fromStdString((admin / "configServer.ini").string())));
+}
+
+TEST_F(DataModuleTest, BothFilesMissingNameAllFourPlaces)
+{
+    Tdm dm(programFolder());
+    const SettingsReport report = dm.LoadConfiguration();
+    for (const auto& place : {program / "configTicker.ini", admin / "configTicker.ini",
+                              program / "configServer.ini", admin / "configServer.ini"})
+        EXPECT_TRUE(report.error.contains(QString::fromStdString(place.string()))) << place;
 }
 
 TEST_F(DataModuleTest, DefaultsApplyToAbsentAndEmptyValues)
@@ -76,8 +103,10 @@ TEST_F(DataModuleTest, DefaultsApplyToAbsentAndEmptyValues)
     program.write("configTicker.ini", "[settings]\r\ncase=\r\nshowOfflineNewsText=\r\n"
                                       "update_interval=\r\n[ticker_label]\r\nsize=\r\n");
     Tdm dm(programFolder());
-    ASSERT_TRUE(dm.LoadConfiguration());
-    EXPECT_TRUE(prompt.messages.isEmpty());
+    const SettingsReport report = dm.LoadConfiguration();
+    ASSERT_TRUE(report);
+    EXPECT_TRUE(report.warnings.isEmpty());
+    EXPECT_TRUE(log.lines().isEmpty());
 
     const tConfigSet& c = dm.config;
     EXPECT_EQ(c.programFolder, programFolder() + "/");
@@ -90,7 +119,6 @@ TEST_F(DataModuleTest, DefaultsApplyToAbsentAndEmptyValues)
     EXPECT_EQ(c.configFolder, "");
     EXPECT_EQ(c.linksFile, "/links.ini");
     EXPECT_EQ(c.backcolorFile, "/backcolor.ini");
-    EXPECT_EQ(c.backcolorMode, 0);
     EXPECT_EQ(c.updateInterval, 60);
     EXPECT_EQ(c.speed, "");
     EXPECT_EQ(c.location, "");
@@ -128,7 +156,8 @@ TEST_F(DataModuleTest, StoredValuesAreLoaded)
     const tConfigSet& c = dm.config;
     EXPECT_EQ(c.connectionName, "Head office");
     EXPECT_EQ(c.linksFile, shared.path().string() + "/links.ini");
-    EXPECT_EQ(c.backcolorMode, 3);
+    EXPECT_EQ(c.backcolorFile, shared.path().string() + "/backcolor.ini")
+        << "read by the collections, not at start";
     EXPECT_EQ(c.dirNames, std::vector<std::string>{"One"});
     EXPECT_EQ(c.updateInterval, 30);
     EXPECT_EQ(c.speed, "fast");
@@ -156,16 +185,17 @@ TEST_F(DataModuleTest, DamagedNumbersAreReportedOnceAndKeepTheirDefaults)
                                       "location=top\r\n[color]\r\nlbc_p2=12.5\r\n"
                                       "[ticker_label]\r\nfont=Mono\r\nsize=big\r\n");
     Tdm dm(programFolder());
-    ASSERT_TRUE(dm.LoadConfiguration());
+    const SettingsReport loaded = dm.LoadConfiguration();
+    ASSERT_TRUE(loaded);
 
-    ASSERT_EQ(prompt.messages.size(), 1);
-    const QString report = prompt.messages.front().text;
+    ASSERT_EQ(loaded.warnings.size(), 1);
+    const QString report = loaded.warnings.front();
     for (const char* part : {"update_interval", "\"abc\"", "lbc_p2", "\"12.5\"", "size", "\"big\""})
         EXPECT_TRUE(report.contains(QString::fromUtf8(part))) << part;
     EXPECT_FALSE(report.contains(QStringLiteral("purple")));
+    EXPECT_EQ(log.containing("not whole numbers").size(), 1) << "and on standard error";
 
     const tConfigSet& c = dm.config;
-    EXPECT_EQ(c.backcolorMode, 0);
     EXPECT_EQ(c.dirCount, 1);
     EXPECT_EQ(c.updateInterval, 60);
     EXPECT_EQ(c.lbc_p2, 33023);
@@ -186,15 +216,14 @@ TEST_F(DataModuleTest, TheCodePageOfConfigServerIsUsedOrAnUnusableOneReported)
         bool reported;
     } cases[] = {{"1251", 1251, false}, {"932", 1252, true}};
     for (const auto& c : cases) {
-        prompt.clear();
         program.write("configServer.ini", std::string("[directories]\r\ndir1Path=/news/one\r\n"
                                                       "[text]\r\ncodepage=") +
                                               c.codePage + "\r\n");
         Tdm dm(programFolder());
-        ASSERT_TRUE(dm.LoadConfiguration());
+        const SettingsReport report = dm.LoadConfiguration();
+        ASSERT_TRUE(report);
         EXPECT_EQ(CurrentTextSettings().codePage.number(), c.used) << c.codePage;
-        EXPECT_EQ(prompt.texts(ScriptedPrompt::Kind::Warning).size(), c.reported ? 1 : 0)
-            << c.codePage;
+        EXPECT_EQ(report.warnings.size(), c.reported ? 1 : 0) << c.codePage;
     }
 }
 
@@ -211,10 +240,11 @@ TEST_F(DataModuleTest, FontSizeIsHeldToTheRangeTheSettingsDialogAccepts)
                                                   {"-3", kMinFontSize}}) {
         program.write("configTicker.ini", "[ticker_label]\r\nsize=" + stored + "\r\n");
         Tdm dm(programFolder());
-        ASSERT_TRUE(dm.LoadConfiguration());
+        const SettingsReport report = dm.LoadConfiguration();
+        ASSERT_TRUE(report);
         EXPECT_EQ(dm.config.fontSize, loaded) << stored;
+        EXPECT_TRUE(report.warnings.isEmpty()) << stored;
     }
-    EXPECT_TRUE(prompt.messages.isEmpty());
 }
 
 TEST(BarHeight, IsAtMostAQuarterOfTheMonitor)
@@ -259,6 +289,117 @@ TEST_F(DataModuleTest, TheUsersOwnFileOverridesTheAdministratorsKeyByKey)
     EXPECT_EQ(dm->config.speed, "slow");
     EXPECT_EQ(ReadFile(admin), "[settings]\r\nspeed=ultra\r\nlocation=bottom\r\n")
         << "loading writes nothing";
+}
+
+// Shipped defaults beside the program, the administrator's files over them, the user's over
+// those, and the administrator's mandatory keys over everything; Unix and Windows line ends alike.
+TEST_F(DataModuleTest, EachLayerOverridesTheOnesBelowKeyByKey)
+{
+    program.write("configServer.ini",
+                  "[directories]\nconnection_name=Shipped\ndir1Path=/news/one\ndir2Path=\n");
+    admin.write("configServer.ini",
+                "[directories]\r\nconnection_name=Office\r\ndir2Path=/news/two\r\n");
+    program.write("configTicker.ini", "[settings]\nspeed=slow\nlocation=top\ncase=lowercase\n"
+                                      "update_interval=30\n[ticker_label]\nsize=10\n");
+    admin.write("configTicker.ini",
+                "[settings]\r\nspeed=fast\r\nlocation=\r\nupdate_interval=45\r\n"
+                "[ticker_label]\r\nfont=Office Sans\r\n");
+    data.write("config/veltrune/configTicker.ini",
+               "[settings]\nspeed=ultra\ncase=uppercase\nupdate_interval=90\n"
+               "scrollingModel=vertical\n[color]\nlbc_p1=7\n");
+    admin.write("mandatory/configTicker.ini",
+                "[settings]\nupdate_interval=120\n"
+                "scrollingModel=horizontal\ncase=\n[color]\nlbc_p1=1\n");
+    Tdm dm(programFolder());
+    ASSERT_TRUE(dm.LoadConfiguration());
+    const tConfigSet& c = dm.config;
+    EXPECT_EQ(c.adminSettingsFolder, admin.path().string() + "/");
+    EXPECT_EQ(c.connectionName, "Office");
+    EXPECT_EQ(c.dirPaths, (std::vector<std::string>{"/news/one", "/news/two"}));
+
+    const struct
+    {
+        const char* key;
+        const char* loaded;
+        const char* why;
+    } rows[] = {
+        {"speed", "ultra", "the user's over the administrator's over the shipped"},
+        {"location", "top", "an empty administrator's value lets the shipped one through"},
+        {"case", "uppercase", "an empty mandatory value fixes nothing"},
+        {"font", "Office Sans", "the administrator's over the built-in default"},
+        {"size", "10", "the shipped value alone"},
+        {"update_interval", "120", "the mandatory value over the user's"},
+        {"lbc_p1", "1", "the mandatory value over the user's"},
+        {"lbc_p2", "33023", "the built-in default"},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(FieldText(c, Setting(row.key)), row.loaded) << row.key << ": " << row.why;
+    EXPECT_EQ(c.scrollingModel, ScrollingModel::Horizontal) << "the mandatory direction";
+    EXPECT_EQ(c.fixedKeys,
+              (std::set<std::string, std::less<>>{"lbc_p1", "scrollingModel", "update_interval"}));
+    EXPECT_TRUE(c.IsFixed("update_interval"));
+    EXPECT_FALSE(c.IsFixed("speed"));
+}
+
+TEST_F(DataModuleTest, TheAdministratorsFilesAloneAreEnough)
+{
+    admin.write("configServer.ini", "[directories]\ndir1Path=/news/one\n");
+    admin.write("configTicker.ini", "[settings]\nspeed=fast\n");
+    Tdm dm(programFolder());
+    ASSERT_TRUE(dm.LoadConfiguration());
+    EXPECT_EQ(dm.config.dirCount, 1);
+    EXPECT_EQ(dm.config.speed, "fast");
+}
+
+TEST_F(DataModuleTest, AnUnreadableLayerIsLoggedAndTheOthersStillCount)
+{
+    program.write("configServer.ini", "[directories]\ndir1Path=/news/one\n");
+    program.write("configTicker.ini", "[settings]\nspeed=slow\n");
+    // A folder where the file belongs cannot be read, whoever runs the ticker.
+    std::filesystem::create_directories(admin / "configTicker.ini");
+    Tdm dm(programFolder());
+    ASSERT_TRUE(dm.LoadConfiguration());
+    EXPECT_EQ(dm.config.speed, "slow");
+    const QStringList lines = log.containing("cannot read");
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].startsWith(
+        QString::fromStdString("settings: cannot read " + (admin / "configTicker.ini").string())));
+
+    // With nothing else to read, it is named among the places of the start-up error.
+    std::filesystem::remove(program / "configTicker.ini");
+    const SettingsReport report = Tdm(programFolder()).LoadConfiguration();
+    EXPECT_FALSE(report);
+    EXPECT_TRUE(report.error.contains(
+        QString::fromStdString((admin / "configTicker.ini").string() + " (")));
+}
+
+// The cache never goes beside the program: an installed program's folder belongs to the package.
+TEST_F(DataModuleTest, ADataFolderThatCannotBeMadeSendsTheCacheToTheUsersCacheFolderAndSaysSo)
+{
+    program.write("configServer.ini", "[directories]\n");
+    program.write("configTicker.ini", "[settings]\n");
+    // A file where the data folder belongs: no one can make it, root included.
+    data.write("blocked", "in the way");
+    setenv("XDG_DATA_HOME", (data / "blocked" / "share").c_str(), 1);
+
+    Tdm dm(programFolder());
+    ASSERT_TRUE(dm.LoadConfiguration());
+    const std::string cache = (data / "cache").string() + "/Veltrune Ticker/News/";
+    EXPECT_EQ(dm.config.cacheFolder, cache);
+    EXPECT_TRUE(std::filesystem::is_directory(cache));
+    EXPECT_FALSE(std::filesystem::exists(program / "News"));
+    const QStringList lines = log.containing("cannot make");
+    ASSERT_EQ(lines.size(), 1) << "said once";
+    EXPECT_TRUE(lines[0].contains(QString::fromStdString((data / "blocked" / "share").string())));
+    EXPECT_TRUE(lines[0].contains(QString::fromStdString(cache)));
+
+    // Neither folder can be made: no cache at all, and still nothing beside the program.
+    setenv("XDG_CACHE_HOME", (data / "blocked" / "cache").c_str(), 1);
+    Tdm nowhere(programFolder());
+    ASSERT_TRUE(nowhere.LoadConfiguration());
+    EXPECT_EQ(nowhere.config.cacheFolder, "");
+    EXPECT_FALSE(std::filesystem::exists(program / "News"));
+    EXPECT_EQ(log.containing("no news can be kept").size(), 1);
 }
 
 } // namespace

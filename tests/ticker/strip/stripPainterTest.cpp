@@ -1,7 +1,7 @@
 // Frames drawn from a composed strip and a scroll state into images, without a window.
+#include "ticker/strip/stripPainter.h"
 #include "tests/ticker/frameChecks.h"
 #include "ticker/settings/colourRules.h"
-#include "ticker/strip/stripPainter.h"
 #include "ticker/strip/tickerStrip.h"
 
 #include <QImage>
@@ -38,7 +38,6 @@ protected:
             row.online = true;
             rows.push_back(row);
         }
-        config.backcolorMode = mode;
         strip.Compose(std::move(rows), config, mode, kBarWidth);
     }
 

@@ -1,0 +1,80 @@
+// Temporaries of saves that were cut short.
+#include "manager/saveLeftovers.h"
+
+#include "common/fileAccess.h"
+#include "platform/logging.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace veltrune::manager {
+
+namespace {
+
+constexpr std::string_view kItemExtension = ".txt";
+constexpr std::size_t kRandomLetters = 6;
+
+bool IsLetterOrDigit(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+bool EndsWithExtension(std::string_view name)
+{
+    if (name.size() < kItemExtension.size())
+        return false;
+    const auto lower = [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    };
+    return std::equal(kItemExtension.begin(), kItemExtension.end(),
+                      name.end() - kItemExtension.size(),
+                      [&lower](char wanted, char c) { return wanted == lower(c); });
+}
+
+} // namespace
+
+bool IsSaveTemporary(std::string_view name)
+{
+    // "." + at least one character + ".txt" + "." + six letters or digits.
+    if (name.size() < 1 + 1 + kItemExtension.size() + 1 + kRandomLetters || name.front() != '.')
+        return false;
+    const std::string_view random = name.substr(name.size() - kRandomLetters);
+    const std::string_view file = name.substr(1, name.size() - 1 - kRandomLetters - 1);
+    return name[name.size() - kRandomLetters - 1] == '.' &&
+           std::all_of(random.begin(), random.end(), IsLetterOrDigit) && EndsWithExtension(file);
+}
+
+int RemoveAbandonedTemporaries(const std::filesystem::path& folder, const timespec& now)
+{
+    std::error_code error;
+    const Folder opened = Folder::Open(folder, error);
+    if (error)
+        return 0;
+    std::vector<std::string> candidates;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error)) {
+        std::string name = it->path().filename().string();
+        if (IsSaveTemporary(name))
+            candidates.push_back(std::move(name));
+    }
+    const auto limit = std::chrono::duration_cast<std::chrono::nanoseconds>(kAbandonedAfter);
+    int removed = 0;
+    for (const std::string& name : candidates) {
+        // Looked at without following a link, and removed as the entry it is.
+        const Folder::Entry entry = opened.Status(name);
+        if (entry.kind != Folder::Kind::File)
+            continue;
+        const auto age = std::chrono::seconds(now.tv_sec - entry.modified.tv_sec) +
+                         std::chrono::nanoseconds(now.tv_nsec - entry.modified.tv_nsec);
+        if (age > limit && !opened.Remove(name))
+            ++removed;
+    }
+    if (removed > 0) {
+        qCInfo(lcNewsStore) << "removed" << removed << "temporaries of interrupted saves from"
+                            << QString::fromStdString(folder.string());
+    }
+    return removed;
+}
+
+} // namespace veltrune::manager

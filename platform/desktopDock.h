@@ -1,0 +1,90 @@
+// Docking a bar window at a screen edge: the window's dock type and states, the strip of the
+// screen it reserves, and the room other docks leave for it.
+#pragma once
+
+#include <QRect>
+#include <qwindowdefs.h>
+
+namespace veltrune {
+
+// A screen rectangle in device pixels, the X server's coordinates, whatever scale Qt applies to
+// its own. Right and bottom are exclusive, so width = right - left (unlike QRect::right(), which
+// is inclusive).
+struct DockRect
+{
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+
+    int width() const { return right - left; }
+    int height() const { return bottom - top; }
+    QRect toQRect() const { return QRect(left, top, right - left, bottom - top); }
+    static DockRect fromQRect(const QRect& r)
+    {
+        return {r.x(), r.y(), r.x() + r.width(), r.y() + r.height()};
+    }
+    friend bool operator==(const DockRect&, const DockRect&) = default;
+};
+
+enum class DockEdge
+{
+    Left,
+    Top,
+    Right,
+    Bottom
+};
+
+// How the window manager should treat the bar window.
+struct DockWindowStyle
+{
+    bool docked = false;     // a dock window without decorations, else a normal captioned one
+    bool alwaysOnTop = true; // above normal windows
+    bool taskEntry = true;   // listed in taskbars and pagers
+    friend bool operator==(const DockWindowStyle&, const DockWindowStyle&) = default;
+};
+
+// Every operation takes the bar's native window; those that change it do nothing for window 0.
+class DesktopDock
+{
+public:
+    virtual ~DesktopDock() = default;
+
+    // `monitor` shrunk along `edge` by the strips that other docks already reserve over it at
+    // that edge: where a bar at that edge may go.
+    virtual DockRect roomFor(WId window, DockEdge edge, const DockRect& monitor) = 0;
+    // The part of `monitor` that the docks (this one included) leave to other windows.
+    virtual DockRect workArea(const DockRect& monitor) = 0;
+    // Reserves `strip`, the bar's rectangle at `edge`, so that maximised windows stop short of it.
+    // A later call replaces the reservation.
+    virtual void reserveStrip(WId window, DockEdge edge, const DockRect& strip) = 0;
+    // Gives the reserved strip back.
+    virtual void freeStrip(WId window) = 0;
+    // Sets the window type, states and decorations of the bar window. Called before the window
+    // is first mapped and again before every later show, since window managers drop some of
+    // them when a window is withdrawn.
+    virtual void applyWindowStyle(WId window, const DockWindowStyle& style) = 0;
+    // Moves and sizes the bar window to exactly `rc`. Qt places a window in logical
+    // coordinates, and at a fractional scale no logical rectangle covers the reserved strip
+    // to the pixel.
+    virtual void placeWindow(WId window, const DockRect& rc) = 0;
+};
+
+// For platforms without docks (offscreen, Wayland itself): reserves nothing and leaves every
+// monitor whole; the bar still places itself through Qt.
+class NoDesktopDock final : public DesktopDock
+{
+public:
+    DockRect roomFor(WId, DockEdge, const DockRect& monitor) override { return monitor; }
+    DockRect workArea(const DockRect& monitor) override { return monitor; }
+    void reserveStrip(WId, DockEdge, const DockRect&) override {}
+    void freeStrip(WId) override {}
+    void applyWindowStyle(WId, const DockWindowStyle&) override {}
+    void placeWindow(WId, const DockRect&) override {}
+};
+
+// The dock every bar uses: the X11 one on the xcb platform, else NoDesktopDock, unless a test
+// installed another (ScopedReplacement<DesktopDock>). Needs a QGuiApplication.
+DesktopDock& CurrentDesktopDock();
+
+} // namespace veltrune

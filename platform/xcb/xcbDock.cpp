@@ -1,0 +1,278 @@
+// Docking on X11.
+#include "platform/xcb/xcbDock.h"
+
+#include "platform/logging.h"
+#include "platform/xcb/xcbReply.h"
+
+#include <QGuiApplication>
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+namespace veltrune {
+
+namespace {
+
+// _MOTIF_WM_HINTS: flags, functions, decorations, input mode, status.
+constexpr std::uint32_t MotifHintsDecorations = 1u << 1;
+constexpr std::uint32_t MotifDecorAll = 1u << 0;
+
+// The PResizeInc flag of WM_SIZE_HINTS.
+constexpr std::uint32_t SizeHintsResizeIncrement = 1u << 6;
+
+// _NET_WM_DESKTOP value for "on every desktop".
+constexpr std::uint32_t AllDesktops = 0xFFFFFFFF;
+
+// Both hold the twelve values in EWMH order.
+static_assert(sizeof(xcb_ewmh_wm_strut_partial_t) == sizeof(StrutPartial));
+
+// The X screen that $DISPLAY names, as Qt and xcb_connect() take it.
+int ScreenOfDisplay()
+{
+    char* host = nullptr;
+    int display = 0;
+    int screen = 0;
+    const bool parsed = xcb_parse_display(nullptr, &host, &display, &screen) != 0;
+    std::free(host);
+    return parsed ? screen : 0;
+}
+
+} // namespace
+
+std::unique_ptr<XcbDesktopDock> XcbDesktopDock::ForApplication()
+{
+    const auto* native = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!native || !native->connection())
+        return nullptr;
+    auto dock = std::make_unique<XcbDesktopDock>(native->connection(), ScreenOfDisplay());
+    if (!dock->ready()) {
+        qCWarning(lcDocking) << "the X server does not answer for the EWMH atoms: the bar cannot "
+                                "dock and reserves no strip of the screen";
+        return nullptr;
+    }
+    return dock;
+}
+
+XcbDesktopDock::XcbDesktopDock(xcb_connection_t* connection, int screen)
+{
+    // All of EWMH's atoms in one round trip.
+    xcb_intern_atom_cookie_t* cookies = xcb_ewmh_init_atoms(connection, &ewmh_);
+    const char motif[] = "_MOTIF_WM_HINTS";
+    const xcb_intern_atom_cookie_t motifCookie =
+        xcb_intern_atom(connection, 0, sizeof motif - 1, motif);
+    // A failure frees what the atoms took.
+    interned_ = xcb_ewmh_init_atoms_replies(&ewmh_, cookies, nullptr) != 0;
+    const XcbReply<xcb_intern_atom_reply_t> motifAtom(
+        xcb_intern_atom_reply(connection, motifCookie, nullptr));
+    if (motifAtom)
+        motifHints_ = motifAtom->atom;
+    screen_ = screen >= 0 && screen < ewmh_.nb_screens ? screen : 0;
+}
+
+XcbDesktopDock::~XcbDesktopDock()
+{
+    if (interned_)
+        xcb_ewmh_connection_wipe(&ewmh_);
+}
+
+// Struts count from the edges of this root.
+xcb_window_t XcbDesktopDock::root() const
+{
+    return ewmh_.screens[screen_]->root;
+}
+
+QSize XcbDesktopDock::rootSize()
+{
+    const XcbReply<xcb_get_geometry_reply_t> reply(
+        xcb_get_geometry_reply(connection(), xcb_get_geometry(connection(), root()), nullptr));
+    return reply ? QSize(reply->width, reply->height) : QSize();
+}
+
+std::vector<StrutPartial> XcbDesktopDock::strutsOfOthers(xcb_window_t self)
+{
+    std::vector<xcb_window_t> clients;
+    xcb_ewmh_get_windows_reply_t list;
+    if (xcb_ewmh_get_client_list_reply(&ewmh_, xcb_ewmh_get_client_list(&ewmh_, screen_), &list,
+                                       nullptr)) {
+        clients.assign(list.windows, list.windows + list.windows_len);
+        xcb_ewmh_get_windows_reply_wipe(&list);
+    }
+    std::erase(clients, self);
+
+    // Ask for every window's struts first, then collect: one round trip, not one per window.
+    std::vector<xcb_get_property_cookie_t> partial;
+    std::vector<xcb_get_property_cookie_t> legacy;
+    for (const xcb_window_t client : clients) {
+        partial.push_back(xcb_ewmh_get_wm_strut_partial(&ewmh_, client));
+        legacy.push_back(xcb_ewmh_get_wm_strut(&ewmh_, client));
+    }
+    const QSize size = rootSize();
+    std::vector<StrutPartial> struts;
+    for (std::size_t i = 0; i < clients.size(); ++i) {
+        xcb_ewmh_wm_strut_partial_t p{};
+        xcb_ewmh_get_extents_reply_t l{};
+        const bool hasPartial =
+            xcb_ewmh_get_wm_strut_partial_reply(&ewmh_, partial[i], &p, nullptr) != 0;
+        const bool hasLegacy = xcb_ewmh_get_wm_strut_reply(&ewmh_, legacy[i], &l, nullptr) != 0;
+        // EWMH: a window manager prefers the partial strut and falls back to the legacy one.
+        if (hasPartial)
+            struts.push_back(std::bit_cast<StrutPartial>(p));
+        else if (hasLegacy)
+            struts.push_back(StrutFromLegacy({l.left, l.right, l.top, l.bottom}, size));
+    }
+    return struts;
+}
+
+DockRect XcbDesktopDock::roomFor(WId window, DockEdge edge, const DockRect& monitor)
+{
+    return RoomLeftBy(monitor, edge, strutsOfOthers(static_cast<xcb_window_t>(window)), rootSize());
+}
+
+DockRect XcbDesktopDock::workArea(const DockRect& monitor)
+{
+    const xcb_get_property_cookie_t desktopCookie = xcb_ewmh_get_current_desktop(&ewmh_, screen_);
+    const xcb_get_property_cookie_t areaCookie = xcb_ewmh_get_workarea(&ewmh_, screen_);
+    std::uint32_t desktop = 0;
+    if (!xcb_ewmh_get_current_desktop_reply(&ewmh_, desktopCookie, &desktop, nullptr))
+        desktop = 0;
+    xcb_ewmh_get_workarea_reply_t areas;
+    if (!xcb_ewmh_get_workarea_reply(&ewmh_, areaCookie, &areas, nullptr))
+        return monitor;
+    // _NET_WORKAREA: one rectangle per desktop, over the whole root.
+    QRect area;
+    if (areas.workarea_len > 0) {
+        const xcb_ewmh_geometry_t& a = areas.workarea[std::min(desktop, areas.workarea_len - 1)];
+        area = QRect(static_cast<int>(a.x), static_cast<int>(a.y), static_cast<int>(a.width),
+                     static_cast<int>(a.height));
+    }
+    xcb_ewmh_get_workarea_reply_wipe(&areas);
+    const QRect onMonitor = area & monitor.toQRect();
+    return onMonitor.isEmpty() ? monitor : DockRect::fromQRect(onMonitor);
+}
+
+void XcbDesktopDock::writeStrut(xcb_window_t window, const StrutPartial& strut)
+{
+    // Both forms: window managers that predate the partial strut read only the first four.
+    const xcb_void_cookie_t partial = xcb_ewmh_set_wm_strut_partial_checked(
+        &ewmh_, window, std::bit_cast<xcb_ewmh_wm_strut_partial_t>(strut));
+    const xcb_void_cookie_t legacy = xcb_ewmh_set_wm_strut_checked(
+        &ewmh_, window, strut[StrutLeft], strut[StrutRight], strut[StrutTop], strut[StrutBottom]);
+    const char* what = "the bar's strut, which keeps maximised windows clear of the bar";
+    if (XcbAccepted(connection(), partial, what))
+        XcbAccepted(connection(), legacy, what);
+    else
+        xcb_discard_reply(connection(), legacy.sequence); // refused for the same reason
+}
+
+void XcbDesktopDock::reserveStrip(WId window, DockEdge edge, const DockRect& strip)
+{
+    if (window != 0)
+        writeStrut(static_cast<xcb_window_t>(window), StrutForBar(edge, strip, rootSize()));
+}
+
+void XcbDesktopDock::freeStrip(WId window)
+{
+    if (window != 0)
+        writeStrut(static_cast<xcb_window_t>(window), StrutPartial{});
+}
+
+void XcbDesktopDock::applyWindowStyle(WId id, const DockWindowStyle& style)
+{
+    if (id == 0)
+        return;
+    const auto window = static_cast<xcb_window_t>(id);
+    xcb_atom_t type =
+        style.docked ? ewmh_._NET_WM_WINDOW_TYPE_DOCK : ewmh_._NET_WM_WINDOW_TYPE_NORMAL;
+    const xcb_void_cookie_t typeSet = xcb_ewmh_set_wm_window_type_checked(&ewmh_, window, 1, &type);
+    const std::uint32_t motif[5] = {MotifHintsDecorations, 0, style.docked ? 0 : MotifDecorAll, 0,
+                                    0};
+    if (motifHints_ != XCB_ATOM_NONE)
+        xcb_change_property(connection(), XCB_PROP_MODE_REPLACE, window, motifHints_, motifHints_,
+                            32, 5, motif);
+    setStates(window, style);
+    XcbAccepted(connection(), typeSet, "the bar's window type");
+    xcb_flush(connection());
+}
+
+// EWMH: a mapped window asks the window manager to change its states and desktop by client
+// messages to the root window; writing the properties itself is only honoured before mapping.
+void XcbDesktopDock::setStates(xcb_window_t window, const DockWindowStyle& style)
+{
+    const XcbReply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
+        connection(), xcb_get_window_attributes(connection(), window), nullptr));
+    const bool mapped = attributes && attributes->map_state != XCB_MAP_STATE_UNMAPPED;
+    const xcb_atom_t above = ewmh_._NET_WM_STATE_ABOVE;
+    const xcb_atom_t skipTaskbar = ewmh_._NET_WM_STATE_SKIP_TASKBAR;
+    const xcb_atom_t skipPager = ewmh_._NET_WM_STATE_SKIP_PAGER;
+    if (mapped) {
+        const auto action = [](bool on) {
+            return on ? XCB_EWMH_WM_STATE_ADD : XCB_EWMH_WM_STATE_REMOVE;
+        };
+        const auto source = XCB_EWMH_CLIENT_SOURCE_TYPE_NORMAL;
+        xcb_ewmh_request_change_wm_state(&ewmh_, screen_, window, action(style.alwaysOnTop), above,
+                                         0, source);
+        xcb_ewmh_request_change_wm_state(&ewmh_, screen_, window, action(!style.taskEntry),
+                                         skipTaskbar, skipPager, source);
+        xcb_ewmh_request_change_wm_desktop(&ewmh_, screen_, window, AllDesktops, source);
+        return;
+    }
+    // Keep the states others set (Qt writes its own before mapping), change only ours.
+    std::vector<xcb_atom_t> states;
+    xcb_ewmh_get_atoms_reply_t current;
+    if (xcb_ewmh_get_wm_state_reply(&ewmh_, xcb_ewmh_get_wm_state(&ewmh_, window), &current,
+                                    nullptr)) {
+        states.assign(current.atoms, current.atoms + current.atoms_len);
+        xcb_ewmh_get_atoms_reply_wipe(&current);
+    }
+    const std::pair<xcb_atom_t, bool> ours[] = {
+        {above, style.alwaysOnTop}, {skipTaskbar, !style.taskEntry}, {skipPager, !style.taskEntry}};
+    for (const auto& [state, on] : ours) {
+        std::erase(states, state);
+        if (on)
+            states.push_back(state);
+    }
+    xcb_ewmh_set_wm_state(&ewmh_, window, static_cast<std::uint32_t>(states.size()), states.data());
+    xcb_ewmh_set_wm_desktop(&ewmh_, window, AllDesktops);
+}
+
+// ICCCM WM_NORMAL_HINTS: Qt asks for a resize increment of one logical pixel, which at a
+// fractional scale is more than one device pixel, and the window manager would round the bar's
+// height to it. A dock is sized by its program, so the increment goes.
+void XcbDesktopDock::dropResizeIncrement(xcb_window_t window)
+{
+    const XcbReply<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(connection(),
+                               xcb_get_property(connection(), 0, window, XCB_ATOM_WM_NORMAL_HINTS,
+                                                XCB_ATOM_WM_SIZE_HINTS, 0, 1024),
+                               nullptr));
+    if (!reply || reply->format != 32 || reply->type != XCB_ATOM_WM_SIZE_HINTS ||
+        reply->value_len == 0)
+        return;
+    const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+    std::vector<std::uint32_t> hints(values, values + reply->value_len);
+    if (!(hints[0] & SizeHintsResizeIncrement))
+        return;
+    hints[0] &= ~SizeHintsResizeIncrement;
+    xcb_change_property(connection(), XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NORMAL_HINTS,
+                        XCB_ATOM_WM_SIZE_HINTS, 32, static_cast<std::uint32_t>(hints.size()),
+                        hints.data());
+}
+
+void XcbDesktopDock::placeWindow(WId id, const DockRect& rc)
+{
+    if (id == 0 || rc.width() <= 0 || rc.height() <= 0)
+        return;
+    const auto window = static_cast<xcb_window_t>(id);
+    dropResizeIncrement(window);
+    // Sent after Qt's own request for the nearest logical rectangle, so this one is the last.
+    const std::uint32_t values[] = {
+        static_cast<std::uint32_t>(rc.left), static_cast<std::uint32_t>(rc.top),
+        static_cast<std::uint32_t>(rc.width()), static_cast<std::uint32_t>(rc.height())};
+    xcb_configure_window(connection(), window,
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                             XCB_CONFIG_WINDOW_HEIGHT,
+                         values);
+    xcb_flush(connection());
+}
+
+} // namespace veltrune

@@ -1,0 +1,77 @@
+// A dock for tests.
+#include "tests/support/fakeDesktopDock.h"
+
+#include <algorithm>
+
+namespace veltrune {
+
+namespace {
+
+template <typename T> std::optional<T> Find(const std::map<WId, T>& values, WId window)
+{
+    const auto found = values.find(window);
+    return found == values.end() ? std::nullopt : std::optional<T>(found->second);
+}
+
+} // namespace
+
+DockRect FakeDesktopDock::roomFor(WId window, DockEdge edge, const DockRect& monitor)
+{
+    calls.push_back({Request::Room, window, edge, monitor});
+    DockRect room = monitor;
+    if (edge == DockEdge::Top)
+        room.top = std::min(room.top + othersTop, room.bottom);
+    else if (edge == DockEdge::Bottom)
+        room.bottom = std::max(room.bottom - othersBottom, room.top);
+    return room;
+}
+
+void FakeDesktopDock::reserveStrip(WId window, DockEdge edge, const DockRect& strip)
+{
+    calls.push_back({Request::Reserve, window, edge, strip});
+    if (strip.width() > 0 && strip.height() > 0)
+        reserved_[window] = strip;
+    else
+        reserved_.erase(window);
+}
+
+void FakeDesktopDock::freeStrip(WId window)
+{
+    calls.push_back({Request::Free, window, std::nullopt, {}});
+    reserved_.erase(window);
+}
+
+void FakeDesktopDock::applyWindowStyle(WId window, const DockWindowStyle& style)
+{
+    styles_[window] = style;
+}
+
+void FakeDesktopDock::placeWindow(WId window, const DockRect& rc)
+{
+    placements_[window] = rc;
+}
+
+std::vector<FakeDesktopDock::Request> FakeDesktopDock::requests() const
+{
+    std::vector<Request> result;
+    for (const Call& call : calls)
+        result.push_back(call.request);
+    return result;
+}
+
+std::optional<DockRect> FakeDesktopDock::reservation(WId window) const
+{
+    return Find(reserved_, window);
+}
+
+std::optional<DockRect> FakeDesktopDock::placement(WId window) const
+{
+    return Find(placements_, window);
+}
+
+std::optional<DockWindowStyle> FakeDesktopDock::lastStyle(WId window) const
+{
+    return Find(styles_, window);
+}
+
+} // namespace veltrune

@@ -1,0 +1,246 @@
+// veltrune-check's findings on real folders: what tickers on this desk would show of each news
+// folder and the configuration folder, and what keeps users from seeing news.
+#include "tools/check/newsCheck.h"
+#include "common/newsItem.h"
+#include "tests/support/newsFixture.h"
+#include "tests/support/testSupport.h"
+#include "tests/tools/check/checkNetwork.h"
+#include "tools/check/folderInspection.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace veltrune::check {
+namespace {
+
+namespace fs = std::filesystem;
+using test::CheckNetwork;
+using veltrune::test::ItemFile;
+using veltrune::test::WriteItem;
+
+// "level code" of each finding about `path`.
+std::multiset<std::string> At(const CheckReport& report, const fs::path& path)
+{
+    std::multiset<std::string> found;
+    for (const Finding& finding : report.findings()) {
+        if (finding.path == path.string())
+            found.insert(LevelName(finding.level).toStdString() + " " + finding.code);
+    }
+    return found;
+}
+
+void Write(const fs::path& file, const std::string& text)
+{
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+QString MessageAt(const CheckReport& report, const fs::path& path, const std::string& code)
+{
+    for (const Finding& finding : report.findings()) {
+        if (finding.path == path.string() && finding.code == code)
+            return finding.message;
+    }
+    return {};
+}
+
+class NewsCheckTest : public testing::Test
+{
+protected:
+    CheckReport Check(bool writeTest = false)
+    {
+        return RunCheck(network.programFolder(), CheckOptions{false, writeTest}).report;
+    }
+
+    CheckNetwork network;
+    veltrune::test::FixedClock clock; // 2026-03-14 12:00
+    veltrune::test::ClockOverride clockOverride{clock};
+};
+
+TEST_F(NewsCheckTest, AHealthyFolderCountsItsItemsAndNamesWhatIsNoItem)
+{
+    const fs::path office = network.AddNewsFolder("Office");
+    WriteItem(office, ItemFile("20260310080000100"));
+    WriteItem(office, ItemFile("20260312080000200"));
+    WriteItem(office, ItemFile("20260101080000300").Expiry("2026-02-01|00:00:00:000"));
+    veltrune::test::TempDir outside;
+    WriteItem(outside.path(), ItemFile("20260313080000400"));
+    fs::create_symlink(outside / "20260313080000400.txt", office / "20260313080000400.txt");
+    std::filesystem::create_directory(office / "archive");
+    Write(office / "broken.txt", "[info]\r\npriority=1\r\n");
+    Write(office / "notes.doc", "minutes");
+
+    const CheckReport report = Check();
+    EXPECT_EQ(At(report, office),
+              (std::multiset<std::string>{"ok ok", "warning damaged-items", "note other-entries"}));
+    EXPECT_EQ(MessageAt(report, office, "ok"),
+              "3 news items, 2 shown now, the newest saved 2026-03-12|08:00:00:200 "
+              "(20260312080000200.txt)");
+    EXPECT_EQ(MessageAt(report, office, "damaged-items"),
+              "item files that tickers and the manager skip: broken.txt (no newsDate the "
+              "manager reads)");
+    EXPECT_EQ(MessageAt(report, office, "other-entries"),
+              "entries that are not news items, which tickers leave alone: "
+              "20260313080000400.txt (a link), archive/, notes.doc");
+    EXPECT_EQ(At(report, network.configFolder()), std::multiset<std::string>{"ok ok"});
+    EXPECT_EQ(MessageAt(report, network.configFolder(), "ok"), "1 links, colour mode 0");
+    EXPECT_EQ(report.ExitCode(), kNothingInTheWay);
+}
+
+// Each folder shows what is wrong with it, and only that.
+TEST_F(NewsCheckTest, EachFolderTellsWhatKeepsItsNewsAway)
+{
+    const fs::path mistyped = network.path() / "news" / "Ofice";
+    network.Configure("Typo", mistyped);
+    const fs::path file = network.path() / "a-file";
+    Write(file, "");
+    network.Configure("File", file);
+    const fs::path noStamp = network.AddNewsFolder("No stamp");
+    fs::remove(noStamp / "lastupdate.txt");
+    const fs::path readOnly = network.AddNewsFolder("Read only");
+    const veltrune::test::LockedFolder locked(readOnly);
+    const fs::path ahead = network.AddNewsFolder("Ahead");
+    fs::last_write_time(ahead / "lastupdate.txt",
+                        fs::file_time_type::clock::now() + std::chrono::hours(1));
+    const fs::path shared = network.AddNewsFolder("Shared");
+    const fs::path sharedToo = network.path() / "news" / "shared-too";
+    fs::create_directories(sharedToo);
+    WriteLastUpdate(sharedToo, "20260101120000000");
+    network.Configure("Shared", sharedToo);
+
+    const CheckReport report = Check();
+    const struct
+    {
+        fs::path folder;
+        std::multiset<std::string> findings;
+    } cases[] = {
+        {mistyped, {"error missing"}},
+        {file, {"error not-a-folder"}},
+        {noStamp, {"error no-lastupdate"}},
+        {readOnly, {"ok ok", "note read-only"}},
+        {ahead, {"ok ok", "warning clock"}},
+        // The second folder of one display name would share the first one's cache subfolder.
+        {shared, {"ok ok"}},
+        {sharedToo, {"ok ok", "error duplicate-name"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder.string());
+        EXPECT_EQ(At(report, c.folder), c.findings);
+    }
+    EXPECT_EQ(MessageAt(report, mistyped, "missing"),
+              QString::fromStdString("does not exist, though " +
+                                     (network.path() / "news").string() +
+                                     " does (a mistyped path in configServer.ini?); tickers show "
+                                     "the news they copied before, marked offline"));
+    EXPECT_TRUE(MessageAt(report, ahead, "clock")
+                    .startsWith("the server's clock is about 3600 s "
+                                "ahead of this desk's"));
+    EXPECT_TRUE(MessageAt(report, sharedToo, "duplicate-name").contains("has the display name of"));
+    EXPECT_EQ(report.ExitCode(), kNewsInTheWay);
+}
+
+TEST_F(NewsCheckTest, AWriteTestLeavesNothingBehindAndTellsARefusedWrite)
+{
+    const fs::path office = network.AddNewsFolder("Office");
+    const fs::path locked = network.AddNewsFolder("Locked");
+    const veltrune::test::LockedFolder lock(locked);
+
+    const CheckReport report = Check(true);
+    EXPECT_EQ(At(report, office), std::multiset<std::string>{"ok ok"}) << "no clock offset";
+    EXPECT_EQ(veltrune::test::FileNames(office), std::set<std::string>{"lastupdate.txt"});
+    EXPECT_TRUE(MessageAt(report, locked, "read-only").contains("a test file was refused"));
+}
+
+TEST_F(NewsCheckTest, SettingsThatStopTheTickerAreErrors)
+{
+    network.AddNewsFolder("Office");
+    Write(network.tickerIni(), "[settings]\r\nfolder_timeout=soon\r\n");
+    CheckReport report = Check();
+    EXPECT_EQ(At(report, {}), std::multiset<std::string>{"warning settings"})
+        << "a value that is no number: the ticker warns and starts";
+    EXPECT_EQ(report.ExitCode(), kNothingInTheWay);
+
+    fs::remove(network.tickerIni());
+    report = Check();
+    EXPECT_EQ(At(report, network.tickerIni()),
+              std::multiset<std::string>{"error settings-missing"});
+    EXPECT_EQ(report.findings().size(), 1u) << "no folder is looked at";
+    EXPECT_EQ(report.ExitCode(), kNewsInTheWay);
+}
+
+TEST_F(NewsCheckTest, WithoutNewsFoldersUsersSeeNone)
+{
+    const CheckReport report = Check();
+    EXPECT_EQ(At(report, network.programFolder() / "configServer.ini"),
+              (std::multiset<std::string>{"ok ok", "error no-folders"}));
+    EXPECT_EQ(report.ExitCode(), kNewsInTheWay);
+}
+
+TEST_F(NewsCheckTest, TheConfigurationFolderTellsWhatTickersMiss)
+{
+    network.AddNewsFolder("Office");
+    Write(network.configFolder() / "backcolor.ini", "[settings]\r\nbackcolor=red\r\n");
+    fs::remove(network.configFolder() / "links.ini");
+    EXPECT_EQ(At(Check(), network.configFolder()),
+              (std::multiset<std::string>{"ok ok", "note no-links", "warning bad-backcolor"}));
+
+    const fs::path gone = network.path() / "gone";
+    network.SetConfigurationFolder(gone.string());
+    CheckReport report = Check();
+    EXPECT_EQ(At(report, gone), std::multiset<std::string>{"warning missing"});
+    EXPECT_EQ(report.ExitCode(), kNothingInTheWay) << "news is still shown";
+
+    network.SetConfigurationFolder("");
+    report = Check();
+    EXPECT_EQ(At(report, {}), std::multiset<std::string>{"warning no-configuration"});
+}
+
+TEST_F(NewsCheckTest, TheReportIsOneLinePerFindingOrOneJsonDocument)
+{
+    const fs::path office = network.AddNewsFolder("Office");
+    network.Configure("Typo", network.path() / "news" / "Ofice");
+    const CheckReport report = Check();
+
+    const QStringList lines = report.Text().split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), static_cast<qsizetype>(report.findings().size()));
+    EXPECT_TRUE(lines.contains(QString::fromStdString("ok: news folder \"Office\" (" +
+                                                      office.string() + "): no news items")));
+
+    const QJsonObject json = QJsonDocument::fromJson(report.Json()).object();
+    EXPECT_EQ(json["status"].toString(), "error");
+    EXPECT_EQ(json["timeLimitSeconds"].toInt(), 1);
+    EXPECT_EQ(json["findings"].toArray().size(), static_cast<qsizetype>(lines.size()));
+    QStringList states;
+    for (const QJsonValue& folder : json["folders"].toArray())
+        states << folder["name"].toString() + " " + folder["state"].toString();
+    EXPECT_EQ(states, (QStringList{"Office ok", "Typo missing"}));
+    EXPECT_EQ(json["configuration"]["state"].toString(), "ok");
+}
+
+TEST(ServerClock, OnlyAFreshFileTellsAClockThatRunsBehind)
+{
+    const double now = 1'800'000'000;
+    const struct
+    {
+        const char* name;
+        std::optional<double> fresh;
+        std::optional<double> newest;
+        std::optional<double> offset;
+    } cases[] = {
+        {"nothing known", std::nullopt, std::nullopt, std::nullopt},
+        {"old files", std::nullopt, now - 86400, std::nullopt},
+        {"a file ahead within the tolerance", std::nullopt, now + 100, std::nullopt},
+        {"a file ahead", std::nullopt, now + 600, 600.0},
+        {"a fresh file behind", -300.0, now + 600, -300.0},
+        {"a fresh file in step", 0.5, now + 600, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ServerClockOffset(c.fresh, c.newest, now, kClockToleranceSeconds), c.offset);
+    }
+}
+
+} // namespace
+} // namespace veltrune::check

@@ -1,0 +1,306 @@
+// veltrune-post: what it accepts and what it refuses, with the message it gives and the exit
+// code a script sees, and the folder it writes into.
+#include "tools/post/newsPoster.h"
+#include "common/newsItem.h"
+#include "tests/support/testSupport.h"
+#include "tests/tools/toolRun.h"
+#include "tools/post/postRequest.h"
+
+#include <QProcess>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace veltrune::post {
+namespace {
+
+namespace fs = std::filesystem;
+using tools::test::DeployTool;
+using tools::test::RunTool;
+using tools::test::ToolRun;
+using veltrune::test::FixedClock;
+using veltrune::test::TempDir;
+
+// A program folder whose configServer.ini names "Office", "IT", "Gone" (a folder that is not
+// there) and two folders both called "Twin".
+class PostTest : public testing::Test
+{
+protected:
+    PostTest()
+    {
+        for (const fs::path& folder : {office, it, twinA, twinB}) {
+            fs::create_directories(folder);
+            WriteLastUpdate(folder, "20260101120000000");
+        }
+        WriteServerIni();
+    }
+
+    void WriteServerIni(const std::string& more = {})
+    {
+        std::string text = "[directories]\r\nconfiguration=" + (dir / "config").string() + "\r\n";
+        int n = 0;
+        for (const auto& [name, path] : {std::pair<std::string, fs::path>{"Office", office},
+                                         {"IT", it},
+                                         {"Gone", dir / "news" / "gone"},
+                                         {"Twin", twinA},
+                                         {"Twin", twinB}}) {
+            const std::string slot = std::to_string(++n);
+            text +=
+                "dir" + slot + "Name=" + name + "\r\ndir" + slot + "Path=" + path.string() + "\r\n";
+        }
+        dir.write("program/configServer.ini", text + more);
+    }
+
+    // Runs RunPost in this process; what it printed on standard output goes to `printed`.
+    int Post(const QStringList& arguments, const std::string& input = {})
+    {
+        std::istringstream in(input);
+        std::ostringstream out;
+        const int code = RunPost(arguments, program, in, out);
+        printed = out.str();
+        return code;
+    }
+
+    // The one item a successful post left in `folder`.
+    NewsItem PostedItem(const fs::path& folder) const
+    {
+        const fs::path file = fs::path(printed.substr(0, printed.size() - 1));
+        EXPECT_EQ(file.parent_path(), folder);
+        return LoadNewsItem(file).value_or(NewsItem{});
+    }
+
+    TempDir dir;
+    fs::path program = dir / "program";
+    fs::path office = dir / "news" / "office";
+    fs::path it = dir / "news" / "it";
+    fs::path twinA = dir / "news" / "twin-a";
+    fs::path twinB = dir / "news" / "twin-b";
+    std::string printed;
+    veltrune::test::TextSettingsOverride textSettings;
+};
+
+struct BadInput
+{
+    const char* name;
+    QStringList arguments;
+    QByteArray input;
+    int exitCode;
+    QString message; // a part of the line on standard error
+};
+
+TEST_F(PostTest, BadInputEndsWithItsMessageAndWritesNothing)
+{
+    const fs::path tool = DeployTool("veltrune-post", program);
+    const std::string stampBefore = veltrune::test::ReadFile(office / "lastupdate.txt");
+    const QStringList office{"--folder", "Office"};
+    const QStringList valid{"--folder", "Office", "-p", "3", "-e", "+1d"};
+    const QString tooLong(static_cast<int>(kMaxTextBytes) + 1, QLatin1Char('x'));
+    const BadInput cases[] = {
+        {"priority 0",
+         office + QStringList{"-p", "0", "-e", "+1d", "x"},
+         {},
+         kBadInput,
+         "the priority must be a whole number from 1 to 5, not \"0\""},
+        {"priority 6",
+         office + QStringList{"-p", "6", "-e", "+1d", "x"},
+         {},
+         kBadInput,
+         "from 1 to 5, not \"6\""},
+        {"priority in words",
+         office + QStringList{"--priority=high", "-e", "+1d", "x"},
+         {},
+         kBadInput,
+         "not \"high\""},
+        {"no priority",
+         office + QStringList{"-e", "+1d", "x"},
+         {},
+         kBadInput,
+         "choose a priority with --priority 1..5"},
+        {"no expiry",
+         office + QStringList{"-p", "3", "x"},
+         {},
+         kBadInput,
+         "say when the item expires with --expires WHEN"},
+        {"expiry before show",
+         office + QStringList{"-p", "3", "-s", "2030-01-02", "-e", "2030-01-01 23:59", "x"},
+         {},
+         kBadInput,
+         "the expiry 2030-01-01|23:59:00:000 is before the show time 2030-01-02|00:00:00:000"},
+        {"expired already",
+         office + QStringList{"-p", "3", "-s", "2019-01-01", "-e", "2020-01-01", "x"},
+         {},
+         kBadInput,
+         "is not after now"},
+        {"time in words",
+         office + QStringList{"-p", "3", "-e", "tomorrow", "x"},
+         {},
+         kBadInput,
+         "the expiry time \"tomorrow\" is not a local time"},
+        {"no such day",
+         office + QStringList{"-p", "3", "-e", "2027-02-30", "x"},
+         {},
+         kBadInput,
+         "\"2027-02-30\" is not a local time"},
+        {"unknown folder",
+         {"-f", "Sales", "-p", "3", "-e", "+1d", "x"},
+         {},
+         kBadInput,
+         "no news folder is named \"Sales\" or lies there; configServer.ini names \"Office\""},
+        {"a path that is not configured",
+         {"-f", QString::fromStdString((dir / "news").string()), "-p", "3", "-e", "+1d", "x"},
+         {},
+         kBadInput,
+         "no news folder is named"},
+        {"a name two folders share",
+         {"-f", "Twin", "-p", "3", "-e", "+1d", "x"},
+         {},
+         kBadInput,
+         "\"Twin\" names more than one news folder"},
+        {"a folder that is not there",
+         {"-f", "Gone", "-p", "3", "-e", "+1d", "x"},
+         {},
+         kNotWritten,
+         "the news folder \"Gone\""},
+        {"text too long",
+         valid + QStringList{tooLong},
+         {},
+         kBadInput,
+         QStringLiteral("the message is %1 bytes long; a news item holds at most %2")
+             .arg(kMaxTextBytes + 1)
+             .arg(kMaxTextBytes)},
+        {"link too long",
+         valid + QStringList{"-l", tooLong, "x"},
+         {},
+         kBadInput,
+         "the link address is"},
+        {"no text on standard input", valid, {}, kBadInput, "the message is empty"},
+        {"only line breaks", valid + QStringList{"-"}, "\n\r\n", kBadInput, "the message is empty"},
+        {"standard input not UTF-8", valid, "caf\xe9\n", kBadInput, "is not UTF-8"},
+        {"unknown option",
+         valid + QStringList{"--colour", "red", "x"},
+         {},
+         kBadInput,
+         "Unknown option 'colour'"},
+        {"no folder", {"-p", "3", "-e", "+1d", "x"}, {}, kBadInput, "name the news folder"},
+    };
+    for (const BadInput& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ToolRun run = RunTool(tool, c.arguments, c.input);
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_TRUE(run.err.startsWith(QStringLiteral("veltrune-post: post: ")))
+            << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(c.message)) << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty());
+    }
+    for (const fs::path& folder : {this->office, it, twinA, twinB})
+        EXPECT_EQ(veltrune::test::FileNames(folder), std::set<std::string>{"lastupdate.txt"});
+    EXPECT_EQ(veltrune::test::ReadFile(this->office / "lastupdate.txt"), stampBefore);
+}
+
+TEST_F(PostTest, SettingsMissingOrAFolderThatRefusesWritesEndTheProgramSo)
+{
+    const fs::path elsewhere = DeployTool("veltrune-post", dir / "elsewhere");
+    const ToolRun noSettings = RunTool(elsewhere, {"-f", "Office", "-p", "3", "-e", "+1d", "x"});
+    EXPECT_EQ(noSettings.exitCode, kNoSettings);
+    EXPECT_TRUE(noSettings.err.contains(QString::fromStdString(
+        "cannot find " + (dir / "elsewhere" / "configServer.ini").string())));
+
+    const fs::path tool = DeployTool("veltrune-post", program);
+    const veltrune::test::LockedFolder locked(it);
+    const ToolRun refused = RunTool(tool, {"-f", "IT", "-p", "3", "-e", "+1d", "x"});
+    EXPECT_EQ(refused.exitCode, kNotWritten);
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("cannot write into the news folder \"IT\"")))
+        << refused.err.toStdString();
+}
+
+TEST_F(PostTest, TheFolderIsChosenByItsDisplayNameOrAnyPathOfIt)
+{
+    fs::create_directory_symlink(office, dir / "office-link");
+    const std::vector<NewsFolder> configured = TickerFolderList(program / "configServer.ini");
+    const struct
+    {
+        std::string given;
+        std::string chosen; // empty: none
+    } cases[] = {
+        {"Office", office.string()},
+        {"IT", it.string()},
+        {office.string() + "/", office.string()},
+        {(dir / "news" / "it" / ".." / "office").string(), office.string()},
+        {(dir / "office-link").string(), office.string()},
+        {(dir / "news" / "gone").string(), (dir / "news" / "gone").string()},
+        {twinB.string(), twinB.string()},
+        {"office", ""}, // display names match as written
+        {"Twin", ""},
+        {(dir / "news").string(), ""},
+        {"/", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
+        const FolderChoice choice = ChooseNewsFolder(configured, c.given);
+        EXPECT_EQ(choice.folder ? choice.folder->path : "", c.chosen);
+        EXPECT_EQ(choice.error.isEmpty(), !c.chosen.empty());
+    }
+}
+
+TEST(PostTimes, ScriptsWriteLocalTimesOrSpansFromNow)
+{
+    const LocalDateTime now{2026, 3, 31, 22, 15, 0, 500};
+    const struct
+    {
+        const char* text;
+        std::optional<LocalDateTime> when;
+    } cases[] = {
+        {"now", now},
+        {"+90m", LocalDateTime{2026, 3, 31, 23, 45, 0, 500}},
+        {"+2h", LocalDateTime{2026, 4, 1, 0, 15, 0, 500}},
+        {"+1d", LocalDateTime{2026, 4, 1, 22, 15, 0, 500}},
+        {"2026-03-20 18:00", LocalDateTime{2026, 3, 20, 18, 0, 0, 0}},
+        {"2026-03-20T18:00:30.250", LocalDateTime{2026, 3, 20, 18, 0, 30, 250}},
+        {" 2026-03-20 ", LocalDateTime{2026, 3, 20, 0, 0, 0, 0}},
+        {"9999-12-31 23:59:59.999", LocalDateTime{9999, 12, 31, 23, 59, 59, 999}},
+        {"2026-02-29", std::nullopt},
+        {"2026-03-20 24:00", std::nullopt},
+        {"18:00", std::nullopt},
+        {"2026-03-20 18:00 extra", std::nullopt},
+        {"+5w", std::nullopt},
+        {"-1h", std::nullopt},
+        {"+999999999d", std::nullopt}, // past the last four-digit year
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ParseWhen(QString::fromUtf8(c.text), now), c.when);
+    }
+}
+
+TEST_F(PostTest, TheLongestTextReadersReadBackWholeIsAccepted)
+{
+    const std::string longest(kMaxTextBytes, 'x');
+    ASSERT_EQ(Post({"-f", "Office", "-p", "2", "-e", "+1d", "-l", QString::fromStdString(longest),
+                    QString::fromStdString(longest)}),
+              kPosted);
+    const std::optional<PlainMessage> read = ReadPlainMessage(PostedItem(office));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->text, longest);
+    EXPECT_EQ(read->link, longest);
+}
+
+TEST_F(PostTest, StandardInputBecomesOneLineWithItsWordsApart)
+{
+    ASSERT_EQ(Post({"-f", "IT", "-p", "4", "-e", "+1d"}, "Mail is down.\r\nWe are on it.\n\n"),
+              kPosted);
+    EXPECT_EQ(ReadPlainMessage(PostedItem(it))->text, "Mail is down. We are on it.");
+}
+
+TEST_F(PostTest, TextIsWrittenInTheCodePageTheManagerWritesIn)
+{
+    WriteServerIni("[text]\r\ncodepage=1252\r\nwriteCodepage=yes\r\n");
+    ASSERT_EQ(Post({"-f", "Office", "-p", "3", "-e", "+1d", "Café"}), kPosted);
+    EXPECT_EQ(ReadPlainMessage(PostedItem(office))->text, "Caf\xe9");
+
+    EXPECT_EQ(Post({"-f", "Office", "-p", "3", "-e", "+1d", "Ωmega"}), kBadInput);
+    EXPECT_TRUE(printed.empty());
+}
+
+} // namespace
+} // namespace veltrune::post

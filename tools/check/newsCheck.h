@@ -1,0 +1,57 @@
+// veltrune-check: the ticker's settings, every news folder and the configuration folder looked
+// at as a ticker on this desk sees them, each folder under the ticker's own time limit.
+#pragma once
+
+#include "platform/commandLine.h"
+#include "tools/check/checkReport.h"
+
+#include <QLoggingCategory>
+#include <QStringList>
+#include <filesystem>
+#include <iosfwd>
+
+namespace veltrune::check {
+
+Q_DECLARE_LOGGING_CATEGORY(lcCheck)
+
+// How the program ends; --help and the manual page list them.
+enum ExitCode : int
+{
+    kNothingInTheWay = 0, // users see news (there may be warnings)
+    kNewsInTheWay = 1,    // something keeps users from seeing news
+    kBadUsage = 2,        // an unknown option or argument
+};
+
+extern const ProgramUsage kCheckUsage;
+
+// How far a server's clock may be from this desk's before it is reported.
+inline constexpr double kClockToleranceSeconds = 120;
+// The settings are read before the folders' time limit is known: they get the ticker's default.
+inline constexpr int kSettingsTimeLimitSeconds = 10;
+
+struct CheckOptions
+{
+    bool json = false;
+    // Make and remove a file in each folder: the sure test of the rights, and of a server's
+    // clock running behind. Moves each folder's last-write time, so tickers list it again.
+    bool writeTest = false;
+};
+
+struct CheckRun
+{
+    CheckReport report;
+    // A folder's server has not answered, and the thread that asked it still waits.
+    bool abandonedWork = false;
+};
+
+// Checks the settings of the ticker in `programFolder`, then every news folder and the
+// configuration folder at once, giving up on each when the ticker would (folder_timeout).
+CheckRun RunCheck(const std::filesystem::path& programFolder, const CheckOptions& options);
+
+// Everything veltrune-check does after --help and --version were answered: reads its options
+// (the arguments after the program's name), runs the check and prints the report on `output`.
+// Returns the exit code; `abandonedWork` tells the program not to wait for a folder's thread.
+int RunCheckProgram(const QStringList& arguments, const std::filesystem::path& programFolder,
+                    std::ostream& output, bool& abandonedWork);
+
+} // namespace veltrune::check

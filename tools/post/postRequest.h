@@ -1,0 +1,52 @@
+// What one run of veltrune-post is asked to write, read from its command line.
+#pragma once
+
+#include "common/timestamp.h"
+#include "platform/commandLine.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <string>
+
+namespace veltrune::post {
+
+// How the program ends; --help and the manual page list them.
+enum ExitCode : int
+{
+    kPosted = 0,     // the item was written and reads back
+    kNotWritten = 1, // the news folder is missing, or the item could not be written
+    kBadInput = 2,   // a value on the command line or the text is not acceptable
+    kNoSettings = 3, // configServer.ini is missing
+};
+
+extern const ProgramUsage kPostUsage;
+
+struct PostRequest
+{
+    std::string folder; // a display name or a path, as given
+    int priority = 0;   // 1 .. 5
+    LocalDateTime show;
+    LocalDateTime expiry;
+    std::optional<QString> text; // none: the text comes from standard input
+    QString link;
+    bool popup = false;
+};
+
+struct ParsedRequest
+{
+    std::optional<PostRequest> request;
+    QString error; // what is wrong, when there is no request
+};
+
+// Reads the arguments that follow the program's name. Times given relative to now ("+2h")
+// count from `now`.
+ParsedRequest ParsePostArguments(const QStringList& arguments, const LocalDateTime& now);
+
+// A local date and time as a script writes it: "2026-03-20 18:00", with seconds and
+// milliseconds optional ("18:00:30.250") and "T" allowed in place of the blank; a date alone
+// ("2026-03-20", midnight); "now"; or a span from now: "+90m", "+2h", "+1d". Empty when the
+// text is none of these or the moment has no four-digit year.
+std::optional<LocalDateTime> ParseWhen(const QString& text, const LocalDateTime& now);
+
+} // namespace veltrune::post
