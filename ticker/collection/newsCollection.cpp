@@ -96,8 +96,7 @@ fs::path CacheSubfolder(const std::string& cacheFolder, const std::string& displ
     return CacheSubfolderIn(cacheFolder, CacheFolderName(displayName));
 }
 
-NewsCollection::NewsCollection(const Clock* clock, Beeper* beeper)
-    : clock_(clock), beeper_(beeper)
+NewsCollection::NewsCollection(const Clock* clock, Beeper* beeper) : clock_(clock), beeper_(beeper)
 {
 }
 

@@ -323,8 +323,7 @@ TEST_F(TickerBesideAShare, ALateLinkListIsKeptForTheNextCollection)
     const CollectedNews next = news.FetchNews(CollectionSources::From(dm.config));
     share.unblock();
     ASSERT_TRUE(next.links);
-    EXPECT_EQ(*next.links,
-              (std::vector<LinkEntry>{{"Intranet", "https://intranet.example.org/"}}));
+    EXPECT_EQ(*next.links, (std::vector<LinkEntry>{{"Intranet", "https://intranet.example.org/"}}));
 }
 
 // A folder that was unreachable in between is compared file by file when it is back.
