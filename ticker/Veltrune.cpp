@@ -65,7 +65,7 @@ int main(int argc, char** argv)
         veltrune::CurrentPrompt().warning(warning);
 
     veltrune::ticker::TFormMain bar(dm);
-    bar.SetCriticalNewsWindow(std::make_unique<veltrune::ticker::TFormCriticalNews>(dm));
+    bar.SetCriticalNewsWindow(std::make_unique<veltrune::ticker::TFormCriticalNews>());
     place.OnShowRequested([&bar] { bar.ShowFromAnotherStart(); });
     veltrune::CloseOnTerminate(bar);
     bar.show();

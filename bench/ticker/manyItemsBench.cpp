@@ -5,12 +5,12 @@
 #include "common/timestamp.h"
 #include "tests/support/hostileFiles.h"
 #include "tests/support/testDoubles.h"
+#include "tests/support/testSupport.h"
 #include "ticker/collection/newsCollection.h"
 
 #include <QCoreApplication>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -20,12 +20,6 @@ using namespace veltrune;
 using namespace veltrune::ticker;
 
 namespace {
-
-class BenchClock final : public Clock
-{
-public:
-    LocalDateTime now() const override { return {2026, 3, 14, 12, 0, 0, 500}; }
-};
 
 // Plain text as the manager writes it, straight to disk: the bench measures the ticker.
 void WriteItems(const fs::path& folder, int count)
@@ -50,11 +44,11 @@ struct Figures
     double megabytes = 0;
 };
 
-Figures Measure(NewsCollection& news)
+Figures Measure(NewsCollection& news, const CollectionSources& sources, std::size_t& items)
 {
     const veltrune::test::MemoryGrowth memory;
     const auto start = std::chrono::steady_clock::now();
-    news.FetchNews();
+    items = news.FetchNews(sources).rows.size();
     return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
             static_cast<double>(memory.bytes()) / (1024.0 * 1024.0)};
 }
@@ -64,38 +58,31 @@ Figures Measure(NewsCollection& news)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    std::string pattern = (fs::temp_directory_path() / "veltrune-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) {
-        std::perror("mkdtemp");
-        return 1;
-    }
-    const fs::path root = pattern;
+    const veltrune::test::TempDir temp;
+    const fs::path& root = temp.path();
 
     std::printf("%8s  %22s  %22s  %10s\n", "items", "copying all: s (us/item)",
                 "nothing changed: s", "memory MB");
     for (const int count : {12500, 25000, 50000, 100000}) {
         const fs::path server = root / ("server" + std::to_string(count));
         WriteItems(server, count);
-        Tdm dm(root.string());
-        dm.config.cacheFolder = (root / ("cache" + std::to_string(count))).string() + "/";
-        fs::create_directories(dm.config.cacheFolder);
-        dm.config.dirNames = {"Main"};
-        dm.config.dirPaths = {server.string()};
-        dm.config.dirCount = 1;
-        BenchClock clock;
+        CollectionSources sources;
+        sources.cacheFolder = (root / ("cache" + std::to_string(count))).string() + "/";
+        fs::create_directories(sources.cacheFolder);
+        sources.folders = {{"Main", server.string()}};
+        veltrune::test::FixedClock clock;
         CountingBeeper beeper;
-        NewsCollection news(dm, &clock, &beeper);
+        NewsCollection news(&clock, &beeper);
 
-        const Figures copying = Measure(news);
-        const Figures unchanged = Measure(news);
-        std::printf("%8zu  %12.2f (%6.1f)  %22.2f  %10.1f\n", news.rows().size(), copying.seconds,
+        std::size_t items = 0;
+        const Figures copying = Measure(news, sources, items);
+        const Figures unchanged = Measure(news, sources, items);
+        std::printf("%8zu  %12.2f (%6.1f)  %22.2f  %10.1f\n", items, copying.seconds,
                     copying.seconds * 1e6 / count, unchanged.seconds,
                     std::max(copying.megabytes, unchanged.megabytes));
         std::error_code error;
         fs::remove_all(server, error);
-        fs::remove_all(dm.config.cacheFolder, error);
+        fs::remove_all(sources.cacheFolder, error);
     }
-    std::error_code error;
-    fs::remove_all(root, error);
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "platform/beeper.h"
 #include "tests/support/newsFixture.h"
 #include "tests/support/testDoubles.h"
+#include "tests/support/testSupport.h"
 #include "ticker/collection/newsCollection.h"
 #include "ticker/strip/tickerStrip.h"
 
@@ -13,7 +14,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -27,12 +27,6 @@ namespace {
 constexpr int kFolders = 10;
 constexpr int kItemsPerFolder = 200;
 constexpr int kRuns = 5;
-
-class BenchClock final : public Clock
-{
-public:
-    LocalDateTime now() const override { return {2026, 3, 14, 12, 0, 0, 500}; }
-};
 
 std::string Digits(int value, int width)
 {
@@ -69,10 +63,12 @@ void WriteFolder(const fs::path& folder, int folderIndex, int generation)
                         fs::file_time_type::clock::now() - std::chrono::hours(100 - generation));
 }
 
-double FetchMilliseconds(NewsCollection& news)
+// One collection as the bar's worker runs it; its result stays in `collected`.
+double FetchMilliseconds(NewsCollection& news, const CollectionSources& sources,
+                         CollectedNews& collected)
 {
     const auto start = std::chrono::steady_clock::now();
-    news.FetchNews();
+    collected = news.FetchNews(sources);
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
         .count();
 }
@@ -92,12 +88,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
 
-    std::string pattern = (fs::temp_directory_path() / "veltrune-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) {
-        std::perror("mkdtemp");
-        return 1;
-    }
-    const fs::path root = pattern;
+    const veltrune::test::TempDir temp;
+    const fs::path& root = temp.path();
 
     Tdm dm(root.string());
     dm.config.cacheFolder = (root / "cache").string() + "/";
@@ -108,10 +100,12 @@ int main(int argc, char** argv)
         WriteFolder(dm.config.dirPaths.back(), j, 0);
     }
     dm.config.dirCount = kFolders;
+    const CollectionSources sources = CollectionSources::From(dm.config);
 
-    BenchClock clock;
+    veltrune::test::FixedClock clock;
     CountingBeeper beeper;
-    NewsCollection news(dm, &clock, &beeper);
+    NewsCollection news(&clock, &beeper);
+    CollectedNews collected;
 
     std::vector<double> changed;
     int changedReads = 0;
@@ -119,18 +113,18 @@ int main(int argc, char** argv)
         // Every item rewritten on the server: the whole cache is copied again.
         for (int j = 0; j < kFolders; ++j)
             WriteFolder(dm.config.dirPaths[static_cast<std::size_t>(j)], j, run);
-        changed.push_back(FetchMilliseconds(news));
-        changedReads = news.syncStatistics().itemFilesCopied;
+        changed.push_back(FetchMilliseconds(news, sources, collected));
+        changedReads = collected.statistics.itemFilesCopied;
     }
-    const std::size_t items = news.rows().size();
+    const std::size_t items = collected.rows.size();
 
     std::vector<double> unchanged;
     int unchangedReads = 0;
     int stampReads = 0;
     for (int run = 0; run < kRuns; ++run) {
-        unchanged.push_back(FetchMilliseconds(news));
-        unchangedReads = news.syncStatistics().itemFilesCopied;
-        stampReads = news.syncStatistics().stampFilesCopied;
+        unchanged.push_back(FetchMilliseconds(news, sources, collected));
+        unchangedReads = collected.statistics.itemFilesCopied;
+        stampReads = collected.statistics.stampFilesCopied;
     }
 
     dm.config.fontName = "Verdana";
@@ -144,10 +138,10 @@ int main(int argc, char** argv)
     std::vector<double> reloads;
     for (int run = 0; run < kRuns; ++run) {
         const auto start = std::chrono::steady_clock::now();
-        news.FetchNews();
+        collected = news.FetchNews(sources);
         strip.PrepareFont(dm.config);
         strip.LoadSeparator(dm.config);
-        strip.Compose(news.TakeRows(), dm.config, news.colourMode(), 1920);
+        strip.Compose(std::move(collected.rows), dm.config, collected.colourMode.value_or(0), 1920);
         reloads.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                 .count());
@@ -163,8 +157,5 @@ int main(int argc, char** argv)
     std::printf("reload (FetchNews + strip composition, 1920-pixel bar), cache up to date: %.1f ms "
                 "for %d strip items\n",
                 Median(reloads), strip.itemCount());
-
-    std::error_code error;
-    fs::remove_all(root, error);
     return 0;
 }

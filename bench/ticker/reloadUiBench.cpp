@@ -49,9 +49,9 @@ double SynchronousReloadMs(Tdm& dm, NewsCollection& news, TickerStrip& strip)
 {
     QElapsedTimer timer;
     timer.start();
-    news.FetchNews();
+    CollectedNews collected = news.FetchNews(CollectionSources::From(dm.config));
     strip.PrepareFont(dm.config);
-    strip.Compose(news.TakeRows(), dm.config, news.colourMode(), 1920);
+    strip.Compose(std::move(collected.rows), dm.config, collected.colourMode.value_or(0), 1920);
     return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
 
@@ -153,7 +153,7 @@ int main(int argc, char** argv)
     before.LoadConfiguration();
     before.config.cacheFolder = (root / "cache-before").string() + "/";
     fs::create_directories(before.config.cacheFolder);
-    NewsCollection beforeNews(before, nullptr, &beeper);
+    NewsCollection beforeNews(nullptr, &beeper);
     TickerStrip beforeStrip;
     SynchronousReloadMs(before, beforeNews, beforeStrip);
 

@@ -3,8 +3,9 @@
 # every speed, and prints frames drawn per second, pixels advanced per second, the ticker's and
 # the X server's CPU (share of one core), the ticker's peak memory, and its wake-ups per second
 # (voluntary and involuntary context switches of all its threads). At "Normal" it also measures
-# the bar paused under the mouse and in stand-by.
-# Usage: scrollBench.sh [folder holding Veltrune]   (SECONDS_PER_RUN, default 6)
+# the bar paused under the mouse, paused while a priority-1 item blinks under it, and in
+# stand-by.
+# Usage: scrollBench.sh [folder holding Veltrune]   (SECONDS_PER_RUN, default 6; BENCH_RUNS)
 set -euo pipefail
 
 bin=$(cd "${1:-$(dirname "$0")/../../build/bin}" && pwd)
@@ -45,9 +46,10 @@ switches() {
 }
 now() { date +%s.%N; }
 
-# A program folder with both settings files beside a copy of Veltrune, and one news folder.
+# A program folder with both settings files beside a copy of Veltrune, and one news folder; with
+# "p1" as second argument its first item has priority 1, so that it blinks during the first pass.
 make_network() {
-    local items=$1 dir=$work/net$1
+    local items=$1 first=${2:-} dir=$work/net$1$2
     [ -d "$dir" ] && return
     mkdir -p "$dir/program" "$dir/news" "$dir/config"
     cp "$bin/Veltrune" "$dir/program/"
@@ -57,8 +59,10 @@ make_network() {
     for i in $(seq 1 "$items"); do
         {
             printf '[info]\r\nnewsDate=2026-01-01|10:00:00:%03d\r\n' $((i % 1000))
+            local priority=$((2 + i % 4))
+            [ "$first" = p1 ] && [ "$i" = 1 ] && priority=1
             printf 'showDate=20000101000000000\r\npriority=%d\r\nsubmitterName=editor\r\n' \
-                $((2 + i % 4))
+                "$priority"
             printf 'expiredDate=2099-12-31|23:59:59:999\r\npopup=no\r\n[message]\r\n'
             printf 'text=News item number %d of the benchmark strip\r\nlink=\r\nencryption=0\r\n' \
                 "$i"
@@ -67,10 +71,13 @@ make_network() {
     printf '[info]\r\ndate=20260101120000000\r\n' >"$dir/news/lastupdate.txt"
 }
 
-# run ITEMS SPEED MODE: MODE is scrolling, paused (mouse over the bar) or standby.
+# run ITEMS SPEED MODE: MODE is scrolling, paused (mouse over the bar), blinking (paused, with a
+# priority-1 item blinking in the bar) or standby.
 run() {
-    local items=$1 speed=$2 mode=$3 dir=$work/net$1
-    make_network "$items"
+    local items=$1 speed=$2 mode=$3 first=
+    [ "$mode" = blinking ] && first=p1
+    local dir=$work/net$items$first
+    make_network "$items" "$first"
     printf '[settings]\r\nspeed=%s\r\nlocation=top\r\nupdate_interval=3600\r\n' "$speed" \
         >"$dir/program/configTicker.ini"
     rm -rf "$dir/data" && mkdir -p "$dir/data"
@@ -81,7 +88,7 @@ run() {
     local pid=$!
     sleep "$warmup"
     case $mode in
-    paused) xdotool mousemove 960 8 ;;
+    paused | blinking) xdotool mousemove 960 8 ;;
     standby)
         xdotool mousemove 960 8 click 3
         sleep 0.5
@@ -120,10 +127,19 @@ run() {
 
 printf '%5s %-7s %-9s %8s %10s %9s %9s %9s %8s %8s %9s\n' items speed mode frames/s pixels/s \
     "table px/s" "ticker%" "X%" "peak MB" "wakes/s" "wk/frame"
+# BENCH_RUNS="50:medium:blinking 50:ultra:scrolling" measures only the runs it names.
+if [ -n "${BENCH_RUNS:-}" ]; then
+    for r in $BENCH_RUNS; do
+        IFS=: read -r items speed mode <<<"$r"
+        run "$items" "$speed" "$mode"
+    done
+    exit 0
+fi
 for items in 50 2000; do
     for speed in slow medium fast ultra; do
         run "$items" "$speed" scrolling
     done
     run "$items" medium paused
+    run "$items" medium blinking
     run "$items" medium standby
 done

@@ -47,11 +47,12 @@ struct Reload
     double ms = 0;
 };
 
-Reload Measure(veltrune::test::BlockingShare& share, NewsCollection& news)
+Reload Measure(veltrune::test::BlockingShare& share, NewsCollection& news,
+               const CollectionSources& sources)
 {
     const long before = share.counts()["total"];
     const auto start = std::chrono::steady_clock::now();
-    news.FetchNews();
+    news.FetchNews(sources);
     const auto end = std::chrono::steady_clock::now();
     return {share.counts()["total"] - before,
             std::chrono::duration<double, std::milli>(end - start).count()};
@@ -85,10 +86,10 @@ void MeasureLargeLinkList()
             out << line;
     }
     CountingBeeper beeper;
-    NewsCollection news(dm, nullptr, &beeper);
+    NewsCollection news(nullptr, &beeper);
     const veltrune::test::MemoryGrowth memory;
     const auto start = std::chrono::steady_clock::now();
-    const CollectedNews collected = news.Collect(CollectionSources::From(dm.config));
+    const CollectedNews collected = news.FetchNews(CollectionSources::From(dm.config));
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     std::printf("collection with a 50 MB links.ini: %9.1f ms, memory +%.1f MB, %zu links\n", ms,
@@ -124,38 +125,40 @@ int main(int argc, char** argv)
     }
     dm.config.dirCount = kFolders;
     CountingBeeper beeper;
-    NewsCollection remembering(dm, nullptr, &beeper);
+    NewsCollection remembering(nullptr, &beeper);
+    const CollectionSources sources = CollectionSources::From(dm.config);
 
     std::printf("%d folders x %d items on a FUSE share; a reload is one collection\n", kFolders,
                 kItemsPerFolder);
-    Print("first reload (empty cache)", Measure(share, remembering));
+    Print("first reload (empty cache)", Measure(share, remembering, sources));
     PassClockTick();
-    Print("second reload, a tick later", Measure(share, remembering));
-    Print("idle reload", Measure(share, remembering));
+    Print("second reload, a tick later", Measure(share, remembering, sources));
+    Print("idle reload", Measure(share, remembering, sources));
     const fs::path edited = share.mountPoint() / "news3";
     veltrune::test::WriteItem(edited, Item(7, "edited"));
     WriteLastUpdate(edited, "20260314120100000");
-    Print("reload after one edit", Measure(share, remembering));
+    Print("reload after one edit", Measure(share, remembering, sources));
     PassClockTick();
-    Print("next reload, a tick later", Measure(share, remembering));
-    Print("idle reload", Measure(share, remembering));
+    Print("next reload, a tick later", Measure(share, remembering, sources));
+    Print("idle reload", Measure(share, remembering, sources));
 
     std::printf("after a restart, with the cache of the run before:\n");
     {
-        NewsCollection restarted(dm, nullptr, &beeper);
-        Print("first reload", Measure(share, restarted));
+        NewsCollection restarted(nullptr, &beeper);
+        Print("first reload", Measure(share, restarted, sources));
         PassClockTick();
-        Print("second reload, a tick later", Measure(share, restarted));
-        Print("idle reload", Measure(share, restarted));
+        Print("second reload, a tick later", Measure(share, restarted, sources));
+        Print("idle reload", Measure(share, restarted, sources));
     }
 
     std::printf("without the memory of the last synchronisation (every reload compares every "
                 "item):\n");
-    Print("idle reload", Measure(share, *std::make_unique<NewsCollection>(dm, nullptr, &beeper)));
+    Print("idle reload",
+          Measure(share, *std::make_unique<NewsCollection>(nullptr, &beeper), sources));
     veltrune::test::WriteItem(edited, Item(8, "edited"));
     WriteLastUpdate(edited, "20260314120200000");
     Print("reload after one edit",
-          Measure(share, *std::make_unique<NewsCollection>(dm, nullptr, &beeper)));
+          Measure(share, *std::make_unique<NewsCollection>(nullptr, &beeper), sources));
 
     // One folder of 200 items whose server clock runs 64 years ahead.
     const fs::path ahead = share.backing() / "ahead";
@@ -166,17 +169,14 @@ int main(int argc, char** argv)
     for (const fs::directory_entry& entry : fs::directory_iterator(ahead))
         fs::last_write_time(entry.path(), future);
     fs::last_write_time(ahead, future);
-    Tdm aheadDm(local.path().string());
-    aheadDm.config.cacheFolder = dm.config.cacheFolder;
-    aheadDm.config.dirNames = {"Ahead"};
-    aheadDm.config.dirPaths = {(share.mountPoint() / "ahead").string()};
-    aheadDm.config.dirCount = 1;
-    NewsCollection aheadNews(aheadDm, nullptr, &beeper);
-    long requests = Measure(share, aheadNews).requests;
+    CollectionSources aheadSources = sources;
+    aheadSources.folders = {{"Ahead", (share.mountPoint() / "ahead").string()}};
+    NewsCollection aheadNews(nullptr, &beeper);
+    long requests = Measure(share, aheadNews, aheadSources).requests;
     PassClockTick();
     long last = 0;
     for (int reload = 1; reload < 30; ++reload)
-        requests += last = Measure(share, aheadNews).requests;
+        requests += last = Measure(share, aheadNews, aheadSources).requests;
     std::printf("30 reloads of 200 items dated 64 years ahead (the first two a tick apart): %ld "
                 "requests, the last %ld\n",
                 requests, last);

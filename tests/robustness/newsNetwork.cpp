@@ -46,10 +46,11 @@ void TickerNetwork::Stamp(const fs::path& serverFolder, int minute)
 
 void TickerNetwork::Reload()
 {
-    news.FetchNews();
+    ticker::CollectedNews collected = news.FetchNews(ticker::CollectionSources::From(dm.config));
+    colourMode = collected.colourMode.value_or(colourMode);
     strip.PrepareFont(dm.config);
     strip.LoadSeparator(dm.config);
-    strip.Compose(news.TakeRows(), dm.config, news.colourMode(), 800);
+    strip.Compose(std::move(collected.rows), dm.config, colourMode, 800);
 }
 
 std::multiset<std::string> TickerNetwork::Shown() const

@@ -42,7 +42,8 @@ struct TickerNetwork
     ticker::Tdm dm;
     veltrune::test::FixedClock clock;
     CountingBeeper beeper;
-    ticker::NewsCollection news{dm, &clock, &beeper};
+    ticker::NewsCollection news{&clock, &beeper};
+    int colourMode = 0; // of the latest collection whose configuration folder answered
     ticker::TickerStrip strip;
     std::filesystem::file_time_type base;
 };

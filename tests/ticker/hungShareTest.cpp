@@ -137,8 +137,8 @@ TEST_F(HungShareExitTest, ExitDoesNotWaitForTheShare)
     bar->poExitClick();
     EXPECT_LT(timer.elapsed(), 1000);
     EXPECT_TRUE(bar->collectionsEnded());
-    EXPECT_FALSE(bar->threadsRunning());
-    EXPECT_EQ(ReadFolderStatus(bar->collection().CacheSubfolder("Remote")), "ONLINE")
+    EXPECT_FALSE(bar->ticksRunning());
+    EXPECT_EQ(ReadFolderStatus(CacheSubfolder(dm.config.cacheFolder, "Remote")), "ONLINE")
         << "a collection cut short by the exit marks nothing";
 }
 

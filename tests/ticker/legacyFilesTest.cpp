@@ -4,11 +4,11 @@
 #include "tests/support/scriptedPrompt.h"
 #include "tests/support/testDoubles.h"
 #include "tests/ticker/barFixture.h"
+#include "ticker/bar/linksMenu.h"
+#include "ticker/bar/mainForm.h"
 #include "ticker/dialogs/criticalNews.h"
 #include "ticker/dialogs/newsProperties.h"
 #include "ticker/settings/dataModule.h"
-#include "ticker/bar/linksMenu.h"
-#include "ticker/bar/mainForm.h"
 
 #include <QAction>
 #include <QApplication>
@@ -56,7 +56,7 @@ protected:
 
 TEST_F(LegacyFilesTest, StripAndBreakingNewsReadWindows1252Text)
 {
-    form->SetCriticalNewsWindow(std::make_unique<TFormCriticalNews>(dm));
+    form->SetCriticalNewsWindow(std::make_unique<TFormCriticalNews>());
     TFormCriticalNews& breaking = *form->CriticalNewsWindow();
     test::ReloadAndWait(*form);
 
@@ -64,10 +64,9 @@ TEST_F(LegacyFilesTest, StripAndBreakingNewsReadWindows1252Text)
     std::vector<QString> shown;
     for (const NewsRow& row : form->strip().rows())
         shown.push_back(row.displayText);
-    EXPECT_EQ(shown,
-              (std::vector<QString>{
-                  QStringLiteral("2026-03-02|09.15 - Réunion générale à 14h – salle Ève"),
-                  QStringLiteral("2026-03-01|08:00 - café crème au menu")}));
+    EXPECT_EQ(shown, (std::vector<QString>{
+                         QStringLiteral("2026-03-02|09.15 - Réunion générale à 14h – salle Ève"),
+                         QStringLiteral("2026-03-01|08:00 - café crème au menu")}));
     EXPECT_EQ(breaking.MemoNews->toPlainText().toStdString(),
               "1. [Office] by Anaïs on 2026-03-02|09.15.00.100\n"
               "Réunion générale à 14h – salle Ève\n");

@@ -251,7 +251,7 @@ void BarMenu::PopupMainPopup()
     poSecondaryMonitor->setVisible(twoMonitors && bar_.MonitorInUse() == 0);
     poPrimaryMonitor->setVisible(twoMonitors && bar_.MonitorInUse() == 1);
 
-    const bool horizontal = dm_.config.scrollingModel.load() == ScrollingModel::Horizontal;
+    const bool horizontal = engine_.scrollingModel() == ScrollingModel::Horizontal;
     popHorizontalScroll->setChecked(horizontal);
     popVerticalScroll->setChecked(!horizontal);
 
@@ -259,7 +259,7 @@ void BarMenu::PopupMainPopup()
     for (QAction* item : {popReload, popVerticalScroll, popHorizontalScroll, popPos, popSpeed})
         item->setVisible(visible);
 
-    popBreakingNews->setVisible(dm_.criticalNewsCount() > 0);
+    popBreakingNews->setVisible(breakingNewsAvailable_);
 }
 
 void BarMenu::SetLinksAvailable(bool available)

@@ -59,6 +59,9 @@ public:
     // says that no link is available (an empty submenu would show nothing).
     void SetLinksAvailable(bool available);
 
+    // "&Breaking News" is offered while the latest collection brought new pop-up items.
+    void SetBreakingNewsAvailable(bool available) { breakingNewsAvailable_ = available; }
+
     // Stand-by shows "R&esume" and hides "S&tandby"; leaving it does the opposite.
     void ShowStandbyState(bool inStandby);
     // A notification area came or went: stand-by is offered only while the icon can bring the
@@ -120,6 +123,7 @@ private:
     BarPlacement& bar_;
     bool standbyOffered_;
     bool inStandby_ = false;
+    bool breakingNewsAvailable_ = false;
 };
 
 } // namespace veltrune::ticker

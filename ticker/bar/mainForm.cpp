@@ -16,17 +16,14 @@
 #include <QPainter>
 #include <QSystemTrayIcon>
 #include <QWheelEvent>
-#include <cstdlib>
 
 namespace veltrune::ticker {
 
 TFormMain::TFormMain(Tdm& dm, QWidget* parent)
-    : TAppBar(parent), dm_(dm), cycle_(dm), engine_(dm.config, cycle_), collection_(dm),
+    : TAppBar(parent), dm_(dm), cycle_([this] { policy_.ReloadDue(); }), engine_(dm.config),
       collector_(collection_,
                  [this](CollectedNews&& collected) { CollectionArrived(std::move(collected)); }),
-      pacer_(engine_, [this] { StartReload(); }),
-      frameClock_(FrameClock::DisplayIntervalMs(), [this] { DrawFrame(); }),
-      threads_(engine_, cycle_, *this), statistics_([this] { return engine_.pixelsAdvanced(); })
+      frames_(*this, engine_, strip_, dm.config, [this] { return PassEnded(); })
 {
     setObjectName(QStringLiteral("FormMain"));
     setWindowTitle(QStringLiteral("Veltrune Ticker v.") + QLatin1String(kTitleVersion));
@@ -51,15 +48,12 @@ TFormMain::TFormMain(Tdm& dm, QWidget* parent)
     timerStandby_.setSingleShot(true);
     timerStandby_.setInterval(10000);
     connect(&timerStandby_, &QTimer::timeout, this, &TFormMain::timerStandbyTimer);
-    engine_.OnChange([this] { frameClock_.Replan(); });
+    engine_.OnChange([this] { frames_.Replan(); });
 
     InitTicker();
 }
 
-TFormMain::~TFormMain()
-{
-    threads_.StopAndWait();
-}
+TFormMain::~TFormMain() = default;
 
 void TFormMain::ConnectMenu()
 {
@@ -111,26 +105,15 @@ void TFormMain::TrayHostChanged(bool present)
 void TFormMain::SetCriticalNewsWindow(std::unique_ptr<TFormCriticalNews> window)
 {
     criticalNews_ = std::move(window);
-    collection_.breakingNewsHandler = [this](bool show) {
-        if (criticalNews_)
-            criticalNews_->ShowBreakingNews(show);
-    };
 }
 
 void TFormMain::InitTicker()
 {
     firstActivation_ = true;
-    dm_.shownCriticalNews.clear();
-    engine_.Reset();
-    cycle_.stopThreads = false;
+    engine_.Reset(dm_.config.scrollingModel);
     menu_->ApplySpeed(dm_.config.speed, false);
-    cycle_.reloadPending = false;
-    try {
-        strip_.PrepareFont(dm_.config);
-        strip_.LoadSeparator(dm_.config);
-    } catch (...) {
-        // The first composition tries again.
-    }
+    strip_.PrepareFont(dm_.config);
+    strip_.LoadSeparator(dm_.config);
     MonitorIndex = 0;
     DockAtEdge(menu_->InitPosition(dm_.config.location));
 }
@@ -150,9 +133,7 @@ bool TFormMain::event(QEvent* e)
 void TFormMain::showEvent(QShowEvent* event)
 {
     TAppBar::showEvent(event);
-    frameClock_.SetShown(true);
-    // The blink thread sleeps while the bar is hidden.
-    cycle_.Notify();
+    frames_.SetShown(true);
     // A dock window is not always activated by the window manager; the first show counts
     // as the first activation, so that the news loads either way.
     if (firstActivation_)
@@ -161,7 +142,7 @@ void TFormMain::showEvent(QShowEvent* event)
 
 void TFormMain::hideEvent(QHideEvent* event)
 {
-    frameClock_.SetShown(false);
+    frames_.SetShown(false);
     TAppBar::hideEvent(event);
 }
 
@@ -172,76 +153,59 @@ void TFormMain::FormActivate()
     firstActivation_ = false;
     ReloadNews();
     StartMoveTicks();
-    StartBlinkThread();
-    StartUpdaterThread();
+    StartBlinking();
+    StartCountdown();
 }
 
 void TFormMain::ReloadNews()
 {
-    reloadAsked_ = true;
+    policy_.Asked();
     collector_.Start(CollectionSources::From(dm_.config));
 }
 
-void TFormMain::ReloadAtPassEnd()
+bool TFormMain::PassEnded()
 {
-    if (heldCollection_) {
-        ApplyCollection(*std::exchange(heldCollection_, std::nullopt));
-        return;
+    switch (policy_.PassEnded(std::chrono::steady_clock::now(), collector_.busy())) {
+    case ReloadPolicy::Step::None:
+        return true;
+    case ReloadPolicy::Step::ShowHeld:
+        ApplyCollection(policy_.TakeHeld());
+        return true;
+    case ReloadPolicy::Step::Collect:
+        break;
     }
-    passEndedAt_ = UpdateCycle::Clock::now();
-    if (!collector_.busy())
-        collector_.Start(CollectionSources::From(dm_.config));
+    if (collector_.Start(CollectionSources::From(dm_.config)))
+        return true;
+    policy_.ReloadDue(); // the next pass end tries again
+    return false;
 }
 
 void TFormMain::CollectionArrived(CollectedNews&& collected)
 {
-    const bool asked = reloadAsked_;
-    // A reload queued behind this one may still bring what the user asked for.
-    if (!collector_.busy())
-        reloadAsked_ = false;
-    if (asked || !collectedOnce_ || UpdateCycle::Clock::now() - passEndedAt_ <= kLateResult) {
-        heldCollection_.reset();
-        ApplyCollection(std::move(collected));
-        return;
-    }
-    heldCollection_ = std::move(collected);
-    // The next pass end takes it.
-    cycle_.reloadPending = true;
+    if (std::optional<CollectedNews> shown = policy_.Arrived(
+            std::move(collected), std::chrono::steady_clock::now(), collector_.busy()))
+        ApplyCollection(std::move(*shown));
 }
 
 void TFormMain::ApplyCollection(CollectedNews&& collected)
 {
-    collectedOnce_ = true;
-    std::optional<std::vector<LinkEntry>> links = std::move(collected.links);
-    try {
-        collection_.Publish(std::move(collected));
-        if (collection_.priorityOneAnnounced())
-            engine_.RestartBlinking();
-    } catch (...) {
-        // The bar shows whatever the steps completed.
-    }
-    try {
-        // A configuration folder that did not answer keeps the menu as it was.
-        if (links)
-            FetchLinks(*links);
-    } catch (...) {
-    }
-    try {
-        RepaintBitmap();
-    } catch (...) {
-    }
+    policy_.Shown();
+    // A configuration folder that did not answer keeps the colours and the menu as they were.
+    if (collected.colourMode)
+        colourMode_ = *collected.colourMode;
+    if (collected.priorityOneAnnounced)
+        engine_.RestartBlinking();
+    menu_->SetBreakingNewsAvailable(!collected.criticalNews.empty());
+    if (criticalNews_)
+        criticalNews_->ShowBreakingNews(std::move(collected.criticalNews));
+    if (collected.links)
+        FetchLinks(*collected.links);
+    RepaintBitmap(std::move(collected.rows));
     PublishStrip();
     engine_.RestartPass();
-    cycle_.ReloadDone();
-    statistics_.ReloadRun();
+    cycle_.ReloadDone(dm_.config.updateInterval);
+    frames_.ReloadShown();
     RequestFrame();
-}
-
-void TFormMain::StartMoveTicks()
-{
-    frameClock_.StartTicks([this](FrameClock::Clock::time_point now, bool shown) {
-        return pacer_.RunDue(now, shown);
-    });
 }
 
 void TFormMain::FetchLinks(const std::vector<LinkEntry>& links)
@@ -250,7 +214,7 @@ void TFormMain::FetchLinks(const std::vector<LinkEntry>& links)
     menu_->SetLinksAvailable(!links_->isEmpty());
 }
 
-void TFormMain::RepaintBitmap()
+void TFormMain::RepaintBitmap(std::vector<NewsRow> rows)
 {
     const int barHeight = BoundedBarHeight(strip_.PrepareFont(dm_.config), MonitorRect().height());
     if (barHeight > 0 && height() != barHeight) {
@@ -259,9 +223,8 @@ void TFormMain::RepaintBitmap()
         WMExitSizeMove();
     }
     strip_.LoadSeparator(dm_.config);
-    strip_.Compose(collection_.TakeRows(), dm_.config, collection_.colourMode(), width());
-    painter_.Forget();
-    ++composition_;
+    strip_.Compose(std::move(rows), dm_.config, colourMode_, width());
+    frames_.Recomposed();
 }
 
 void TFormMain::PublishStrip()
@@ -306,7 +269,7 @@ void TFormMain::ShowFromAnotherStart()
 void TFormMain::popBreakingNewsClick()
 {
     if (criticalNews_)
-        ticker::popBreakingNewsClick(dm_, *criticalNews_);
+        ticker::popBreakingNewsClick(*criticalNews_);
 }
 
 void TFormMain::popSettingsClick()
@@ -329,15 +292,15 @@ void TFormMain::poExitClick()
 
 bool TFormMain::FormCloseQuery()
 {
-    frameClock_.StopTicks();
-    threads_.StopAndWait();
+    frames_.StopTicks();
+    cycle_.Stop();
     // A collection waiting for a server gives up at once; its local work ends soon after.
     collectionsEnded_ = collector_.Stop(std::chrono::milliseconds(500));
     if (criticalNews_) {
         criticalNews_->allowClose = true;
         criticalNews_->close();
     }
-    // No tick or worker thread can reach the strip any more.
+    // No tick can reach the strip any more.
     strip_.Clear();
     PublishStrip();
     return true;
@@ -346,7 +309,7 @@ bool TFormMain::FormCloseQuery()
 void TFormMain::FormClose()
 {
     closed_ = true;
-    frameClock_.SetShown(false);
+    frames_.SetShown(false);
     if (trayIcon_)
         trayIcon_->hide();
     // The bar keeps the application alive while the tray icon exists; closing it ends the run.
@@ -370,8 +333,8 @@ void TFormMain::closeEvent(QCloseEvent* event)
 void TFormMain::FormDblClick()
 {
     const NewsPropertiesSnapshot snapshot = TakePropertiesSnapshot(strip_.rows());
-    const int row = FindClickedRow(snapshot, dm_.config.scrollingModel.load(), engine_.lastMouseX(),
-                                   engine_.scrollOffset(), dm_.config.currentLine.load());
+    const int row = FindClickedRow(snapshot, engine_.scrollingModel(), engine_.lastMouseX(),
+                                   engine_.scrollOffset(), engine_.currentLine());
     ShowNewsProperties(snapshot, row, this);
 }
 
@@ -410,75 +373,10 @@ void TFormMain::wheelEvent(QWheelEvent* event)
     event->accept();
 }
 
-int TFormMain::ShiftFromShownFrame(const ScrollView& view) const
-{
-    const ShownFrame& shown = shownFrame_;
-    // Where nothing blinks, both phases draw the same images.
-    const bool sameLook = view.blinkPhase == shown.view.blinkPhase || !strip_.blinks();
-    if (!shown.known || shown.composition != composition_ || shown.size != size() ||
-        strip_.itemCount() == 0 || view.model != ScrollingModel::Horizontal ||
-        shown.view.model != ScrollingModel::Horizontal || !sameLook)
-        return 0;
-    const int shift = view.scrollOffset - shown.view.scrollOffset;
-    return std::abs(shift) < width() ? shift : 0;
-}
-
-void TFormMain::DrawFrame()
-{
-    if (!isVisible())
-        return;
-    frameView_ = engine_.View();
-    const int shift = ShiftFromShownFrame(frameView_);
-    drawing_ = true;
-    framePaints_ = 0;
-    if (shift != 0) {
-        // The strip is one long picture: the last frame moved by the distance scrolled shows
-        // the new one but for the columns that came in. Qt moves it where the bar's pixels are
-        // kept (on the X server), so a frame sends the display a few columns, not the bar.
-        scroll(-shift, 0);
-        repaint(shift > 0 ? QRect(width() - shift, 0, shift, height())
-                          : QRect(0, 0, -shift, height()));
-        ++framesShifted_;
-    } else {
-        repaint();
-    }
-    drawing_ = false;
-    // Not painted (the window is not exposed): what the bar holds is not known any more.
-    if (framePaints_ == 0)
-        shownFrame_.known = false;
-
-    // With the frame on its way, draw what the next ones will need.
-    try {
-        StripPainter::PrepareAhead(strip_, width(), frameView_,
-                                   frameView_.blinkPhase == BlinkPhase::Red ||
-                                       engine_.passCount() <= 0);
-    } catch (...) {
-        // The frame that needs an image draws it itself.
-    }
-}
-
 void TFormMain::paintEvent(QPaintEvent*)
 {
-    statistics_.FrameDrawn();
-    // A frame DrawFrame asked for shows one state throughout, even if the blink thread flips
-    // the phase meanwhile; any other paint (an expose, a grab) shows the latest.
-    const ScrollView view = drawing_ ? frameView_ : engine_.View();
     QPainter painter(this);
-    const QColor blank = palette().window().color();
-    // Until the first collection is shown the bar stays blank rather than claim "no news".
-    bool painted = collectedOnce_;
-    try {
-        if (painted)
-            painter_.Paint(painter, size(), strip_, view, dm_.config, blank);
-        else
-            painter.fillRect(rect(), blank);
-    } catch (...) {
-        // A strip left incomplete by a failed composition: keep the bar blank until the next.
-        painter.fillRect(rect(), blank);
-        painted = false;
-    }
-    ++framePaints_;
-    shownFrame_ = {drawing_ && painted, view, composition_, size()};
+    frames_.Paint(painter, policy_.collectedOnce());
 }
 
 } // namespace veltrune::ticker

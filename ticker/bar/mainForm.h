@@ -1,23 +1,20 @@
 // The ticker's bar window: a docked desktop bar that scrolls the news strip. It wires the
-// collection, the strip, the scroll engine, the painter, the frame clock and the worker threads
-// together, and handles its menu, notification-area icon, reloads, stand-by and shutdown.
+// collection, the strip, the scroll engine and its pacer, the painter, the frame clock and the
+// reload countdown together, and handles its menu, notification-area icon, reloads, stand-by
+// and shutdown.
 #pragma once
 
-#include "ticker/dialogs/aboutBox.h"
 #include "ticker/bar/appBar.h"
+#include "ticker/bar/barFrames.h"
 #include "ticker/bar/barMenu.h"
-#include "ticker/collection/collectionWorker.h"
-#include "ticker/strip/frameClock.h"
-#include "ticker/strip/frameStatistics.h"
 #include "ticker/bar/linksMenu.h"
+#include "ticker/bar/reloadPolicy.h"
+#include "ticker/bar/updateCycle.h"
+#include "ticker/collection/collectionWorker.h"
 #include "ticker/collection/newsCollection.h"
+#include "ticker/dialogs/aboutBox.h"
 #include "ticker/strip/scrollEngine.h"
-#include "ticker/strip/scrollPacer.h"
-#include "ticker/strip/stripPainter.h"
 #include "ticker/strip/tickerStrip.h"
-#include "ticker/strip/tickerThreads.h"
-#include "ticker/strip/updateCycle.h"
-#include "ticker/strip/workerThreads.h"
 
 #include <QMouseEvent>
 #include <QTimer>
@@ -36,7 +33,7 @@ namespace veltrune::ticker {
 
 class TFormCriticalNews;
 
-class TFormMain final : public TAppBar, public ScrollHost, public BarPlacement
+class TFormMain final : public TAppBar, public BarPlacement
 {
     Q_OBJECT
 
@@ -55,18 +52,16 @@ public:
     // Starts a collection off the UI thread; its result replaces the strip when it is complete
     // and restarts the pass. The bar scrolls the current strip meanwhile.
     void ReloadNews();
-    // The reload due at a pass end: a result held back since the previous one replaces the
-    // strip now; otherwise a collection starts, and its result replaces the strip at once if it
-    // comes within kLateResult of the pass end, else at the next pass end, so that no strip is
-    // swapped under the eyes of a reader.
-    void ReloadAtPassEnd();
     void FetchLinks(const std::vector<LinkEntry>& links);
-    void RepaintBitmap();
-    // Starts the move ticks. They need no thread of their own: the frame clock runs them on
-    // the UI thread as they fall due, in the same wake-up that draws the frame showing them.
-    void StartMoveTicks();
-    void StartBlinkThread() { threads_.StartBlinkThread(); }
-    void StartUpdaterThread() { threads_.StartUpdaterThread(); }
+    // Composes the strip from a collection's rows in its colour mode, on a bar as high as the
+    // font.
+    void RepaintBitmap(std::vector<NewsRow> rows);
+    // Start the move ticks, the blink steps and the reload countdown. None needs a thread: the
+    // frame clock runs the ticks and steps on the UI thread as they fall due, in the same
+    // wake-up that draws the frame showing them, and the countdown is a timer.
+    void StartMoveTicks() { frames_.StartMoveTicks(); }
+    void StartBlinking() { frames_.StartBlinking(); }
+    void StartCountdown() { cycle_.Start(); }
     void EnterStandby(int durationMs);
     void LeaveStandby();
     // Another start of the ticker on this display asked for the bar: it leaves stand-by, or
@@ -91,8 +86,8 @@ public:
     void popSettingsClick();
     void poAboutClick() { ticker::poAboutClick(dm_, this); }
     void poExitClick();
-    // Stops the worker threads and waits for them, closes the breaking news window and
-    // releases the strip; never refuses the close.
+    // Stops the ticks and the countdown, gives up a running collection, closes the breaking
+    // news window and releases the strip; never refuses the close.
     bool FormCloseQuery();
     void FormClose();
     void FormDblClick();
@@ -116,13 +111,8 @@ public:
             RequestFrame();
     }
 
-    // ScrollHost
-    void RequestFrame() override { frameClock_.Request(); }
-    bool FramesShown() const override { return frameClock_.shown(); }
-    void StartReload() override { ReloadAtPassEnd(); }
-
-    // How long after a pass end a collection's result may still replace the strip at once.
-    static constexpr std::chrono::milliseconds kLateResult{250};
+    // The bar shows something new: it is drawn at the next frame.
+    void RequestFrame() { frames_.Request(); }
 
     // BarPlacement
     void DockAtEdge(bool top) override { SetEdge(top ? abeTop : abeBottom); }
@@ -145,18 +135,21 @@ public:
     QTimer& timerStandby() { return timerStandby_; }
     bool firstActivation() const { return firstActivation_; }
     bool inStandby() const { return timerStandby_.isActive(); }
-    bool threadsRunning() const { return threads_.running(); }
+    // The ticks or the countdown run: from the first activation until the bar closes.
+    bool ticksRunning() const { return frames_.ticking() || cycle_.running(); }
+    // The countdown ran out and no pass end has started the reload yet.
+    bool reloadPending() const { return policy_.reloadPending(); }
     // A collection runs or its result waits to replace the strip.
-    bool reloadInProgress() const { return collector_.busy() || heldCollection_.has_value(); }
+    bool reloadInProgress() const { return collector_.busy() || policy_.holding(); }
     // False when a collection was still running on the local disk when the bar closed: the
     // program must then end without freeing what it uses.
     bool collectionsEnded() const { return collectionsEnded_; }
 
     // Frames painted and reloads run since start-up.
-    int framesDrawn() const { return statistics_.frames(); }
-    int reloadCount() const { return statistics_.reloads(); }
+    int framesDrawn() const { return frames_.framesDrawn(); }
+    int reloadCount() const { return frames_.reloadCount(); }
     // Frames that moved the previous one and drew only the columns that came in.
-    int framesShifted() const { return framesShifted_; }
+    int framesShifted() const { return frames_.framesShifted(); }
 
 protected:
     bool event(QEvent* e) override;
@@ -179,10 +172,11 @@ private:
     void CreateTrayIcon();
     void ConnectMenu();
     void PublishStrip();
-    void DrawFrame();
+    // The pacer's pass end: runs the reload due then (ReloadPolicy). False when a collection
+    // could not start.
+    bool PassEnded();
     void CollectionArrived(CollectedNews&& collected);
     void ApplyCollection(CollectedNews&& collected);
-    int ShiftFromShownFrame(const ScrollView& view) const;
 
     Tdm& dm_;
     UpdateCycle cycle_;
@@ -190,43 +184,20 @@ private:
     NewsCollection collection_;
     CollectionWorker collector_;
     TickerStrip strip_;
-    StripPainter painter_;
-    ScrollPacer pacer_;
+    BarFrames frames_;
     std::unique_ptr<BarMenu> menu_;
     std::unique_ptr<LinksMenu> links_;
     std::unique_ptr<TFormCriticalNews> criticalNews_;
     std::unique_ptr<TrayHostWatch> trayHost_;
     QSystemTrayIcon* trayIcon_ = nullptr;
     QTimer timerStandby_;
-    FrameClock frameClock_;
-    WorkerThreads threads_;
-    FrameStatistics statistics_;
 
+    ReloadPolicy policy_;
     bool firstActivation_ = true;
     bool closed_ = false;
-    // Reloads asked for by the user: their result replaces the strip as soon as it comes.
-    bool reloadAsked_ = false;
-    // Until the first collection is shown the bar stays blank rather than claim "no news".
-    bool collectedOnce_ = false;
     bool collectionsEnded_ = true;
-    UpdateCycle::Clock::time_point passEndedAt_{};
-    std::optional<CollectedNews> heldCollection_;
-
-    // What the bar's backing store holds, so that the next frame can move it instead of
-    // drawing every column again. Any paint that DrawFrame did not ask for makes it unknown.
-    struct ShownFrame
-    {
-        bool known = false;
-        ScrollView view;
-        int composition = 0;
-        QSize size;
-    };
-    ShownFrame shownFrame_;
-    int composition_ = 0; // counts compositions: a new strip looks different at any position
-    bool drawing_ = false;
-    ScrollView frameView_; // the state the frame DrawFrame asked for shows
-    int framePaints_ = 0;
-    int framesShifted_ = 0;
+    // The colour mode of the latest collection whose configuration folder answered.
+    int colourMode_ = 0;
 };
 
 } // namespace veltrune::ticker

@@ -260,19 +260,6 @@ bool CacheMirror::IsAbandonedTemporary(const Folder::Entry& entry, std::string_v
     return now.tv_sec - entry.changed.tv_sec >= abandonedAge_.count();
 }
 
-void CacheMirror::DeleteMatching(std::string_view pattern)
-{
-    if (!folder_.isOpen())
-        return;
-    std::error_code error;
-    for (const Folder::Entry& entry : folder_.List(error)) {
-        if (entry.kind != Folder::Kind::Folder && MatchesPattern(pattern, entry.name))
-            RemoveEntry(entry.name);
-    }
-    if (error)
-        Fail(path(), error);
-}
-
 void CacheMirror::WriteStatus(bool online)
 {
     const std::string stamp(kLastUpdateFileName);

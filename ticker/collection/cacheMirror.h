@@ -78,8 +78,6 @@ public:
     // and then verified. allVerified() tells whether every file ends verified.
     void CopyFrom(const std::filesystem::path& serverPath, std::string_view pattern,
                   ItemSightings* sightings = nullptr, LookTime compareUntil = {});
-    // Removes every matching entry that is not a folder; a link goes, never what it points at.
-    void DeleteMatching(std::string_view pattern);
     // Sets [info] status in the cached lastupdate.txt. On a disk too full for a replacement,
     // the file is rewritten where it stands when the new text is not longer (ONLINE is shorter
     // than OFFLINE), so that a folder whose server answered is never left marked offline.

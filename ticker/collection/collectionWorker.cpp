@@ -1,7 +1,10 @@
 // The bar's collections, run on a thread of their own.
 #include "ticker/collection/collectionWorker.h"
 
+#include "platform/logging.h"
+
 #include <QMetaObject>
+#include <system_error>
 
 namespace veltrune::ticker {
 
@@ -16,52 +19,68 @@ CollectionWorker::~CollectionWorker()
     // std::jthread asks the collection to stop and joins it.
 }
 
-void CollectionWorker::Start(CollectionSources sources)
+bool CollectionWorker::Start(CollectionSources sources)
 {
     if (stopped_)
-        return;
+        return true;
     if (busy_) {
         next_ = std::move(sources);
-        return;
+        return true;
     }
-    busy_ = true;
     // The previous thread has delivered its result: it has ended, or ends at once.
     if (thread_.joinable())
         thread_.join();
-    finish_ = std::make_shared<Finish>();
-    thread_ =
-        std::jthread([this, sources = std::move(sources), finish = finish_](std::stop_token stop) {
-            std::optional<CollectedNews> collected;
-            try {
-                collected = collection_.Collect(sources, stop);
-            } catch (...) {
-                // Nothing to deliver: the bar keeps its strip and the next reload tries again.
-            }
-            // Handed over under the mutex, so that the receiving thread sees all of it.
-            {
-                std::lock_guard lock(finish->mutex);
-                finish->result = std::move(collected);
-            }
-            // Posted before the thread counts as ended: the worker's destructor waits for it,
-            // so the receiver is still there.
-            QMetaObject::invokeMethod(
-                &receiver_, [this, finish] { Arrived(*finish); }, Qt::QueuedConnection);
-            {
-                std::lock_guard lock(finish->mutex);
-                finish->done = true;
-            }
-            finish->ended.notify_all();
+    auto finish = std::make_shared<Finish>();
+    try {
+        thread_ = std::jthread([this, sources = std::move(sources), finish](std::stop_token stop) {
+            Run(sources, stop, finish);
         });
+    } catch (const std::system_error& error) {
+        qCWarning(lcCollection) << "a collection could not start:" << error.what();
+        return false;
+    }
+    finish_ = std::move(finish);
+    busy_ = true;
+    return true;
 }
 
-void CollectionWorker::Arrived(Finish& finish)
+void CollectionWorker::Run(const CollectionSources& sources, std::stop_token stop,
+                           const std::shared_ptr<Finish>& finish)
 {
-    if (stopped_)
+    std::optional<CollectedNews> collected;
+    try {
+        collected = collection_.FetchNews(sources, stop);
+    } catch (const std::system_error& error) {
+        // A folder's thread could not start, or the local disk failed where a call throws:
+        // nothing to deliver, the bar keeps its strip and the next reload tries again.
+        qCWarning(lcCollection) << "a collection failed:" << error.what();
+    }
+    // Handed over under the mutex, so that the receiving thread sees all of it; the queued call
+    // carries nothing, since the hand-over through Qt's event queue is one that race checkers
+    // cannot see.
+    {
+        std::lock_guard lock(finish->mutex);
+        finish->result = std::move(collected);
+    }
+    // Queued before the thread counts as ended: the worker's destructor waits for it, so the
+    // worker is still there.
+    QMetaObject::invokeMethod(this, "Arrived", Qt::QueuedConnection);
+    {
+        std::lock_guard lock(finish->mutex);
+        finish->done = true;
+    }
+    finish->ended.notify_all();
+}
+
+void CollectionWorker::Arrived()
+{
+    // The one collection that ran: another starts only once this call has come.
+    if (stopped_ || !finish_)
         return;
     std::optional<CollectedNews> collected;
     {
-        std::lock_guard lock(finish.mutex);
-        collected = std::exchange(finish.result, std::nullopt);
+        std::lock_guard lock(finish_->mutex);
+        collected = std::exchange(finish_->result, std::nullopt);
     }
     busy_ = false;
     // The queued collection starts first, so that busy() tells the receiver whether another

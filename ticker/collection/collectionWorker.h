@@ -11,27 +11,32 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <thread>
 
 namespace veltrune::ticker {
 
-// Runs NewsCollection::Collect on a worker thread, one collection at a time, and hands each
-// complete result to the thread that made the worker (the UI thread), where every call but the
-// destructor's wait belongs. A collection asked for while one runs is run after it, from the
-// sources given last, so that a reload after a change of settings is never lost.
-class CollectionWorker
+// Runs NewsCollection::FetchNews on a worker thread, one collection at a time, and hands each
+// complete result, once, to the thread that made the worker (the UI thread), where every call
+// but the destructor's wait belongs. A collection asked for while one runs is run after it, from
+// the sources given last, so that a reload after a change of settings is never lost. The next
+// collection starts before a result is delivered, so that busy() tells the receiver whether
+// another is coming; the result is a value of its own, so nothing the next collection touches
+// is shared with it.
+class CollectionWorker : public QObject
 {
+    Q_OBJECT
+
 public:
     using Deliver = std::function<void(CollectedNews&&)>;
 
     CollectionWorker(NewsCollection& collection, Deliver deliver);
     // Stops a running collection and waits for its thread.
-    ~CollectionWorker();
-    CollectionWorker(const CollectionWorker&) = delete;
-    CollectionWorker& operator=(const CollectionWorker&) = delete;
+    ~CollectionWorker() override;
 
-    // Starts a collection from `sources`, or queues it behind the running one.
-    void Start(CollectionSources sources);
+    // Starts a collection from `sources`, or queues it behind the running one. False when its
+    // thread could not start (said on standard error); the next reload tries again.
+    bool Start(CollectionSources sources);
     // A collection runs, or its result is on its way to `deliver`.
     bool busy() const { return busy_; }
 
@@ -49,12 +54,15 @@ private:
         std::optional<CollectedNews> result; // none when the collection failed
     };
 
-    void Arrived(Finish& finish);
+    // The worker thread: one collection, left in `finish` for Arrived on this object's thread.
+    void Run(const CollectionSources& sources, std::stop_token stop,
+             const std::shared_ptr<Finish>& finish);
+    // Queued by the worker thread once the result is in place; a call still queued when the
+    // worker goes is dropped with it.
+    Q_INVOKABLE void Arrived();
 
     NewsCollection& collection_;
     Deliver deliver_;
-    // Receives the results; the ones still queued when the worker goes are dropped with it.
-    QObject receiver_;
     std::jthread thread_;
     std::shared_ptr<Finish> finish_;
     std::optional<CollectionSources> next_;

@@ -91,8 +91,12 @@ void OrderRows(std::vector<NewsRow>& rows)
 
 } // namespace
 
-NewsCollection::NewsCollection(Tdm& dm, const Clock* clock, Beeper* beeper)
-    : dm_(dm), clock_(clock), beeper_(beeper)
+fs::path CacheSubfolder(const std::string& cacheFolder, const std::string& displayName)
+{
+    return CacheSubfolderIn(cacheFolder, CacheFolderName(displayName));
+}
+
+NewsCollection::NewsCollection(const Clock* clock, Beeper* beeper) : clock_(clock), beeper_(beeper)
 {
 }
 
@@ -104,11 +108,6 @@ const Clock& NewsCollection::clock() const
 Beeper& NewsCollection::beeper() const
 {
     return beeper_ ? *beeper_ : CurrentBeeper();
-}
-
-fs::path NewsCollection::CacheSubfolder(const std::string& displayName) const
-{
-    return CacheSubfolderIn(dm_.config.cacheFolder, CacheFolderName(displayName));
 }
 
 std::optional<std::uint64_t> NewsCollection::OrderingKey(std::string_view priority,
@@ -147,14 +146,11 @@ struct NewsCollection::Run
     std::map<fs::path, bool> folderOnline;
     // The moment whose current items are collected, read once for every item.
     std::string now;
+    // Sum of the numeric file stems of the current priority-1 items.
+    double priorityOneSum = 0;
 };
 
-void NewsCollection::FetchNews()
-{
-    Publish(Collect(CollectionSources::From(dm_.config)));
-}
-
-CollectedNews NewsCollection::Collect(const CollectionSources& sources, std::stop_token stop)
+CollectedNews NewsCollection::FetchNews(const CollectionSources& sources, std::stop_token stop)
 {
     Run run;
     // Every server is asked at once and given the same time: a folder that does not answer
@@ -206,24 +202,9 @@ CollectedNews NewsCollection::Collect(const CollectionSources& sources, std::sto
             CollectCurrentItems(run, cached, sources.folders[j].displayName);
     }
     PickPopups(run);
-    run.out.priorityOneAnnounced = AnnouncePriorityOne();
+    run.out.priorityOneAnnounced = AnnouncePriorityOne(run.priorityOneSum);
     OrderRows(run.out.rows);
-    maxNewsCount = std::max(maxNewsCount, static_cast<int>(run.out.rows.size()));
     return std::move(run.out);
-}
-
-void NewsCollection::Publish(CollectedNews&& collected)
-{
-    if (collected.colourMode)
-        colourMode_ = *collected.colourMode;
-    rows_ = std::move(collected.rows);
-    syncStatistics_ = collected.statistics;
-    priorityOneAnnounced_ = collected.priorityOneAnnounced;
-    dm_.shownCriticalNews.insert(dm_.shownCriticalNews.end(), collected.criticalNews.begin(),
-                                 collected.criticalNews.end());
-    dm_.criticalNews = std::move(collected.criticalNews);
-    if (breakingNewsHandler)
-        breakingNewsHandler(breakingNewsWanted());
 }
 
 FolderJobs<FolderSyncResult>::Ticket
@@ -311,10 +292,9 @@ void NewsCollection::CollectCurrentItems(Run& run, const fs::path& cachedFolder,
 
 void NewsCollection::PickPopups(Run& run)
 {
-    priorityOneSum = 0;
     for (const NewsRow& row : run.out.rows) {
         if (row.newsPriority == "1")
-            priorityOneSum += StemValue(fs::path(row.newsFile).filename().string());
+            run.priorityOneSum += StemValue(fs::path(row.newsFile).filename().string());
         // Looked up once per pop-up item: a scan of every announced item each time grew with
         // the square of the items.
         if (!row.popup || !announcedDates_.insert(row.newsDate).second)
@@ -324,30 +304,9 @@ void NewsCollection::PickPopups(Run& run)
     }
 }
 
-void NewsCollection::DeleteCachedItems(const fs::path& folder, std::string_view pattern)
+bool NewsCollection::AnnouncePriorityOne(double priorityOneSum)
 {
-    CacheMirror cache(folder.parent_path(), folder.filename().string());
-    if (cache.Open(false))
-        cache.DeleteMatching(pattern);
-    AddOutcome(syncStatistics_, cache);
-}
-
-bool NewsCollection::CopyFolderToCache(const std::string& displayName, const fs::path& serverPath,
-                                       std::string_view pattern)
-{
-    const std::string name = CacheFolderName(displayName);
-    if (dm_.config.cacheFolder.empty() || name.empty())
-        return false;
-    CacheMirror cache(dm_.config.cacheFolder, name);
-    cache.CopyFrom(serverPath, pattern);
-    AddOutcome(syncStatistics_, cache);
-    // lastupdate.txt is copied last and only when every item was.
-    return cache.stampFilesCopied() > 0 && !cache.failure();
-}
-
-bool NewsCollection::AnnouncePriorityOne()
-{
-    if (priorityOneSum == lastPriorityOneSum)
+    if (priorityOneSum == lastPriorityOneSum_)
         return false;
     const bool announce = priorityOneSum != 0;
     if (announce) {
@@ -356,7 +315,7 @@ bool NewsCollection::AnnouncePriorityOne()
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
-    lastPriorityOneSum = priorityOneSum;
+    lastPriorityOneSum_ = priorityOneSum;
     return announce;
 }
 

@@ -24,7 +24,7 @@ QString Text(const std::string& bytes)
 
 } // namespace
 
-TFormCriticalNews::TFormCriticalNews(const Tdm& dm, QWidget* parent) : QDialog(parent), dm_(dm)
+TFormCriticalNews::TFormCriticalNews(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FormCriticalNews"));
     setWindowTitle(QStringLiteral("Breaking News"));
@@ -49,18 +49,12 @@ TFormCriticalNews::TFormCriticalNews(const Tdm& dm, QWidget* parent) : QDialog(p
     btnOK->setGeometry(32, 399, 569, 33);
     btnOK->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
-
-    FormCreate();
 }
 
-void TFormCriticalNews::FormCreate()
+void TFormCriticalNews::ShowBreakingNews(std::vector<tCriticalNews> criticalNews)
 {
-    allowClose = false;
-}
-
-void TFormCriticalNews::ShowBreakingNews(bool show)
-{
-    if (!show) {
+    criticalNews_ = std::move(criticalNews);
+    if (criticalNews_.empty()) {
         hide();
         return;
     }
@@ -72,14 +66,14 @@ void TFormCriticalNews::ShowBreakingNews(bool show)
 void TFormCriticalNews::FillBreakingNews()
 {
     MemoNews->clear();
-    const int count = dm_.criticalNewsCount();
+    const int count = criticalNewsCount();
     if (count <= 0)
         return;
     setWindowTitle(count == 1 ? QStringLiteral("Breaking News")
                               : QStringLiteral("Breaking News [Total %1 items]").arg(count));
     QStringList lines;
     for (int i = 0; i < count; ++i) {
-        const tCriticalNews& news = dm_.criticalNews[static_cast<std::size_t>(i)];
+        const tCriticalNews& news = criticalNews_[static_cast<std::size_t>(i)];
         lines << QStringLiteral("%1. [%2] by %3 on %4")
                      .arg(i + 1)
                      .arg(Text(news.folderName), Text(news.submitterName), Text(news.newsDate));
@@ -143,15 +137,12 @@ void TFormCriticalNews::closeEvent(QCloseEvent* event)
         event->ignore();
 }
 
-void popBreakingNewsClick(const Tdm& dm, TFormCriticalNews& window)
+void popBreakingNewsClick(TFormCriticalNews& window)
 {
-    if (dm.criticalNewsCount() <= 0) {
+    if (window.criticalNewsCount() <= 0) {
         CurrentPrompt().information(QStringLiteral("No breaking news available"));
         return;
     }
-    // Showing a window that is already open fires no show event, so refill it here.
-    if (window.isVisible())
-        window.FillBreakingNews();
     window.ShowActivated();
 }
 

@@ -4,6 +4,7 @@
 #include "ticker/settings/dataModule.h"
 
 #include <QDialog>
+#include <vector>
 
 class QGroupBox;
 class QPlainTextEdit;
@@ -17,12 +18,16 @@ class TFormCriticalNews : public QDialog
 
 public:
     // Created hidden; lives until the program ends.
-    explicit TFormCriticalNews(const Tdm& dm, QWidget* parent = nullptr);
+    explicit TFormCriticalNews(QWidget* parent = nullptr);
 
-    // Fills the caption and MemoNews from dm.criticalNews; runs again at every show.
+    // After each collection, the pop-up items that were new at it: some fill and show the
+    // window, none hide it.
+    void ShowBreakingNews(std::vector<tCriticalNews> criticalNews);
+    // Fills the caption and MemoNews from the items of the latest collection; runs again at
+    // every show.
     void FillBreakingNews();
-    // After each collection: new pop-up items fill and show the window; none hide it.
-    void ShowBreakingNews(bool show);
+    const std::vector<tCriticalNews>& criticalNews() const { return criticalNews_; }
+    int criticalNewsCount() const { return static_cast<int>(criticalNews_.size()); }
 
     // Shown by a collection: on top, but the keyboard stays with the window the user is typing
     // in, as for a window of a program in the background. A click gives it the focus.
@@ -42,17 +47,16 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void FormCreate();
     void FormShow();
     // True when the close may go on; otherwise the window has been hidden instead.
     bool FormCloseQuery();
     void btnOKClick();
 
-    const Tdm& dm_;
+    std::vector<tCriticalNews> criticalNews_;
 };
 
 // The bar menu's "&Breaking News" command: says there is nothing to show, or shows the window
 // (which refills it).
-void popBreakingNewsClick(const Tdm& dm, TFormCriticalNews& window);
+void popBreakingNewsClick(TFormCriticalNews& window);
 
 } // namespace veltrune::ticker

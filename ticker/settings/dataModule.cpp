@@ -138,7 +138,6 @@ Tdm::Tdm(std::string programFolder, std::string userSettingsFolder, std::string 
 SettingsReport Tdm::LoadConfiguration()
 {
     aboutOpen = false;
-    secondsToReload = 600;
 
     tConfigSet& c = config;
     c.programFolder = WithTrailingSlash(programFolder_);

@@ -1,11 +1,10 @@
-// The ticker's data module: configuration record, breaking news records and their loading.
+// The ticker's data module: the configuration record and its loading.
 #pragma once
 
 #include "platform/settingsReport.h"
 #include "platform/systemPaths.h"
 #include "ticker/settings/tickerSettingsFiles.h"
 
-#include <atomic>
 #include <functional>
 #include <set>
 #include <string>
@@ -71,15 +70,12 @@ struct tConfigSet
     int lbc_p1 = 0, lbc_p2 = 0, lbc_p3 = 0, lbc_p4 = 0, lbc_p5 = 0;
     int lfc_global = 0;
     int lfc_p1 = 0, lfc_p2 = 0, lfc_p3 = 0, lfc_p4 = 0, lfc_p5 = 0;
-    // Shared with the worker threads without locks.
-    std::atomic<ScrollingModel> scrollingModel{ScrollingModel::Horizontal};
-    std::atomic<int> holdTicks{0};
-    std::atomic<int> holdCountdown{0};
+    // The stored scroll direction, which the scroll engine starts with.
+    ScrollingModel scrollingModel = ScrollingModel::Horizontal;
     std::string fontName;
     int fontSize = 0;
     int pauseOnOver = 0;
     int showNewsDate = 0;
-    std::atomic<int> currentLine{0};
     int showOfflineNews = 0;
     std::string showOfflineNewsText;
 
@@ -109,13 +105,7 @@ public:
     SettingsReport LoadConfiguration();
 
     bool aboutOpen = false;
-    std::atomic<int> secondsToReload{600};
     tConfigSet config;
-    std::vector<tCriticalNews> criticalNews;      // new pop-up items of the latest collection
-    std::vector<tCriticalNews> shownCriticalNews; // pop-up items announced since start-up
-
-    int criticalNewsCount() const { return static_cast<int>(criticalNews.size()); }
-    int shownCriticalNewsCount() const { return static_cast<int>(shownCriticalNews.size()); }
 
 private:
     std::string programFolder_;

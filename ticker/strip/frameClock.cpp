@@ -5,17 +5,9 @@
 #include <QScreen>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace veltrune::ticker {
-
-namespace {
-
-std::int64_t Nanoseconds(FrameClock::Clock::time_point t)
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
-}
-
-} // namespace
 
 FrameClock::FrameClock(int intervalMs, std::function<void()> drawFrame, QObject* parent)
     : QObject(parent), drawFrame_(std::move(drawFrame)), interval_(intervalMs),
@@ -48,20 +40,13 @@ void FrameClock::StopTicks()
 
 void FrameClock::Request()
 {
-    if (!shown_.load())
+    if (!shown_)
         return;
     dirty_ = true;
     // A wake-up planned within an interval draws it; otherwise one is needed now.
-    if (plannedNs_.load() <= Nanoseconds(Clock::now() + interval_))
+    if (planned_ && *planned_ <= Clock::now() + interval_)
         return;
-    if (!posted_.exchange(true))
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                posted_ = false;
-                Replan();
-            },
-            Qt::QueuedConnection);
+    Replan();
 }
 
 void FrameClock::Replan()
@@ -87,16 +72,16 @@ void FrameClock::Wake()
         return;
     waking_ = true;
     // A timer may fire a little before its moment; what was planned for that moment is due.
-    const Clock::time_point planned{std::chrono::nanoseconds(plannedNs_.load())};
-    const Clock::time_point now = std::max(Clock::now(), planned);
+    const Clock::time_point now = std::max(Clock::now(), planned_.value_or(Clock::time_point{}));
     std::optional<Clock::time_point> next;
     if (ticking_ && ticks_) {
-        const TickResult ticks = ticks_(now, shown_.load());
-        if (ticks.visibleChange && shown_.load())
+        const TickResult ticks = ticks_(now, shown_);
+        if (ticks.visibleChange && shown_)
             dirty_ = true;
         next = ticks.next;
     }
-    if (shown_.load() && now >= lastFrame_ + interval_ && dirty_.exchange(false)) {
+    if (shown_ && dirty_ && now >= lastFrame_ + interval_) {
+        dirty_ = false;
         lastFrame_ = now;
         drawFrame_();
     }
@@ -110,12 +95,11 @@ void FrameClock::Plan(std::optional<Clock::time_point> next)
     // Ticks that fall due before the next frame may be shown run with that frame.
     if (next)
         next = std::max(*next, frameDue);
-    // The plan is published before looking for a frame request, so that a request from another
-    // thread either is seen here or sees the plan and asks for a wake-up of its own.
-    plannedNs_ = next ? Nanoseconds(*next) : kNever;
-    if (shown_.load() && dirty_.load())
+    // A frame asked for and not drawn yet comes at the next interval.
+    if (shown_ && dirty_)
         next = frameDue;
     if (!next) {
+        planned_.reset();
         timer_.stop();
         return;
     }
@@ -124,7 +108,7 @@ void FrameClock::Plan(std::optional<Clock::time_point> next)
 
 void FrameClock::WakeAt(Clock::time_point wake)
 {
-    plannedNs_ = Nanoseconds(wake);
+    planned_ = wake;
     // Rounded up: a wake-up before the moment would find nothing due and need another.
     const auto wait = std::chrono::ceil<std::chrono::milliseconds>(wake - Clock::now());
     timer_.start(static_cast<int>(std::max<std::int64_t>(0, wait.count())));

@@ -33,6 +33,9 @@ public:
     // Releases every item no Prepare has asked for since the previous Release.
     void Release();
 
+    // Whether item `item` looks different when blinking.
+    bool BlinkDiffers(int item) const { return blinkDiffers_.at(static_cast<std::size_t>(item)); }
+
     // Images that a frame had to wait for since the last Reset.
     int lateDraws() const { return lateDraws_; }
     // Items that hold pixels now.

@@ -2,7 +2,6 @@
 #include "ticker/strip/scrollEngine.h"
 
 #include "ticker/settings/dataModule.h"
-#include "ticker/strip/updateCycle.h"
 
 #include <algorithm>
 #include <string_view>
@@ -27,143 +26,123 @@ bool SpeedFromWord(std::string_view word, SpeedValues& values)
     return false;
 }
 
-ScrollEngine::ScrollEngine(tConfigSet& config, UpdateCycle& cycle)
-    : config_(config), cycle_(cycle), metrics_(std::make_shared<const StripMetrics>())
-{
-}
+ScrollEngine::ScrollEngine(const tConfigSet& config) : config_(config) {}
 
 void ScrollEngine::PublishMetrics(const StripMetrics& metrics)
 {
-    metrics_ = std::make_shared<const StripMetrics>(metrics);
+    metrics_ = metrics;
     Changed();
 }
 
 void ScrollEngine::SetSpeed(const SpeedValues& values)
 {
     stepDelay_ = values.stepDelay;
-    config_.holdTicks = values.holdTicks;
+    holdTicks_ = values.holdTicks;
     Changed();
 }
 
 void ScrollEngine::SetScrollingModel(ScrollingModel model)
 {
-    config_.scrollingModel = model;
+    model_ = model;
     if (model == ScrollingModel::Horizontal)
         ScrollTo(0);
     else
-        config_.currentLine = 1;
+        currentLine_ = 1;
     Changed();
 }
 
 int ScrollEngine::QuietTicks(bool shown) const
 {
-    if (scrollPaused_.load())
+    if (scrollPaused_)
         return 0;
-    if (config_.scrollingModel.load() == ScrollingModel::Horizontal) {
-        const std::shared_ptr<const StripMetrics> strip = metrics();
+    if (model_ == ScrollingModel::Horizontal) {
         // On a shown bar every tick moves the items; the no-news frame looks the same wherever
         // the position stands.
-        if (shown && strip->itemCount > 0)
+        if (shown && metrics_.itemCount > 0)
             return 0;
-        return std::max(0, strip->stripLength - 2 * strip->barWidth - scrollOffset_.load());
+        return std::max(0, metrics_.stripLength - 2 * metrics_.barWidth - scrollOffset_);
     }
-    return std::max(0, config_.holdCountdown.load() - 1);
+    return std::max(0, holdCountdown_ - 1);
 }
 
 void ScrollEngine::SkipQuietTicks(int count)
 {
     count = std::clamp(count, 0, QuietTicks(false));
-    if (config_.scrollingModel.load() == ScrollingModel::Horizontal) {
+    if (model_ == ScrollingModel::Horizontal) {
         scrollOffset_ += count;
         pixelsAdvanced_ += count;
     } else {
-        config_.holdCountdown -= count;
+        holdCountdown_ -= count;
     }
 }
 
 bool ScrollEngine::BlinkIdle() const
 {
-    return blinkPhase_.load() == BlinkPhase::White &&
-           (passCount_.load() > 0 || !metrics()->stripBlinks);
+    return blinkPhase_ == BlinkPhase::White && (passCount_ > 0 || !metrics_.stripBlinks);
 }
 
-ScrollEngine::Tick ScrollEngine::MoveTick(const std::function<void()>& reload)
+ScrollEngine::Tick ScrollEngine::MoveTick()
 {
-    if (config_.scrollingModel.load() == ScrollingModel::Horizontal)
-        return HorizontalTick(reload);
-    return VerticalTick(reload);
+    return model_ == ScrollingModel::Horizontal ? HorizontalTick() : VerticalTick();
 }
 
-ScrollEngine::Tick ScrollEngine::HorizontalTick(const std::function<void()>& reload)
+ScrollEngine::Tick ScrollEngine::HorizontalTick()
 {
     Tick tick;
-    const std::shared_ptr<const StripMetrics> strip = metrics();
-    if (scrollOffset_.load() < strip->stripLength - 2 * strip->barWidth) {
-        if (!scrollPaused_.load()) {
+    if (scrollOffset_ < metrics_.stripLength - 2 * metrics_.barWidth) {
+        if (!scrollPaused_) {
             ++scrollOffset_;
             ++pixelsAdvanced_;
-            tick.visibleChange = strip->itemCount > 0;
+            tick.visibleChange = metrics_.itemCount > 0;
         }
-        tick.delayMs = stepDelay_.load();
+        tick.delayMs = stepDelay_;
         return tick;
     }
     // The pass end: the lead-out has been shown, the strip starts again with its lead-in.
     ScrollTo(0);
     tick.visibleChange = true;
     tick.passEnded = true;
-    EndPass(reload);
+    EndPass();
     return tick;
 }
 
-ScrollEngine::Tick ScrollEngine::VerticalTick(const std::function<void()>& reload)
+ScrollEngine::Tick ScrollEngine::VerticalTick()
 {
     Tick tick;
-    if (config_.holdCountdown.load() <= 1) {
-        config_.holdCountdown = config_.holdTicks.load();
-        ++config_.currentLine;
+    if (holdCountdown_ <= 1) {
+        holdCountdown_ = holdTicks_;
+        ++currentLine_;
         tick.visibleChange = true;
-    } else if (!scrollPaused_.load()) {
-        --config_.holdCountdown;
+    } else if (!scrollPaused_) {
+        --holdCountdown_;
     }
-    if (config_.currentLine.load() > metrics()->itemCount) {
-        config_.currentLine = 1;
-        config_.holdCountdown = config_.holdTicks.load();
+    if (currentLine_ > metrics_.itemCount) {
+        currentLine_ = 1;
+        holdCountdown_ = holdTicks_;
         tick.visibleChange = true;
         tick.passEnded = true;
-        EndPass(reload);
+        EndPass();
     }
     return tick;
 }
 
 void ScrollEngine::Changed()
 {
-    cycle_.Notify();
     if (changed_)
         changed_();
 }
 
-void ScrollEngine::EndPass(const std::function<void()>& reload)
-{
-    ++passCount_;
-    if (cycle_.reloadPending.load()) {
-        reload();
-        cycle_.reloadPending = false;
-    }
-}
-
 bool ScrollEngine::BlinkStep()
 {
-    const BlinkPhase before = blinkPhase_.load();
-    const BlinkPhase after =
-        passCount_.load() <= 0 && before != BlinkPhase::Red ? BlinkPhase::Red : BlinkPhase::White;
-    blinkPhase_ = after;
-    return after != before && metrics()->stripBlinks;
+    const BlinkPhase before = blinkPhase_;
+    blinkPhase_ =
+        passCount_ <= 0 && before != BlinkPhase::Red ? BlinkPhase::Red : BlinkPhase::White;
+    return blinkPhase_ != before && metrics_.stripBlinks;
 }
 
 ScrollView ScrollEngine::View() const
 {
-    return {config_.scrollingModel.load(), scrollOffset_.load(), config_.currentLine.load(),
-            blinkPhase_.load()};
+    return {model_, scrollOffset_, currentLine_, blinkPhase_};
 }
 
 void ScrollEngine::RestartBlinking()
@@ -172,8 +151,9 @@ void ScrollEngine::RestartBlinking()
     Changed();
 }
 
-void ScrollEngine::Reset()
+void ScrollEngine::Reset(ScrollingModel model)
 {
+    model_ = model;
     scrollPaused_ = false;
     blinkPhase_ = BlinkPhase::Red;
     lastMouseX_ = -1;
@@ -183,8 +163,8 @@ void ScrollEngine::Reset()
 void ScrollEngine::RestartPass()
 {
     ScrollTo(0);
-    config_.holdCountdown = config_.holdTicks.load();
-    config_.currentLine = 1;
+    holdCountdown_ = holdTicks_;
+    currentLine_ = 1;
     Changed();
 }
 
@@ -205,40 +185,33 @@ void ScrollEngine::MouseLeave()
 
 bool ScrollEngine::WheelDown()
 {
-    if (config_.scrollingModel.load() == ScrollingModel::Horizontal) {
+    if (model_ == ScrollingModel::Horizontal) {
         // Strictly above 50, so the offset never goes below 1.
-        if (scrollOffset_.load() > 50) {
-            scrollOffset_ -= 50;
-            Changed();
-            return true;
-        }
-        return false;
+        if (scrollOffset_ <= 50)
+            return false;
+        scrollOffset_ -= 50;
+    } else {
+        if (currentLine_ >= metrics_.itemCount)
+            return false;
+        ++currentLine_;
     }
-    if (config_.currentLine.load() < metrics()->itemCount) {
-        ++config_.currentLine;
-        Changed();
-        return true;
-    }
-    return false;
+    Changed();
+    return true;
 }
 
 bool ScrollEngine::WheelUp()
 {
-    if (config_.scrollingModel.load() == ScrollingModel::Horizontal) {
-        const std::shared_ptr<const StripMetrics> strip = metrics();
-        if (scrollOffset_.load() + 50 < strip->barWidth + strip->stripLength) {
-            scrollOffset_ += 50;
-            Changed();
-            return true;
-        }
-        return false;
+    if (model_ == ScrollingModel::Horizontal) {
+        if (scrollOffset_ + 50 >= metrics_.barWidth + metrics_.stripLength)
+            return false;
+        scrollOffset_ += 50;
+    } else {
+        if (currentLine_ <= 1)
+            return false;
+        --currentLine_;
     }
-    if (config_.currentLine.load() > 1) {
-        --config_.currentLine;
-        Changed();
-        return true;
-    }
-    return false;
+    Changed();
+    return true;
 }
 
 } // namespace veltrune::ticker

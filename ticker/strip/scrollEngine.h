@@ -1,20 +1,16 @@
 // The scroll engine's state and ticks: where the strip stands, pausing, the wheel and blinking.
-// Window-less: the worker threads drive the ticks, the bar draws the state it finds.
+// Window-less: the scroll pacer runs the ticks on the UI thread, the bar draws the state it finds.
 #pragma once
 
 #include "ticker/settings/dataModule.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string_view>
 #include <vector>
 
 namespace veltrune::ticker {
-
-class UpdateCycle;
 
 // Which image table the bar draws: White = itemImages, Red = itemBlinkImages.
 enum class BlinkPhase
@@ -81,9 +77,8 @@ inline int NoNewsTextX(int barWidth, int textWidth)
     return barWidth / 2 - textWidth / 2;
 }
 
-// What the ticks know of the strip: one value that the UI thread publishes whole after each
-// composition and each change of the bar's width, so that a tick never sees the count of one
-// strip with the length of another, and the blink thread never reads the strip itself.
+// What the ticks know of the strip, published whole after each composition and each change of
+// the bar's width, so that the ticks never read the strip itself.
 struct StripMetrics
 {
     int itemCount = 0;
@@ -94,41 +89,40 @@ struct StripMetrics
     bool stripBlinks = true;
 };
 
-// The state the UI thread's ticks share with the blink and update threads. Only the engine
-// writes it, through the methods below. The position and the phase are word-sized atomics: a
-// wheel step that meets a one-pixel advance may lose one of the two, which is harmless. The
-// strip metrics are swapped whole. holdTicks, holdCountdown, currentLine and scrollingModel
-// live in the configuration record, reloadPending and stopThreads in the update cycle.
+// The scroll state: the position in either model, the speed, pausing, the wheel, blinking and
+// the passes. Only the engine writes it, through the methods below; everything runs on the UI
+// thread. The configuration record gives pauseOnOver, read each time the mouse comes in.
 class ScrollEngine
 {
 public:
-    ScrollEngine(tConfigSet& config, UpdateCycle& cycle);
+    explicit ScrollEngine(const tConfigSet& config);
 
-    int scrollOffset() const { return scrollOffset_.load(); }
-    int stepDelay() const { return stepDelay_.load(); }
-    bool scrollPaused() const { return scrollPaused_.load(); }
-    BlinkPhase blinkPhase() const { return blinkPhase_.load(); }
-    int passCount() const { return passCount_.load(); }
-    int lastMouseX() const { return lastMouseX_.load(); }
+    int scrollOffset() const { return scrollOffset_; }
+    int stepDelay() const { return stepDelay_; }
+    int holdTicks() const { return holdTicks_; }
+    int holdCountdown() const { return holdCountdown_; }
+    // 1-based number of the item shown in vertical mode; n + 1 is the lead-out.
+    int currentLine() const { return currentLine_; }
+    ScrollingModel scrollingModel() const { return model_; }
+    bool scrollPaused() const { return scrollPaused_; }
+    BlinkPhase blinkPhase() const { return blinkPhase_; }
+    int passCount() const { return passCount_; }
+    int lastMouseX() const { return lastMouseX_; }
     // Pixels the strip has advanced since start-up, for frame statistics.
-    std::int64_t pixelsAdvanced() const { return pixelsAdvanced_.load(); }
-    std::shared_ptr<const StripMetrics> metrics() const { return metrics_.load(); }
+    std::int64_t pixelsAdvanced() const { return pixelsAdvanced_; }
+    const StripMetrics& metrics() const { return metrics_; }
 
-    // On the UI thread, after each composition and each change of the bar's width.
+    // After each composition and each change of the bar's width.
     void PublishMetrics(const StripMetrics& metrics);
 
     // What one move tick did.
     struct Tick
     {
         bool visibleChange = false; // the bar shows something else now
-        bool passEnded = false;
-        int delayMs = 0; // wait before the next tick, besides the 1 ms of every tick
+        bool passEnded = false;     // the caller runs what a pass end brings (a due reload)
+        int delayMs = 0;            // wait before the next tick, besides the 1 ms of every tick
     };
-
-    // One move tick. `reload` starts ReloadNews; it is called at a pass end while a reload is
-    // due. An exception from it leaves this tick and reaches the caller, which waits and goes
-    // on.
-    Tick MoveTick(const std::function<void()>& reload);
+    Tick MoveTick();
 
     // Ticks from now that change nothing the bar shows, so that they can run in one go when
     // their time has come: the countdown to the next item (vertical), and the position up to
@@ -136,38 +130,38 @@ public:
     int QuietTicks(bool shown) const;
     // Runs `count` (at most QuietTicks(false)) such ticks at once.
     void SkipQuietTicks(int count);
-    // Whether the blink thread has nothing to do: the normal look is shown and stays until
-    // blinking starts again or a strip that blinks arrives.
+    // Whether blinking has nothing to do: the normal look is shown and stays until blinking
+    // starts again or a strip that blinks arrives.
     bool BlinkIdle() const;
 
-    // The blink thread's step; true when the phase changed in a way the bar shows. The phase
-    // alternates only while passCount is 0 or less, that is during the first pass after it was
-    // reset.
+    // The blink step; true when the phase changed in a way the bar shows. The phase alternates
+    // only while passCount is 0 or less, that is during the first pass after it was reset.
     bool BlinkStep();
 
     // The state the next frame shows.
     ScrollView View() const;
 
-    // Start-up values: not paused, phase Red, mouse away, no pass yet.
-    void Reset();
+    // Start-up values: not paused, phase Red, mouse away, no pass yet, the stored direction.
+    void Reset(ScrollingModel model);
     // What a reload does to the position: the strip starts again from its first item.
     void RestartPass();
     // A changed set of priority-1 items: they blink again until the next pass ends.
     void RestartBlinking();
-    // The speed commands: stepDelay, and holdTicks in the configuration record.
+    // The speed commands. The running countdown of a vertical item is kept.
     void SetSpeed(const SpeedValues& values);
     // The scroll direction commands: the ticks take the new branch from the next one on,
     // horizontal from strip x 0, vertical from the first item.
     void SetScrollingModel(ScrollingModel model);
-    // Shows the strip from strip x `offset` on (horizontal mode).
+    // Shows the strip from strip x `offset` on (horizontal mode), or item `line` (vertical).
     void ScrollTo(int offset) { scrollOffset_ = offset; }
+    void ShowLine(int line) { currentLine_ = line; }
 
-    // Called on the UI thread after every change that may bring the next tick forward or end
-    // a sleeping thread's wait: the pause ended, the wheel turned, a new strip, speed or
-    // direction, a new pass, blinking again. A tick calls it only through the reload it runs.
+    // Called after every change that may bring the next tick forward or start blinking again:
+    // the pause ended, the wheel turned, a new strip, speed or direction, a new pass, blinking
+    // again. The ticks themselves never call it.
     void OnChange(std::function<void()> listener) { changed_ = std::move(listener); }
 
-    // Mouse and wheel, on the UI thread. Wheel and enter return true when something changed.
+    // Mouse and wheel. Wheel and enter return true when something changed.
     bool MouseEnter(); // pauses (and wants the keyboard focus) when pauseOnOver is 1
     void MouseLeave();
     void MouseMove(int x) { lastMouseX_ = x; }
@@ -175,21 +169,24 @@ public:
     bool WheelUp();   // towards later items
 
 private:
-    Tick HorizontalTick(const std::function<void()>& reload);
-    Tick VerticalTick(const std::function<void()>& reload);
-    void EndPass(const std::function<void()>& reload);
+    Tick HorizontalTick();
+    Tick VerticalTick();
+    void EndPass() { ++passCount_; }
     void Changed();
 
-    tConfigSet& config_;
-    UpdateCycle& cycle_;
-    std::atomic<int> scrollOffset_{0};
-    std::atomic<int> stepDelay_{0};
-    std::atomic<bool> scrollPaused_{false};
-    std::atomic<BlinkPhase> blinkPhase_{BlinkPhase::Red};
-    std::atomic<int> passCount_{0};
-    std::atomic<int> lastMouseX_{-1};
-    std::atomic<std::int64_t> pixelsAdvanced_{0};
-    std::atomic<std::shared_ptr<const StripMetrics>> metrics_;
+    const tConfigSet& config_;
+    ScrollingModel model_ = ScrollingModel::Horizontal;
+    int scrollOffset_ = 0;
+    int stepDelay_ = 0;
+    int holdTicks_ = 0;
+    int holdCountdown_ = 0;
+    int currentLine_ = 0;
+    bool scrollPaused_ = false;
+    BlinkPhase blinkPhase_ = BlinkPhase::Red;
+    int passCount_ = 0;
+    int lastMouseX_ = -1;
+    std::int64_t pixelsAdvanced_ = 0;
+    StripMetrics metrics_;
     std::function<void()> changed_;
 };
 

@@ -1,4 +1,5 @@
-// When the scroll engine's move ticks are due, and running the ones whose time has come.
+// When the scroll engine's move ticks and blink steps are due, and running the ones whose time
+// has come.
 #pragma once
 
 #include <chrono>
@@ -9,9 +10,9 @@ namespace veltrune::ticker {
 
 class ScrollEngine;
 
-// What the ticks due at one moment did: whether the bar shows something new, and when the next
-// tick that changes what it shows is due; none while nothing will be due until the engine
-// changes (the strip is paused).
+// What the ticks and steps due at one moment did: whether the bar shows something new, and when
+// the next one that changes what it shows is due; none while nothing will be due until the
+// engine changes (the strip is paused and nothing blinks).
 struct TickResult
 {
     using TimePoint = std::chrono::steady_clock::time_point;
@@ -20,31 +21,43 @@ struct TickResult
 };
 
 // Paces the move ticks by deadlines: stepDelay + 1 ms after a horizontal advance, 1 ms after a
-// pass end or a vertical tick, 1000 ms more after a tick that failed. Deadlines, not sleeps, so
-// that the time a tick takes never slows the strip down, and a caller that comes late runs
-// every tick due since. Ticks that nobody can see (QuietTicks) run in one go. A paused tick that
-// changes nothing stops the ticks until the next call, which starts them again from its moment.
-// Holds no clock of its own: the caller says what time it is.
+// pass end or a vertical tick, 1000 ms more after a pass end whose reload could not start.
+// Deadlines, not sleeps, so that the time a tick takes never slows the strip down, and a caller
+// that comes late runs every tick due since. Ticks that nobody can see (QuietTicks) run in one
+// go. A paused tick that changes nothing stops the ticks until the next call, which starts them
+// again from its moment. The blink phase flips every 250 ms while something blinks on a shown
+// bar; otherwise blinking sleeps until a call finds that changed (a new strip, blinking again,
+// the bar shown). Holds no clock of its own: the caller says what time it is.
 class ScrollPacer
 {
 public:
     using TimePoint = TickResult::TimePoint;
 
-    // `reload` starts the reload that a pass end runs while one is due.
-    ScrollPacer(ScrollEngine& engine, std::function<void()> reload);
+    static constexpr std::chrono::milliseconds kBlinkInterval{250};
 
-    // Runs every tick due at `now`; the first call starts the ticks at `now`. Ticks that fell
-    // due while the last call found the bar hidden count as hidden ones.
+    // `passEnded` runs at every pass end, after the engine counted the pass; it starts the
+    // reload that is due then, and returns false when that could not start.
+    ScrollPacer(ScrollEngine& engine, std::function<bool()> passEnded);
+
+    // The blink steps run from the next call on.
+    void StartBlinking() { blinking_ = true; }
+
+    // Runs every tick and blink step due at `now`; the first call starts the ticks at `now`.
+    // Ticks that fell due while the last call found the bar hidden count as hidden ones.
     TickResult RunDue(TimePoint now, bool shown);
 
 private:
     std::chrono::milliseconds QuietTickWait() const;
+    std::optional<TimePoint> RunMoveTicks(TimePoint now, bool shown, bool& visibleChange);
+    std::optional<TimePoint> RunBlinkSteps(TimePoint now, bool shown, bool& visibleChange);
 
     ScrollEngine& engine_;
-    std::function<void()> reload_;
+    std::function<bool()> passEnded_;
     TimePoint deadline_;
     bool stopped_ = true; // ticks start again from the next call's moment
     bool shownBefore_ = true;
+    bool blinking_ = false;
+    std::optional<TimePoint> blinkDue_; // none while blinking sleeps
 };
 
 } // namespace veltrune::ticker

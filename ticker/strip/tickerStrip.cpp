@@ -167,6 +167,14 @@ const QImage& TickerStrip::itemBlinkImages(int piece) const
     return images_.Blink(piece);
 }
 
+bool TickerStrip::PieceBlinks(int piece) const
+{
+    if (piece == -1 || piece == itemCount())
+        return false;
+    Row(piece);
+    return images_.BlinkDiffers(piece);
+}
+
 int TickerStrip::ItemAt(int x) const
 {
     if (rows_.empty() || x < rows_.front().itemStartX)

@@ -73,8 +73,10 @@ public:
 
     // End x of the last item plus twice the bar width (3 x width with no items).
     int stripLength() const { return stripLength_; }
-    // Whether any item looks different in the blink phase.
+    // Whether any item looks different in the blink phase; whether piece `piece` does (the
+    // lead-in and lead-out never do).
     bool blinks() const { return blinks_; }
+    bool PieceBlinks(int piece) const;
     int barHeight() const { return barHeight_; }
     // The colour mode of the latest composition.
     int colourMode() const { return colourMode_; }

@@ -5,9 +5,9 @@
 #include "tests/support/testSupport.h"
 #include "tests/ticker/appBarXSupport.h"
 #include "tests/ticker/barFixture.h"
+#include "ticker/bar/mainForm.h"
 #include "ticker/dialogs/criticalNews.h"
 #include "ticker/settings/dataModule.h"
-#include "ticker/bar/mainForm.h"
 
 #include <QAction>
 #include <QApplication>
@@ -57,7 +57,7 @@ protected:
         ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
         ASSERT_TRUE(dm.LoadConfiguration());
         bar = std::make_unique<TFormMain>(dm);
-        bar->SetCriticalNewsWindow(std::make_unique<TFormCriticalNews>(dm));
+        bar->SetCriticalNewsWindow(std::make_unique<TFormCriticalNews>());
         bar->show();
         ASSERT_TRUE(WaitUntil([this] { return bar->reloadCount() == 1; }));
     }

@@ -4,11 +4,11 @@
 #include "tests/support/testDoubles.h"
 #include "tests/ticker/barFixture.h"
 #include "tests/ticker/frameChecks.h"
-#include "ticker/settings/colourRules.h"
-#include "ticker/dialogs/criticalNews.h"
-#include "ticker/settings/dataModule.h"
 #include "ticker/bar/mainForm.h"
+#include "ticker/dialogs/criticalNews.h"
 #include "ticker/dialogs/newsProperties.h"
+#include "ticker/settings/colourRules.h"
+#include "ticker/settings/dataModule.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -44,6 +44,13 @@ protected:
 
     QImage Frame(TFormMain& form) { return form.grab().toImage(); }
 
+    // Counts the seconds down until the reload is due, as the countdown's timer would.
+    static void CountDownToReload(TFormMain& form)
+    {
+        while (form.cycle().secondsToReload() >= 1)
+            form.cycle().CountDownReload();
+    }
+
     BarNetwork network;
     Tdm dm;
     ScriptedPrompt prompt;
@@ -56,15 +63,15 @@ TEST_F(BarFormTest, ReloadShowsEachItemInItsPriorityColoursAndBlinksPriorityOne)
     network.AddItem(1, 1, "Fire drill at noon");
     network.AddItem(2, 3, "Lunch is served");
     auto form = Start();
-    form->engine().MoveTick({}); // no strip yet: the tick ends a pass
+    form->engine().MoveTick(); // no strip yet: the tick ends a pass
     ASSERT_GT(form->engine().passCount(), 0);
     test::ReloadAndWait(*form);
     EXPECT_EQ(form->engine().passCount(), 0) << "a new priority-1 set blinks again";
     EXPECT_EQ(beeper.count, 3);
     const TickerStrip& strip = form->strip();
     ASSERT_EQ(strip.itemCount(), 2);
-    EXPECT_EQ(form->engine().metrics()->itemCount, 2);
-    EXPECT_EQ(form->engine().metrics()->stripLength, strip.stripLength());
+    EXPECT_EQ(form->engine().metrics().itemCount, 2);
+    EXPECT_EQ(form->engine().metrics().stripLength, strip.stripLength());
     EXPECT_EQ(form->height(), strip.barHeight());
 
     const int w = form->width();
@@ -94,10 +101,10 @@ TEST_F(BarFormTest, VerticalModeShowsOneItemFromTheLeftEdge)
     network.AddItem(2, 5, "Second");
     auto form = Start();
     test::ReloadAndWait(*form);
-    dm.config.scrollingModel = ScrollingModel::Vertical;
+    form->engine().SetScrollingModel(ScrollingModel::Vertical);
     form->engine().BlinkStep();
     ASSERT_EQ(form->engine().blinkPhase(), BlinkPhase::White);
-    dm.config.currentLine = 2;
+    form->engine().ShowLine(2);
     const QImage frame = Frame(*form);
     EXPECT_EQ(frame.pixelColor(1, 1), WindowsColour(dm.config.lbc_p5));
     EXPECT_EQ(frame.pixelColor(form->width() - 2, 1), WindowsColour(dm.config.lbc_p5))
@@ -169,20 +176,26 @@ TEST_F(BarFormTest, DoubleClickOpensThePropertiesOfTheItemUnderTheMouse)
     EXPECT_EQ(message, "Second item");
 }
 
-TEST_F(BarFormTest, FirstActivationReloadsOnceAndStartsTheThreads)
+TEST_F(BarFormTest, FirstActivationReloadsOnceAndStartsTheTicksAndTheCountdown)
 {
     network.AddItem(1, 4, "Hello");
     auto form = Start();
     EXPECT_TRUE(form->firstActivation());
     form->FormActivate();
     EXPECT_FALSE(form->firstActivation());
-    EXPECT_TRUE(form->threadsRunning());
+    EXPECT_TRUE(form->ticksRunning());
     EXPECT_TRUE(test::WaitForReloads(*form, 1));
+    const int seconds = form->cycle().secondsToReload();
+    QElapsedTimer timer;
+    timer.start();
+    while (form->cycle().secondsToReload() == seconds && timer.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(form->cycle().secondsToReload(), seconds - 1) << "the countdown runs";
     form->FormActivate();
     ProcessEventsFor(100);
     EXPECT_EQ(form->reloadCount(), 1);
     EXPECT_TRUE(form->close());
-    EXPECT_FALSE(form->threadsRunning());
+    EXPECT_FALSE(form->ticksRunning());
 }
 
 TEST_F(BarFormTest, CloseStopsTheTicksSoThatADueReloadNeverRunsAfterIt)
@@ -191,16 +204,16 @@ TEST_F(BarFormTest, CloseStopsTheTicksSoThatADueReloadNeverRunsAfterIt)
     auto form = Start();
     test::ReloadAndWait(*form);
     ScrollEngine& engine = form->engine();
-    engine.ScrollTo(engine.metrics()->stripLength - 2 * engine.metrics()->barWidth); // pass end
-    form->cycle().reloadPending = true;
+    engine.ScrollTo(engine.metrics().stripLength - 2 * engine.metrics().barWidth); // pass end
+    CountDownToReload(*form);
     form->StartMoveTicks(); // the first tick waits for the event loop
-    form->StartBlinkThread();
+    form->StartBlinking();
 
     QElapsedTimer timer;
     timer.start();
     EXPECT_TRUE(form->close());
     EXPECT_LT(timer.elapsed(), 5000);
-    EXPECT_FALSE(form->threadsRunning());
+    EXPECT_FALSE(form->ticksRunning());
     ProcessEventsFor(50);
     EXPECT_EQ(form->reloadCount(), 1) << "no tick runs on the released strip";
 }
@@ -210,17 +223,19 @@ TEST_F(BarFormTest, DueReloadRunsAtThePassEndOnTheUiThread)
     network.AddItem(1, 4, "Hello");
     auto form = Start();
     test::ReloadAndWait(*form);
-    const auto metrics = form->engine().metrics();
-    form->engine().ScrollTo(metrics->stripLength - 2 * metrics->barWidth);
-    form->cycle().reloadPending = true;
+    const StripMetrics metrics = form->engine().metrics();
+    form->engine().ScrollTo(metrics.stripLength - 50 - 2 * metrics.barWidth);
+    CountDownToReload(*form);
     form->StartMoveTicks();
+    ProcessEventsFor(20);
+    EXPECT_EQ(form->reloadCount(), 1) << "the reload waits for the end of the pass";
     QElapsedTimer timer;
     timer.start();
     while (form->reloadCount() < 2 && timer.elapsed() < 5000)
         QApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_EQ(form->reloadCount(), 2);
-    EXPECT_FALSE(form->cycle().reloadPending);
-    EXPECT_EQ(dm.secondsToReload, dm.config.updateInterval);
+    EXPECT_FALSE(form->reloadPending());
+    EXPECT_EQ(form->cycle().secondsToReload(), dm.config.updateInterval);
     form->close();
 }
 
@@ -262,7 +277,7 @@ TEST_F(BarFormTest, FramesFollowTheDisplayPaceAndAHiddenBarDrawsNothing)
     network.AddItem(1, 4, "Hello");
     auto form = Start();
     form->show(); // the first activation reloads and starts the threads
-    form->engine().SetSpeed({0, dm.config.holdTicks.load()}); // a thousand ticks a second
+    form->engine().SetSpeed({0, form->engine().holdTicks()}); // a thousand ticks a second
     ProcessEventsFor(100);
     int before = form->framesDrawn();
     ProcessEventsFor(320);
@@ -275,7 +290,7 @@ TEST_F(BarFormTest, FramesFollowTheDisplayPaceAndAHiddenBarDrawsNothing)
     before = form->framesDrawn();
     ProcessEventsFor(200);
     EXPECT_EQ(form->framesDrawn(), before) << "a hidden bar draws nothing";
-    EXPECT_TRUE(form->threadsRunning()) << "while the strip scrolls on";
+    EXPECT_TRUE(form->ticksRunning()) << "while the strip scrolls on";
     form->close();
 }
 
@@ -287,7 +302,7 @@ TEST_F(BarFormTest, FramesThatMoveTheLastOneShowWhatAFullFrameShows)
     form->show();
     ProcessEventsFor(50);
     ScrollEngine& engine = form->engine();
-    ASSERT_TRUE(form->threadsRunning());
+    ASSERT_TRUE(form->ticksRunning());
     QEnterEvent enter(QPointF(40, 5), QPointF(40, 5), QPointF(40, 5));
     QApplication::sendEvent(form.get(), &enter); // paused: only the wheel moves the strip
     engine.ScrollTo(form->width() + 7);
@@ -313,11 +328,33 @@ TEST_F(BarFormTest, FramesThatMoveTheLastOneShowWhatAFullFrameShows)
     form->close();
 }
 
+TEST_F(BarFormTest, BlinkStepsThatRedrawOnlyTheBlinkingItemShowWhatAFullFrameShows)
+{
+    network.AddItem(1, 1, "Fire drill at noon");
+    network.AddItem(2, 3, "Lunch is served");
+    auto form = Start();
+    form->show(); // the first activation reloads and starts blinking
+    ASSERT_TRUE(test::WaitForReloads(*form, 1));
+    QEnterEvent enter(QPointF(40, 5), QPointF(40, 5), QPointF(40, 5));
+    QApplication::sendEvent(form.get(), &enter); // paused: only the blink steps change the bar
+    form->engine().ScrollTo(form->width());      // the blinking item at the left edge
+    form->RequestFrame();
+    for (int i = 0; i < 3; ++i) {
+        // A grab paints the bar too, so the first step after it is drawn whole, the second not.
+        ProcessEventsFor(600);
+        const QImage shown = form->screen()->grabWindow(form->winId()).toImage();
+        const QImage whole = Frame(*form).convertToFormat(shown.format());
+        EXPECT_EQ(shown, whole) << "after step " << i;
+    }
+    EXPECT_EQ(form->engine().passCount(), 0) << "still blinking";
+    form->close();
+}
+
 TEST_F(BarFormTest, TheBarOwnsTheBreakingNewsWindowClosesItAndOutlivesIt)
 {
     network.AddItem(1, 2, "Canteen closed today", true);
     auto form = Start();
-    form->SetCriticalNewsWindow(std::make_unique<TFormCriticalNews>(dm));
+    form->SetCriticalNewsWindow(std::make_unique<TFormCriticalNews>());
     const QPointer<TFormCriticalNews> news = form->CriticalNewsWindow();
     test::ReloadAndWait(*form);
     ASSERT_TRUE(news->isVisible());
@@ -334,7 +371,7 @@ TEST_F(BarFormTest, MoreThanTwoThousandItemsAreAllScrolled)
         network.AddItem(i, 1 + i % 5, "Item " + std::to_string(i));
     auto form = Start();
     test::ReloadAndWait(*form);
-    EXPECT_EQ(form->engine().metrics()->itemCount, 2100);
+    EXPECT_EQ(form->engine().metrics().itemCount, 2100);
     const TickerStrip& strip = form->strip();
     form->engine().ScrollTo(strip.itemStartX(2099));
     form->engine().BlinkStep();

@@ -11,7 +11,6 @@
 #include "ticker/dialogs/aboutBox.h"
 #include "ticker/settings/dataModule.h"
 #include "ticker/strip/scrollEngine.h"
-#include "ticker/strip/updateCycle.h"
 
 #include <QAction>
 #include <QApplication>
@@ -54,7 +53,7 @@ class BarMenuTest : public testing::Test
 {
 protected:
     explicit BarMenuTest(const std::string& settings = "speed=fast\r\n")
-        : network(settings), dm(network.programFolderText()), cycle(dm), engine(dm.config, cycle)
+        : network(settings), dm(network.programFolderText()), engine(dm.config)
     {
         dm.LoadConfiguration();
     }
@@ -70,7 +69,6 @@ protected:
     BarNetwork network;
     const std::string adminFile = veltrune::test::ReadFile(network.tickerIni());
     Tdm dm;
-    UpdateCycle cycle;
     ScrollEngine engine;
     FakePlacement bar;
     ScriptedPrompt prompt;
@@ -101,17 +99,18 @@ TEST_F(BarMenuTest, SpeedDisablesExactlyItsItemAndIsRemembered)
     menu.ApplySpeed(dm.config.speed, false);
     EXPECT_FALSE(menu.poSpeedFast->isEnabled());
     EXPECT_EQ(engine.stepDelay(), 5);
-    EXPECT_EQ(dm.config.holdTicks, 1500);
+    EXPECT_EQ(engine.holdTicks(), 1500);
 
-    dm.config.holdCountdown = 99;
+    engine.RestartPass();
+    const int countdown = engine.holdCountdown();
     menu.poSpeedSlow->trigger();
     EXPECT_FALSE(menu.poSpeedSlow->isEnabled());
     EXPECT_TRUE(menu.poSpeedMedium->isEnabled());
     EXPECT_TRUE(menu.poSpeedFast->isEnabled());
     EXPECT_TRUE(menu.poSpeedUltra->isEnabled());
     EXPECT_EQ(engine.stepDelay(), 40);
-    EXPECT_EQ(dm.config.holdTicks, 3500);
-    EXPECT_EQ(dm.config.holdCountdown, 99) << "the running countdown is not reset";
+    EXPECT_EQ(engine.holdTicks(), 3500);
+    EXPECT_EQ(engine.holdCountdown(), countdown) << "the running countdown is not reset";
     EXPECT_EQ(Ini("speed"), "slow");
 }
 
@@ -125,8 +124,8 @@ TEST_F(BarMenuTest, KeysTheAdministratorFixedShowTheirValueAndCannotBeChosen)
     Tdm fixed(network.programFolderText(), (network.configHome() / "veltrune").string(),
               admin.path().string());
     ASSERT_TRUE(fixed.LoadConfiguration());
-    UpdateCycle fixedCycle(fixed);
-    ScrollEngine fixedEngine(fixed.config, fixedCycle);
+    ScrollEngine fixedEngine(fixed.config);
+    fixedEngine.Reset(fixed.config.scrollingModel); // as the bar starts
     BarMenu menu(fixed, fixedEngine, bar, true);
     menu.ApplySpeed(fixed.config.speed, false);
     EXPECT_TRUE(menu.InitPosition(fixed.config.location));
@@ -183,7 +182,7 @@ TEST_F(NoSpeedMenuTest, UnknownSpeedWordLeavesEverythingEnabledAndZero)
          {menu.poSpeedSlow, menu.poSpeedMedium, menu.poSpeedFast, menu.poSpeedUltra})
         EXPECT_TRUE(item->isEnabled()) << item->objectName().toStdString();
     EXPECT_EQ(engine.stepDelay(), 0);
-    EXPECT_EQ(dm.config.holdTicks, 0);
+    EXPECT_EQ(engine.holdTicks(), 0);
     EXPECT_EQ(Ini("speed"), "<none>") << "start-up never writes";
 }
 
@@ -247,21 +246,27 @@ TEST_F(BarMenuTest, ScrollDirectionRestartsTheStripAndIsRemembered)
 {
     BarMenu menu(dm, engine, bar, true);
     engine.ScrollTo(500);
-    dm.config.currentLine = 4;
+    engine.ShowLine(4);
     menu.popVerticalScroll->trigger();
-    EXPECT_EQ(dm.config.scrollingModel, ScrollingModel::Vertical);
-    EXPECT_EQ(dm.config.currentLine, 1);
+    EXPECT_EQ(engine.scrollingModel(), ScrollingModel::Vertical);
+    EXPECT_EQ(engine.currentLine(), 1);
     EXPECT_TRUE(menu.popVerticalScroll->isChecked());
     EXPECT_FALSE(menu.popHorizontalScroll->isChecked());
     EXPECT_EQ(Ini("scrollingModel"), "vertical");
 
     menu.popHorizontalScroll->trigger();
-    EXPECT_EQ(dm.config.scrollingModel, ScrollingModel::Horizontal);
+    EXPECT_EQ(engine.scrollingModel(), ScrollingModel::Horizontal);
     EXPECT_EQ(engine.scrollOffset(), 0);
     EXPECT_EQ(Ini("scrollingModel"), "horizontal");
 
-    // Opening the menu sets the marks again from the configuration.
-    dm.config.scrollingModel = ScrollingModel::Vertical;
+    // Opening the menu sets the marks again from the direction in use (a click on a checked
+    // item unchecks it).
+    menu.popHorizontalScroll->setChecked(false);
+    menu.popVerticalScroll->setChecked(true);
+    Open(menu);
+    EXPECT_FALSE(menu.popVerticalScroll->isChecked());
+    EXPECT_TRUE(menu.popHorizontalScroll->isChecked());
+    engine.SetScrollingModel(ScrollingModel::Vertical);
     Open(menu);
     EXPECT_TRUE(menu.popVerticalScroll->isChecked());
     EXPECT_FALSE(menu.popHorizontalScroll->isChecked());
@@ -274,7 +279,7 @@ TEST_F(BarMenuTest, HiddenBarHidesReloadSpeedPositionAndScrollButNotBreakingNews
     EXPECT_FALSE(menu.popBreakingNews->isVisible()) << "no breaking news, even with a visible bar";
     EXPECT_TRUE(menu.popReload->isVisible());
 
-    dm.criticalNews.push_back({"2026-01-01|10:00:00:001", "Fire drill", "Office", "editor"});
+    menu.SetBreakingNewsAvailable(true); // the latest collection brought pop-up items
     bar.visible = false;
     menu.ShowStandbyState(true);
     Open(menu);

@@ -52,9 +52,8 @@ protected:
     }
 
     TempDir root;
-    Tdm dm{root.path().string()};
     CountingBeeper beeper;
-    NewsCollection news{dm, nullptr, &beeper};
+    NewsCollection news{nullptr, &beeper};
     // The text of the first row of each result, in the order they came.
     std::vector<std::string> delivered;
     CollectionWorker worker{

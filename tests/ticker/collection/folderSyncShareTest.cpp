@@ -61,7 +61,12 @@ protected:
     TempDir local;
     Tdm dm{local.path().string()};
     FixedClock clock;
-    NewsCollection news{dm, &clock};
+    NewsCollection news{&clock};
+    // The latest collection's result.
+    CollectedNews collected;
+
+    // One collection from the settings, as the bar's worker runs it.
+    void Fetch() { collected = news.FetchNews(CollectionSources::From(dm.config)); }
 };
 
 // One news folder of many items on the share.
@@ -98,16 +103,16 @@ protected:
     long Reload()
     {
         const long before = Requests();
-        news.FetchNews();
+        Fetch();
         return Requests() - before;
     }
 
     // Two reloads a clock tick apart: from then on the folder is trusted while it is unchanged.
     void Settle()
     {
-        news.FetchNews();
+        Fetch();
         PassClockTick();
-        news.FetchNews();
+        Fetch();
     }
 
     fs::path Server() const { return share.mountPoint() / "news"; }
@@ -117,11 +122,11 @@ protected:
 TEST_F(FolderSyncShare, AnUnchangedFolderCostsAtMostThreeRequests)
 {
     EXPECT_GT(Reload(), kItems);
-    ASSERT_EQ(news.syncStatistics().itemFilesCopied, kItems);
+    ASSERT_EQ(collected.statistics.itemFilesCopied, kItems);
     // The copies were taken within a tick of the folder's times: compared once a tick later.
     PassClockTick();
     EXPECT_GT(Reload(), kItems);
-    EXPECT_EQ(news.syncStatistics().itemFilesCopied, 0);
+    EXPECT_EQ(collected.statistics.itemFilesCopied, 0);
     for (int reload = 0; reload < 3; ++reload) {
         const std::map<std::string, long> before = share.counts();
         const long requests = Reload();
@@ -138,27 +143,27 @@ TEST_F(FolderSyncShare, AnUnchangedFolderCostsAtMostThreeRequests)
 // before it: each is in the cache after the next reload.
 TEST_F(FolderSyncShare, EveryChangeReachesTheCacheAtTheNextReload)
 {
-    news.FetchNews();
-    news.FetchNews();
+    Fetch();
+    Fetch();
 
     fs::remove(Server() / "item7.txt");
-    news.FetchNews();
+    Fetch();
     EXPECT_FALSE(fs::exists(Cached("item7.txt")));
 
     WriteItem(Server(), Item("item8", "edited"));
-    news.FetchNews();
+    Fetch();
     EXPECT_EQ(ReadFile(Cached("item8.txt")), ReadFile(share.backing() / "news" / "item8.txt"));
 
     WriteItem(Server(), Item("fresh", "new"));
-    news.FetchNews();
+    Fetch();
     EXPECT_TRUE(fs::exists(Cached("fresh.txt")));
 
     // Reloads come back to back with saves of the same size: many land in one second of the
     // server's clock, and none may wait for a further reload.
     for (int k = 0; k < 5; ++k) {
-        news.FetchNews();
+        Fetch();
         WriteItem(Server(), Item("item9", "edit " + std::to_string(k)));
-        news.FetchNews();
+        Fetch();
         EXPECT_EQ(ReadFile(Cached("item9.txt")), ReadFile(share.backing() / "news" / "item9.txt"))
             << "edit " << k;
     }
@@ -217,14 +222,14 @@ TEST_F(SmallFolderSyncShare, ASameSizeEditWithItsTimePutBackReachesTheCache)
         SetTime(item, time);
         ASSERT_EQ(fs::last_write_time(item), time);
 
-        news.FetchNews();
+        Fetch();
         if (ReadFile(Cached("item5.txt")) != ReadFile(item))
-            news.FetchNews();
+            Fetch();
         EXPECT_EQ(ReadFile(Cached("item5.txt")), ReadFile(item));
         EXPECT_EQ(fs::last_write_time(Cached("item5.txt")), time);
 
         PassClockTick();
-        news.FetchNews();
+        Fetch();
         for (int reload = 0; reload < 2; ++reload)
             EXPECT_LE(Reload(), 3);
     }
@@ -240,7 +245,7 @@ TEST_F(SmallFolderSyncShare, AServerClockFarAheadCostsAtMostThreeRequestsOnceSee
     SetTime(share.backing() / "news", ahead);
 
     long requests = Reload();
-    EXPECT_EQ(news.syncStatistics().itemFilesCopied, items());
+    EXPECT_EQ(collected.statistics.itemFilesCopied, items());
     PassClockTick();
     requests += Reload();
     for (int reload = 0; reload < 28; ++reload) {
@@ -251,7 +256,7 @@ TEST_F(SmallFolderSyncShare, AServerClockFarAheadCostsAtMostThreeRequestsOnceSee
     std::printf("30 reloads of %d items dated 64 years ahead: %ld requests\n", items(), requests);
 
     WriteItem(Server(), Item("item3", "edited by today's clock"));
-    news.FetchNews();
+    Fetch();
     EXPECT_EQ(ReadFile(Cached("item3.txt")), ReadFile(Server() / "item3.txt"));
 }
 
@@ -267,10 +272,10 @@ TEST_F(SmallFolderSyncShare, AStaleCopyLeftByAnEarlierRunIsReplacedAfterARestart
     std::ofstream(copy, std::ios::binary | std::ios::trunc) << stale;
     SetTime(copy, time);
 
-    NewsCollection restarted{dm, &clock};
-    restarted.FetchNews();
+    NewsCollection restarted{&clock};
+    restarted.FetchNews(CollectionSources::From(dm.config));
     PassClockTick();
-    restarted.FetchNews();
+    restarted.FetchNews(CollectionSources::From(dm.config));
     EXPECT_EQ(ReadFile(copy), ReadFile(Server() / "item6.txt"));
 }
 
@@ -284,17 +289,17 @@ TEST_F(TickerBesideAShare, ADeletionInANewsFolderThatIsAMountRootIsSeenAtTheNext
     for (int k = 0; k < 5; ++k)
         WriteItem(share.backing(), Item("item" + std::to_string(k), "text"));
     ASSERT_TRUE(WriteLastUpdate(share.backing(), "20260314120000000"));
-    news.FetchNews();
+    Fetch();
     PassClockTick();
-    news.FetchNews();
+    Fetch();
     const long before = share.counts()["total"];
-    news.FetchNews();
+    Fetch();
     EXPECT_LE(share.counts()["total"] - before, 3);
 
     fs::remove(share.backing() / "item2.txt");
-    news.FetchNews();
+    Fetch();
     EXPECT_FALSE(fs::exists(local / "cache" / "Root" / "item2.txt"));
-    EXPECT_EQ(news.rows().size(), 4u);
+    EXPECT_EQ(collected.rows.size(), 4u);
 }
 
 // The configuration folder answers only after the time limit: the link list it brings is kept
@@ -308,30 +313,29 @@ TEST_F(TickerBesideAShare, ALateLinkListIsKeptForTheNextCollection)
                                                     "linkURL1=https://intranet.example.org/\r\n";
 
     share.block();
-    EXPECT_FALSE(news.Collect(CollectionSources::From(dm.config)).links);
+    EXPECT_FALSE(news.FetchNews(CollectionSources::From(dm.config)).links);
     share.unblock();
     for (int k = 0; k < 500 && news.folderWorkPending(); ++k)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_FALSE(news.folderWorkPending());
 
     share.block();
-    const CollectedNews collected = news.Collect(CollectionSources::From(dm.config));
+    const CollectedNews next = news.FetchNews(CollectionSources::From(dm.config));
     share.unblock();
-    ASSERT_TRUE(collected.links);
-    EXPECT_EQ(*collected.links,
-              (std::vector<LinkEntry>{{"Intranet", "https://intranet.example.org/"}}));
+    ASSERT_TRUE(next.links);
+    EXPECT_EQ(*next.links, (std::vector<LinkEntry>{{"Intranet", "https://intranet.example.org/"}}));
 }
 
 // A folder that was unreachable in between is compared file by file when it is back.
 TEST_F(FolderSyncShare, AFolderOfflineInBetweenIsSynchronisedInFull)
 {
-    news.FetchNews();
+    Fetch();
     fs::rename(share.backing() / "news" / "lastupdate.txt", share.backing() / "stamp");
-    news.FetchNews();
+    Fetch();
     EXPECT_EQ(ReadFolderStatus(Cached("")), "OFFLINE");
     fs::remove(share.backing() / "news" / "item3.txt");
     fs::rename(share.backing() / "stamp", share.backing() / "news" / "lastupdate.txt");
-    news.FetchNews();
+    Fetch();
     EXPECT_EQ(ReadFolderStatus(Cached("")), "ONLINE");
     EXPECT_FALSE(fs::exists(Cached("item3.txt")));
 }
@@ -340,7 +344,7 @@ TEST_F(FolderSyncShare, AFolderOfflineInBetweenIsSynchronisedInFull)
 // offline, the other folder is collected, and nothing waits for the stuck request again.
 TEST_F(FolderSyncShare, AHungShareCountsAsUnreachableAfterTheTimeLimit)
 {
-    news.FetchNews();
+    Fetch();
     const fs::path other = local / "other";
     WriteItem(other, Item("elsewhere", "fresh"));
     ASSERT_TRUE(WriteLastUpdate(other, "20260314120000000"));
@@ -353,14 +357,14 @@ TEST_F(FolderSyncShare, AHungShareCountsAsUnreachableAfterTheTimeLimit)
     long requestsWhileHung = 0;
     for (int reload = 0; reload < 2; ++reload) {
         const auto start = std::chrono::steady_clock::now();
-        news.FetchNews();
+        Fetch();
         const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
             std::chrono::steady_clock::now() - start);
         std::printf("collection with a hung share: %lld ms\n",
                     static_cast<long long>(took.count()));
         EXPECT_LT(took, std::chrono::seconds(10));
-        ASSERT_EQ(news.rows().size(), static_cast<std::size_t>(kItems + 1));
-        for (const NewsRow& row : news.rows())
+        ASSERT_EQ(collected.rows.size(), static_cast<std::size_t>(kItems + 1));
+        for (const NewsRow& row : collected.rows)
             EXPECT_EQ(row.online, row.newsSource == "Other") << row.newsFile;
         EXPECT_TRUE(news.folderWorkPending());
         // The second reload sends the share nothing: the stuck request is not made again.
@@ -373,9 +377,9 @@ TEST_F(FolderSyncShare, AHungShareCountsAsUnreachableAfterTheTimeLimit)
     share.unblock();
     for (int k = 0; k < 500 && news.folderWorkPending(); ++k)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    news.FetchNews();
+    Fetch();
     EXPECT_EQ(ReadFolderStatus(Cached("")), "ONLINE");
-    for (const NewsRow& row : news.rows())
+    for (const NewsRow& row : collected.rows)
         EXPECT_TRUE(row.online) << row.newsFile;
 }
 

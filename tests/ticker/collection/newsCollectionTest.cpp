@@ -40,15 +40,15 @@ ItemFile Item(std::string stem)
 
 // One field of every collected row, in strip order.
 template <typename Field>
-std::vector<Field> Column(const NewsCollection& news, Field NewsRow::*field)
+std::vector<Field> Column(const CollectedNews& news, Field NewsRow::*field)
 {
     std::vector<Field> column;
-    for (const NewsRow& row : news.rows())
+    for (const NewsRow& row : news.rows)
         column.push_back(row.*field);
     return column;
 }
 
-std::vector<std::string> Files(const NewsCollection& news)
+std::vector<std::string> Files(const CollectedNews& news)
 {
     return Column(news, &NewsRow::newsFile);
 }
@@ -85,6 +85,9 @@ struct Network
 
     fs::path Cached(const std::string& name) const { return root / "cache" / name; }
 
+    // One collection from the settings, as the bar's worker runs it.
+    CollectedNews Fetch() { return news.FetchNews(CollectionSources::From(dm.config)); }
+
     // Writes the server's change marker with a last-write time of its own, `minute` minutes
     // into a day well in the past, so that it never meets the cached copy's time by chance.
     void Stamp(const fs::path& serverFolder, int minute)
@@ -102,7 +105,7 @@ struct Network
     Tdm dm;
     FixedClock clock;
     RecordingBeeper beeper;
-    NewsCollection news{dm, &clock, &beeper};
+    NewsCollection news{&clock, &beeper};
     fs::file_time_type base = fs::file_time_type::clock::now() - std::chrono::hours(48);
 };
 
@@ -136,15 +139,14 @@ TEST(NewsCollection, CurrentItemsAreOrderedByPriorityThenNewestWhateverTheFileOr
             WriteItem(server, item);
         net.Stamp(server, 0);
 
-        net.news.FetchNews();
-        EXPECT_EQ(Column(net.news, &NewsRow::newsDate), dates);
-        EXPECT_EQ(Column(net.news, &NewsRow::newsPriority),
+        const CollectedNews got = net.Fetch();
+        EXPECT_EQ(Column(got, &NewsRow::newsDate), dates);
+        EXPECT_EQ(Column(got, &NewsRow::newsPriority),
                   (std::vector<std::string>{"1", "1", "2", "2", "3", "3", "7"}));
-        EXPECT_EQ(Column(net.news, &NewsRow::newsSource), std::vector<std::string>(7, "Main"));
-        ASSERT_EQ(net.news.rows().size(), 7u);
-        EXPECT_EQ(net.news.rows()[0].newsFile, (net.Cached("Main") / "b.txt").string());
-        EXPECT_EQ(net.news.rows()[6].newsFile, (net.Cached("Main") / "g.txt").string());
-        EXPECT_EQ(net.news.maxNewsCount, 7);
+        EXPECT_EQ(Column(got, &NewsRow::newsSource), std::vector<std::string>(7, "Main"));
+        ASSERT_EQ(got.rows.size(), 7u);
+        EXPECT_EQ(got.rows[0].newsFile, (net.Cached("Main") / "b.txt").string());
+        EXPECT_EQ(got.rows[6].newsFile, (net.Cached("Main") / "g.txt").string());
     }
 }
 
@@ -195,9 +197,9 @@ TEST(NewsCollection, DamagedItemsAreSkippedAndTheRestIsCollected)
     net.Stamp(server, 0);
     std::ofstream(server / "binary.txt", std::ios::binary) << std::string("\0\xff[info]\x01", 9);
 
-    net.news.FetchNews();
-    EXPECT_EQ(Column(net.news, &NewsRow::newsPriority), (std::vector<std::string>{"1", "200"}));
-    EXPECT_EQ(net.news.rows().size(), Column(net.news, &NewsRow::newsDate).size());
+    const CollectedNews got = net.Fetch();
+    EXPECT_EQ(Column(got, &NewsRow::newsPriority), (std::vector<std::string>{"1", "200"}));
+    EXPECT_EQ(got.rows.size(), Column(got, &NewsRow::newsDate).size());
 }
 
 TEST(NewsCollection, OnlineFolderIsMirroredCopyingOnlyWhatChanged)
@@ -210,24 +212,24 @@ TEST(NewsCollection, OnlineFolderIsMirroredCopyingOnlyWhatChanged)
     net.Stamp(server, 0);
     const std::string serverStamp = ReadFile(server / "lastupdate.txt");
 
-    net.news.FetchNews();
+    CollectedNews got = net.Fetch();
     const fs::path cache = net.Cached("Main");
     EXPECT_EQ(FileNames(cache),
               (std::set<std::string>{"a.txt", "b.txt", "c.txt", "lastupdate.txt"}));
-    EXPECT_EQ(net.news.syncStatistics().itemFilesCopied, 3);
+    EXPECT_EQ(got.statistics.itemFilesCopied, 3);
     EXPECT_EQ(fs::last_write_time(cache / "a.txt"), fs::last_write_time(server / "a.txt"));
     EXPECT_EQ(ReadFolderStatus(cache), "ONLINE");
     EXPECT_EQ(ReadFile(server / "lastupdate.txt"), serverStamp);
-    EXPECT_EQ(net.news.rows().size(), 3u);
-    EXPECT_EQ(Column(net.news, &NewsRow::online), std::vector<bool>(3, true));
+    EXPECT_EQ(got.rows.size(), 3u);
+    EXPECT_EQ(Column(got, &NewsRow::online), std::vector<bool>(3, true));
 
     // The status write moved the cached stamp's time, so the folder is examined again, but
     // no unchanged item is read from the server.
-    net.news.FetchNews();
-    EXPECT_EQ(net.news.syncStatistics().itemFilesCopied, 0);
-    EXPECT_EQ(net.news.syncStatistics().stampFilesCopied, 1);
-    EXPECT_EQ(net.news.syncStatistics().filesDeleted, 0);
-    EXPECT_EQ(net.news.rows().size(), 3u);
+    got = net.Fetch();
+    EXPECT_EQ(got.statistics.itemFilesCopied, 0);
+    EXPECT_EQ(got.statistics.stampFilesCopied, 1);
+    EXPECT_EQ(got.statistics.filesDeleted, 0);
+    EXPECT_EQ(got.rows.size(), 3u);
 
     WriteItem(server, Item("b").Text("b, edited at length"));
     net.SetTime(server / "b.txt", 10);
@@ -236,15 +238,15 @@ TEST(NewsCollection, OnlineFolderIsMirroredCopyingOnlyWhatChanged)
     std::ofstream(cache / "notes.dat") << "kept";
     net.Stamp(server, 10);
 
-    net.news.FetchNews();
+    got = net.Fetch();
     EXPECT_EQ(FileNames(cache),
               (std::set<std::string>{"a.txt", "b.txt", "d.txt", "lastupdate.txt", "notes.dat"}));
     EXPECT_EQ(ReadFile(cache / "b.txt"), ReadFile(server / "b.txt"));
     EXPECT_EQ(fs::last_write_time(cache / "b.txt"), fs::last_write_time(server / "b.txt"));
-    EXPECT_EQ(net.news.syncStatistics().itemFilesCopied, 2);
-    EXPECT_EQ(net.news.syncStatistics().filesDeleted, 1);
-    EXPECT_EQ(net.news.rows().size(), 3u);
-    const std::vector<std::string> files = Files(net.news);
+    EXPECT_EQ(got.statistics.itemFilesCopied, 2);
+    EXPECT_EQ(got.statistics.filesDeleted, 1);
+    EXPECT_EQ(got.rows.size(), 3u);
+    const std::vector<std::string> files = Files(got);
     EXPECT_EQ(std::count(files.begin(), files.end(), (cache / "c.txt").string()), 0);
 }
 
@@ -263,7 +265,7 @@ TEST(NewsCollection, CachedCopiesGetTheUsersOrdinaryModeWhateverTheShareSays)
             net.SetTime(server / (stem + ".txt"), text == "first" ? 1 : 2);
         }
         net.Stamp(server, text == "first" ? 1 : 2);
-        net.news.FetchNews();
+        net.Fetch();
         for (const auto& [stem, mode] : items) {
             struct stat status
             {
@@ -295,13 +297,12 @@ TEST(NewsCollection, FoldersNamedAlikeShowEachItemOnceOnlineAndAreReported)
     CollectionLog log;
     for (int reload = 0; reload < 3; ++reload) {
         SCOPED_TRACE(reload);
-        net.news.FetchNews();
-        EXPECT_EQ(Files(net.news),
+        const CollectedNews got = net.Fetch();
+        EXPECT_EQ(Files(got),
                   (std::vector<std::string>{(net.Cached("Main") / "a.txt").string(),
                                             (net.Cached("Main%#2") / "b.txt").string()}));
-        EXPECT_EQ(Column(net.news, &NewsRow::online), (std::vector<bool>{true, true}));
-        EXPECT_EQ(Column(net.news, &NewsRow::newsSource),
-                  (std::vector<std::string>{"Main", "Main"}));
+        EXPECT_EQ(Column(got, &NewsRow::online), (std::vector<bool>{true, true}));
+        EXPECT_EQ(Column(got, &NewsRow::newsSource), (std::vector<std::string>{"Main", "Main"}));
         EXPECT_EQ(ReadFolderStatus(net.Cached("Main")), "ONLINE");
         EXPECT_EQ(ReadFolderStatus(net.Cached("Main%#2")), "ONLINE");
     }
@@ -322,29 +323,32 @@ TEST(NewsCollection, AnOversizedLinkListIsNotReadAndIsReportedOnce)
     net.root.write("links.ini", "[links]\r\nlinkName1=A\r\n" + std::string(3 << 20, ';'));
     CollectionLog log;
     for (int collection = 0; collection < 2; ++collection) {
-        const CollectedNews collected = net.news.Collect(CollectionSources::From(net.dm.config));
+        const CollectedNews collected = net.Fetch();
         ASSERT_TRUE(collected.links);
         EXPECT_TRUE(collected.links->empty());
     }
     EXPECT_EQ(log.Count("links.ini is larger than"), 1) << log.text();
 
     net.root.write("links.ini", "[links]\r\nlinkName1=A\r\nlinkURL1=https://a.example\r\n");
-    const CollectedNews collected = net.news.Collect(CollectionSources::From(net.dm.config));
+    const CollectedNews collected = net.Fetch();
     EXPECT_EQ(collected.links, (std::vector<LinkEntry>{{"A", "https://a.example"}}));
     EXPECT_EQ(log.Count("links.ini is read again"), 1) << log.text();
 }
 
-TEST(NewsCollection, DeletingCachedItemsTakesMatchingFilesOnly)
+TEST(NewsCollection, ACopyRemovesTheCachedItemsGoneFromTheServerAndNothingElse)
 {
     Network net;
+    const fs::path server = net.AddFolder("Main");
+    net.Stamp(server, 0);
     const fs::path folder = net.Cached("Main");
-    for (const char* name : {"a.txt", "UPPER.TXT", "lastupdate.txt", "notes.dat", "txt"})
+    for (const char* name : {"a.txt", "UPPER.TXT", "notes.dat", "txt"})
         net.root.write("cache/Main/" + std::string(name), "x");
     fs::create_directories(folder / "folder.txt");
 
-    net.news.DeleteCachedItems(folder, "*.txt");
-    EXPECT_EQ(FileNames(folder), (std::set<std::string>{"folder.txt", "notes.dat", "txt"}));
-    EXPECT_EQ(net.news.syncStatistics().filesDeleted, 3);
+    const CollectedNews got = net.Fetch();
+    EXPECT_EQ(FileNames(folder),
+              (std::set<std::string>{"folder.txt", "lastupdate.txt", "notes.dat", "txt"}));
+    EXPECT_EQ(got.statistics.filesDeleted, 2);
 }
 
 TEST(NewsCollection, UnreachableFolderKeepsItsCacheMarkedOffline)
@@ -353,7 +357,7 @@ TEST(NewsCollection, UnreachableFolderKeepsItsCacheMarkedOffline)
     const fs::path server = net.AddFolder("Main");
     WriteItem(server, Item("a"));
     net.Stamp(server, 0);
-    net.news.FetchNews();
+    net.Fetch();
 
     // A folder without its change marker counts as unreachable, as does a missing folder.
     fs::remove(server / "lastupdate.txt");
@@ -361,25 +365,22 @@ TEST(NewsCollection, UnreachableFolderKeepsItsCacheMarkedOffline)
     net.AddFolder("Never seen", "nowhere");
     fs::remove_all(net.root / "nowhere");
 
-    net.news.FetchNews();
+    const CollectedNews got = net.Fetch();
     EXPECT_EQ(ReadFolderStatus(net.Cached("Main")), "OFFLINE");
-    EXPECT_EQ(Files(net.news), std::vector<std::string>{(net.Cached("Main") / "a.txt").string()});
-    EXPECT_FALSE(net.news.rows()[0].online);
+    EXPECT_EQ(Files(got), std::vector<std::string>{(net.Cached("Main") / "a.txt").string()});
+    EXPECT_FALSE(got.rows[0].online);
     EXPECT_FALSE(fs::exists(net.Cached("Never seen")));
 }
 
-TEST(NewsCollection, ColourModeIsReadAtEveryCollectionAndStored)
+TEST(NewsCollection, ColourModeIsReadAtEveryCollection)
 {
     Network net;
     net.dm.config.backcolorFile = (net.root / "backcolor.ini").string();
-    net.news.FetchNews();
-    EXPECT_EQ(net.news.colourMode(), 0); // no backcolor.ini
+    EXPECT_EQ(net.Fetch().colourMode, 0); // no backcolor.ini
     net.root.write("backcolor.ini", "[settings]\r\nbackcolor=3\r\n");
-    net.news.FetchNews();
-    EXPECT_EQ(net.news.colourMode(), 3);
+    EXPECT_EQ(net.Fetch().colourMode, 3);
     net.root.write("backcolor.ini", "[settings]\r\nbackcolor=2.5\r\n");
-    net.news.FetchNews();
-    EXPECT_EQ(net.news.colourMode(), 0);
+    EXPECT_EQ(net.Fetch().colourMode, 0);
 }
 
 // Names that are no folder name of their own get a safe one inside the cache and show their
@@ -397,7 +398,7 @@ TEST(NewsCollection, DisplayNamesThatAreNoFolderNameStayInsideTheCache)
         const fs::path inside = net.root.write("cache/victim.txt", "cache root");
         net.root.write("cache/a/victim.txt", "neighbour");
 
-        net.news.FetchNews();
+        const CollectedNews got = net.Fetch();
         EXPECT_EQ(ReadFile(outside), "outside");
         EXPECT_EQ(ReadFile(inside), "cache root");
         EXPECT_EQ(FileNames(net.root / "cache/a"), std::set<std::string>{"victim.txt"});
@@ -406,9 +407,9 @@ TEST(NewsCollection, DisplayNamesThatAreNoFolderNameStayInsideTheCache)
         EXPECT_EQ(FileNames(server), (std::set<std::string>{"item.txt", "lastupdate.txt"}));
         std::set<std::string> cache = {"a", "victim.txt"};
         if (!name.empty())
-            cache.insert(net.news.CacheSubfolder(name).filename().string());
+            cache.insert(CacheSubfolder(net.dm.config.cacheFolder, name).filename().string());
         EXPECT_EQ(FileNames(net.root / "cache"), cache);
-        EXPECT_EQ(net.news.rows().size(), name.empty() ? 0u : 1u);
+        EXPECT_EQ(got.rows.size(), name.empty() ? 0u : 1u);
     }
 }
 
@@ -443,11 +444,10 @@ TEST(NewsCollection, ChangedPriorityOneSetBeepsThreeTimes)
             fs::remove(cache / (stem + ".txt"));
         net.beeper.tones.clear();
 
-        net.news.FetchNews();
+        const CollectedNews got = net.Fetch();
         using Tones = std::vector<std::pair<int, int>>;
         EXPECT_EQ(net.beeper.tones, (step.beeps ? Tones(3, {2000, 200}) : Tones{}));
-        EXPECT_EQ(net.news.priorityOneAnnounced(), step.beeps);
-        EXPECT_EQ(net.news.lastPriorityOneSum, net.news.priorityOneSum);
+        EXPECT_EQ(got.priorityOneAnnounced, step.beeps);
     }
 }
 
@@ -470,35 +470,32 @@ TEST(NewsCollection, PopUpItemsAreAnnouncedOncePerRunAndAfterAnEdit)
     WriteItem(cache, Item("b").Date(b).Popup("No"));
     WriteItem(cache, Item("c").Date("2026-03-03|08:00:00:333").Popup("no"));
     WriteItem(cache, Item("d").Date("2026-03-04|08:00:00:444").Popup(""));
+    // Whether each collection brought new pop-up items (the window is shown, or hidden).
     std::vector<bool> shown;
-    net.news.breakingNewsHandler = [&](bool show) { shown.push_back(show); };
 
-    net.news.FetchNews();
-    EXPECT_EQ(Dates(net.dm.criticalNews), (std::set<std::string>{a, b}));
-    const auto fire = std::find_if(net.dm.criticalNews.begin(), net.dm.criticalNews.end(),
+    CollectedNews got = net.Fetch();
+    shown.push_back(!got.criticalNews.empty());
+    EXPECT_EQ(Dates(got.criticalNews), (std::set<std::string>{a, b}));
+    const auto fire = std::find_if(got.criticalNews.begin(), got.criticalNews.end(),
                                    [&](const tCriticalNews& r) { return r.newsDate == a; });
-    ASSERT_NE(fire, net.dm.criticalNews.end());
+    ASSERT_NE(fire, got.criticalNews.end());
     EXPECT_EQ(*fire, (tCriticalNews{a, "Fire drill at noon", "Desk", "Bob"}));
-    EXPECT_EQ(net.dm.shownCriticalNewsCount(), 2);
+    EXPECT_EQ(got.criticalNews.size(), 2u);
 
-    net.news.FetchNews();
-    EXPECT_EQ(net.dm.criticalNewsCount(), 0);
-    EXPECT_FALSE(net.news.breakingNewsWanted());
+    got = net.Fetch();
+    shown.push_back(!got.criticalNews.empty());
+    EXPECT_TRUE(got.criticalNews.empty()) << "each announced once";
 
     const std::string edited = "2026-03-05|09:00:00:555";
     WriteItem(cache, Item("a").Date(edited).Popup("yes").Submitter("Bob"));
-    net.news.FetchNews();
-    EXPECT_EQ(Dates(net.dm.criticalNews), std::set<std::string>{edited});
+    got = net.Fetch();
+    shown.push_back(!got.criticalNews.empty());
+    EXPECT_EQ(Dates(got.criticalNews), std::set<std::string>{edited});
     EXPECT_EQ(shown, (std::vector<bool>{true, false, true}));
 
-    Tdm restarted(net.root.path().string());
-    restarted.config.cacheFolder = net.dm.config.cacheFolder;
-    restarted.config.dirNames = net.dm.config.dirNames;
-    restarted.config.dirPaths = net.dm.config.dirPaths;
-    restarted.config.dirCount = 1;
-    NewsCollection again(restarted, &net.clock, &net.beeper);
-    again.FetchNews();
-    EXPECT_EQ(Dates(restarted.criticalNews), (std::set<std::string>{edited, b}));
+    NewsCollection restarted(&net.clock, &net.beeper);
+    EXPECT_EQ(Dates(restarted.FetchNews(CollectionSources::From(net.dm.config)).criticalNews),
+              (std::set<std::string>{edited, b}));
 }
 
 } // namespace

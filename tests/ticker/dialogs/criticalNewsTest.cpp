@@ -1,6 +1,6 @@
 // The breaking news window on the offscreen platform.
-#include "tests/support/scriptedPrompt.h"
 #include "ticker/dialogs/criticalNews.h"
+#include "tests/support/scriptedPrompt.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -13,10 +13,9 @@ namespace {
 
 TEST(TFormCriticalNews, OneRecordKeepsThePlainCaption)
 {
-    Tdm dm("");
-    dm.criticalNews = {{"2008-05-14|09:30:00:125", "<b>Servers down</b>", "IT", "Bob"}};
-    TFormCriticalNews form(dm);
-    form.show();
+    TFormCriticalNews form;
+    form.ShowBreakingNews({{"2008-05-14|09:30:00:125", "<b>Servers down</b>", "IT", "Bob"}});
+    EXPECT_TRUE(form.isVisible());
     EXPECT_EQ(form.windowTitle(), "Breaking News");
     EXPECT_EQ(form.MemoNews->toPlainText(),
               "1. [IT] by Bob on 2008-05-14|09:30:00:125\n<b>Servers down</b>\n");
@@ -24,19 +23,18 @@ TEST(TFormCriticalNews, OneRecordKeepsThePlainCaption)
 
 TEST(TFormCriticalNews, SeveralRecordsAreCountedInTheCaptionInCollectionOrder)
 {
-    Tdm dm("");
-    dm.criticalNews = {{"2008-05-14|09:30:00:125", "First", "IT", "Bob"},
-                       {"2008-05-13|10:00:00:000", "Second", "HR", "Ann"},
-                       {"2008-05-15|11:00:00:000", "Third", "IT", "Cy"}};
-    TFormCriticalNews form(dm);
-    form.FillBreakingNews();
+    TFormCriticalNews form;
+    form.ShowBreakingNews({{"2008-05-14|09:30:00:125", "First", "IT", "Bob"},
+                           {"2008-05-13|10:00:00:000", "Second", "HR", "Ann"},
+                           {"2008-05-15|11:00:00:000", "Third", "IT", "Cy"}});
     EXPECT_EQ(form.windowTitle(), "Breaking News [Total 3 items]");
     EXPECT_EQ(form.MemoNews->toPlainText(), "1. [IT] by Bob on 2008-05-14|09:30:00:125\nFirst\n\n"
                                             "2. [HR] by Ann on 2008-05-13|10:00:00:000\nSecond\n\n"
                                             "3. [IT] by Cy on 2008-05-15|11:00:00:000\nThird\n");
 
-    // With nothing new the text goes and the caption stays.
-    dm.criticalNews.clear();
+    // With nothing new the window hides; shown again, the text goes and the caption stays.
+    form.ShowBreakingNews({});
+    EXPECT_FALSE(form.isVisible());
     form.FillBreakingNews();
     EXPECT_EQ(form.MemoNews->toPlainText(), "");
     EXPECT_EQ(form.windowTitle(), "Breaking News [Total 3 items]");
@@ -44,9 +42,8 @@ TEST(TFormCriticalNews, SeveralRecordsAreCountedInTheCaptionInCollectionOrder)
 
 TEST(TFormCriticalNews, ClosingOnlyHidesUntilShutdownAllowsIt)
 {
-    Tdm dm("");
-    dm.criticalNews = {{"2008-05-14|09:30:00:125", "First", "IT", "Bob"}};
-    TFormCriticalNews form(dm);
+    TFormCriticalNews form;
+    form.ShowBreakingNews({{"2008-05-14|09:30:00:125", "First", "IT", "Bob"}});
     EXPECT_FALSE(form.allowClose);
     form.show();
     EXPECT_FALSE(form.close());
@@ -65,20 +62,21 @@ TEST(TFormCriticalNews, ClosingOnlyHidesUntilShutdownAllowsIt)
 TEST(TFormCriticalNews, MenuCommandShowsTheWindowOrSaysThereIsNothing)
 {
     ScriptedPrompt prompt;
-    Tdm dm("");
-    TFormCriticalNews form(dm);
-    popBreakingNewsClick(dm, form);
+    TFormCriticalNews form;
+    popBreakingNewsClick(form);
     EXPECT_EQ(prompt.texts(ScriptedPrompt::Kind::Information),
               QStringList{"No breaking news available"});
     EXPECT_FALSE(form.isVisible());
 
-    dm.criticalNews = {{"2008-05-14|09:30:00:125", "First", "IT", "Bob"}};
-    popBreakingNewsClick(dm, form);
+    form.ShowBreakingNews({{"2008-05-14|09:30:00:125", "First", "IT", "Bob"}});
+    form.hide();
+    popBreakingNewsClick(form);
     EXPECT_TRUE(form.isVisible());
     EXPECT_TRUE(form.MemoNews->toPlainText().startsWith("1. [IT] by Bob"));
 
-    dm.criticalNews.push_back({"2008-05-15|09:30:00:125", "Second", "IT", "Bob"});
-    popBreakingNewsClick(dm, form);
+    form.ShowBreakingNews({{"2008-05-14|09:30:00:125", "First", "IT", "Bob"},
+                           {"2008-05-15|09:30:00:125", "Second", "IT", "Bob"}});
+    popBreakingNewsClick(form);
     EXPECT_EQ(form.windowTitle(), "Breaking News [Total 2 items]");
     EXPECT_EQ(prompt.messages.size(), 1);
 }

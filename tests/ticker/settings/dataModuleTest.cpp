@@ -136,7 +136,6 @@ TEST_F(DataModuleTest, DefaultsApplyToAbsentAndEmptyValues)
     EXPECT_EQ(c.fontName, "Verdana");
     EXPECT_EQ(c.fontSize, 14);
     EXPECT_FALSE(dm.aboutOpen);
-    EXPECT_EQ(dm.secondsToReload, 600);
 }
 
 TEST_F(DataModuleTest, StoredValuesAreLoaded)

@@ -4,10 +4,8 @@
 #include "tests/ticker/frameChecks.h"
 
 #include <QElapsedTimer>
-#include <atomic>
 #include <gtest/gtest.h>
 #include <optional>
-#include <thread>
 
 namespace veltrune::ticker {
 namespace {
@@ -25,18 +23,14 @@ protected:
     FrameClock clock{kIntervalMs, [this] { ++frames; }};
 };
 
-TEST_F(FrameClockTest, ManyRequestsFromAnotherThreadGiveAtMostOneFramePerInterval)
+TEST_F(FrameClockTest, ManyRequestsGiveAtMostOneFramePerInterval)
 {
-    std::atomic<bool> done{false};
-    std::thread requester([&] {
-        while (!done.load())
-            clock.Request(); // far more often than the interval
-    });
     QElapsedTimer elapsed;
     elapsed.start();
-    ProcessEventsFor(300);
-    done = true;
-    requester.join();
+    while (elapsed.elapsed() < 300) {
+        clock.Request(); // far more often than the interval
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    }
     const int ms = static_cast<int>(elapsed.elapsed());
     EXPECT_GE(frames, 3);
     EXPECT_LE(frames, ms / kIntervalMs + 2);

@@ -1,7 +1,6 @@
-// Scroll engine ticks, driven directly: no threads, no real time.
-#include "ticker/settings/dataModule.h"
+// Scroll engine ticks, driven directly: no timers, no real time.
 #include "ticker/strip/scrollEngine.h"
-#include "ticker/strip/updateCycle.h"
+#include "ticker/settings/dataModule.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -13,7 +12,7 @@ namespace {
 class ScrollEngineTest : public testing::Test
 {
 protected:
-    ScrollEngineTest() : dm("."), cycle(dm), engine(dm.config, cycle) { dm.config.pauseOnOver = 1; }
+    ScrollEngineTest() : dm("."), engine(dm.config) { dm.config.pauseOnOver = 1; }
 
     // A strip of `n` items on a bar `width` wide, `length` long in all.
     void Strip(int n, int width, int length, bool blinks = true)
@@ -22,17 +21,19 @@ protected:
     }
 
     // A speed with this step delay; holdTicks stays as the test set it.
-    void StepDelay(int ms) { engine.SetSpeed({ms, dm.config.holdTicks.load()}); }
-
-    ScrollEngine::Tick Tick()
+    void StepDelay(int ms) { engine.SetSpeed({ms, engine.holdTicks()}); }
+    // Vertical scrolling at `holdTicks` ticks per item, from the first item.
+    void Vertical(int holdTicks)
     {
-        return engine.MoveTick([this] { ++reloads; });
+        engine.SetScrollingModel(ScrollingModel::Vertical);
+        engine.SetSpeed({0, holdTicks});
+        engine.RestartPass();
     }
 
+    ScrollEngine::Tick Tick() { return engine.MoveTick(); }
+
     Tdm dm;
-    UpdateCycle cycle;
     ScrollEngine engine;
-    int reloads = 0;
 };
 
 TEST_F(ScrollEngineTest, HorizontalPassRunsToStripLengthLessTwoBarWidths)
@@ -56,32 +57,13 @@ TEST_F(ScrollEngineTest, HorizontalPassRunsToStripLengthLessTwoBarWidths)
     EXPECT_EQ(engine.pixelsAdvanced(), 400);
 }
 
-TEST_F(ScrollEngineTest, DueReloadWaitsForThePassEndAndRunsOnce)
-{
-    Strip(1, 100, 250); // limit 50
-    for (int i = 0; i < 20; ++i)
-        Tick();
-    cycle.reloadPending = true;
-    for (int i = 0; i < 30; ++i)
-        Tick();
-    EXPECT_EQ(reloads, 0) << "the strip is never replaced mid-pass";
-    EXPECT_EQ(engine.scrollOffset(), 50);
-
-    EXPECT_TRUE(Tick().passEnded);
-    EXPECT_EQ(reloads, 1);
-    EXPECT_FALSE(cycle.reloadPending);
-    Tick();
-    EXPECT_EQ(reloads, 1);
-}
-
-TEST_F(ScrollEngineTest, FailedReloadLeavesItDueAndReachesTheThread)
+TEST_F(ScrollEngineTest, APassEndIsCountedBeforeTheCallerRunsWhatItBrings)
 {
     Strip(0, 100, 300); // no items: the pass is W long
     engine.ScrollTo(100);
-    cycle.reloadPending = true;
-    EXPECT_THROW(engine.MoveTick([] { throw std::runtime_error("disk gone"); }),
-                 std::runtime_error);
-    EXPECT_TRUE(cycle.reloadPending);
+    const ScrollEngine::Tick tick = Tick();
+    EXPECT_TRUE(tick.passEnded);
+    EXPECT_EQ(engine.passCount(), 1);
     EXPECT_EQ(engine.scrollOffset(), 0);
 }
 
@@ -112,51 +94,44 @@ TEST_F(ScrollEngineTest, MouseOverDoesNotPauseWhenPauseOnOverIsOff)
 
 TEST_F(ScrollEngineTest, VerticalItemsHoldForHoldTicksAndItemOneOneTickLessAfterAPass)
 {
-    dm.config.scrollingModel = ScrollingModel::Vertical;
-    dm.config.holdTicks = 3;
     Strip(2, 100, 0);
-    engine.RestartPass();
+    Vertical(3);
     // The pass-end tick (6th) draws the blank trailing gap, then item 1 holds for 2 ticks.
     const std::vector<int> lines = {1, 1, 2, 2, 2, 1, 1, 1, 2};
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const ScrollEngine::Tick tick = Tick();
-        EXPECT_EQ(dm.config.currentLine, lines[i]) << "tick " << i + 1;
+        EXPECT_EQ(engine.currentLine(), lines[i]) << "tick " << i + 1;
         EXPECT_EQ(tick.passEnded, i == 5) << "tick " << i + 1;
         EXPECT_EQ(tick.delayMs, 0);
     }
     EXPECT_EQ(engine.passCount(), 1);
 }
 
-TEST_F(ScrollEngineTest, VerticalCountdownStopsWhilePausedAndAReloadRunsAtThePassEnd)
+TEST_F(ScrollEngineTest, VerticalCountdownStopsWhilePausedAndThePassEndsAfterTheLastItem)
 {
-    dm.config.scrollingModel = ScrollingModel::Vertical;
-    dm.config.holdTicks = 3;
     Strip(1, 100, 0);
-    engine.RestartPass();
+    Vertical(3);
     engine.MouseEnter();
     for (int i = 0; i < 10; ++i)
         Tick();
-    EXPECT_EQ(dm.config.holdCountdown, 3);
-    EXPECT_EQ(dm.config.currentLine, 1);
+    EXPECT_EQ(engine.holdCountdown(), 3);
+    EXPECT_EQ(engine.currentLine(), 1);
 
     engine.MouseLeave();
-    cycle.reloadPending = true;
-    Tick();
-    Tick();
-    EXPECT_EQ(reloads, 0);
+    EXPECT_FALSE(Tick().passEnded);
+    EXPECT_FALSE(Tick().passEnded);
     EXPECT_TRUE(Tick().passEnded);
-    EXPECT_EQ(reloads, 1);
+    EXPECT_EQ(engine.passCount(), 1);
 }
 
 TEST_F(ScrollEngineTest, WithoutSpeedVerticalModeMovesOnEveryTick)
 {
-    dm.config.scrollingModel = ScrollingModel::Vertical;
     Strip(3, 100, 0);
-    engine.RestartPass(); // holdTicks 0
+    Vertical(0);
     Tick();
-    EXPECT_EQ(dm.config.currentLine, 2);
+    EXPECT_EQ(engine.currentLine(), 2);
     Tick();
-    EXPECT_EQ(dm.config.currentLine, 3);
+    EXPECT_EQ(engine.currentLine(), 3);
 }
 
 struct WheelCase
@@ -175,16 +150,17 @@ TEST_P(WheelTest, MovesWithinItsLimits)
 {
     const WheelCase c = GetParam();
     Strip(4, 200, 1000);
-    dm.config.scrollingModel = c.horizontal ? ScrollingModel::Horizontal : ScrollingModel::Vertical;
+    engine.SetScrollingModel(c.horizontal ? ScrollingModel::Horizontal : ScrollingModel::Vertical);
+    engine.SetSpeed({0, 17});
+    engine.RestartPass(); // holdCountdown 17
     if (c.horizontal)
         engine.ScrollTo(c.before);
     else
-        dm.config.currentLine = c.before;
-    dm.config.holdCountdown = 17;
+        engine.ShowLine(c.before);
     const bool changed = c.up ? engine.WheelUp() : engine.WheelDown();
-    EXPECT_EQ(c.horizontal ? engine.scrollOffset() : dm.config.currentLine.load(), c.after);
+    EXPECT_EQ(c.horizontal ? engine.scrollOffset() : engine.currentLine(), c.after);
     EXPECT_EQ(changed, c.before != c.after);
-    EXPECT_EQ(dm.config.holdCountdown, 17) << "the wheel never touches the countdown";
+    EXPECT_EQ(engine.holdCountdown(), 17) << "the wheel never touches the countdown";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -209,7 +185,7 @@ TEST_F(ScrollEngineTest, WheelPastThePassEndEndsThePassAtTheNextTick)
 
 TEST_F(ScrollEngineTest, BlinksOnlyDuringTheFirstPassAfterAReset)
 {
-    engine.Reset();
+    engine.Reset(ScrollingModel::Horizontal);
     std::vector<BlinkPhase> phases;
     for (int i = 0; i < 4; ++i) {
         EXPECT_TRUE(engine.BlinkStep());
@@ -274,24 +250,6 @@ TEST(SpeedTest, WordsSetDelayAndHoldTicksAndUnknownWordsNothing)
         EXPECT_EQ(values.stepDelay, row.stepDelay) << row.word;
         EXPECT_EQ(values.holdTicks, row.holdTicks) << row.word;
     }
-}
-
-TEST(UpdateCycleTest, CountdownMakesAReloadDueBelowOneAndAReloadStartsItAgain)
-{
-    Tdm dm(".");
-    dm.config.updateInterval = 60;
-    UpdateCycle cycle(dm);
-    dm.secondsToReload = 2;
-    cycle.CountDownReload();
-    EXPECT_FALSE(cycle.reloadPending);
-    cycle.CountDownReload();
-    EXPECT_TRUE(cycle.reloadPending);
-    cycle.CountDownReload();
-    EXPECT_EQ(dm.secondsToReload, -1) << "runs on while the reload waits for the pass end";
-
-    cycle.ReloadDone();
-    EXPECT_EQ(dm.secondsToReload, 60);
-    EXPECT_FALSE(cycle.reloadPending);
 }
 
 } // namespace

@@ -1,12 +1,11 @@
-// Move ticks paced by deadlines, driven with made-up moments: no threads, no real time.
+// Move ticks and blink steps paced by deadlines, driven with made-up moments: no timers, no real
+// time.
 #include "ticker/strip/scrollPacer.h"
 #include "ticker/settings/dataModule.h"
 #include "ticker/strip/scrollEngine.h"
-#include "ticker/strip/updateCycle.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
-#include <stdexcept>
 
 namespace veltrune::ticker {
 namespace {
@@ -17,7 +16,7 @@ using TimePoint = ScrollPacer::TimePoint;
 class ScrollPacerTest : public testing::Test
 {
 protected:
-    ScrollPacerTest() : dm("."), cycle(dm), engine(dm.config, cycle) { dm.config.pauseOnOver = 1; }
+    ScrollPacerTest() : dm("."), engine(dm.config) { dm.config.pauseOnOver = 1; }
 
     // A moment `ms` after the start.
     static TimePoint At(std::chrono::milliseconds ms) { return kStart + ms; }
@@ -29,10 +28,12 @@ protected:
 
     static constexpr TimePoint kStart = TimePoint{} + 1h;
     Tdm dm;
-    UpdateCycle cycle;
     ScrollEngine engine;
-    int reloads = 0;
-    ScrollPacer pacer{engine, [this] { ++reloads; }};
+    int passEnds = 0;
+    ScrollPacer pacer{engine, [this] {
+                          ++passEnds;
+                          return true;
+                      }};
 };
 
 TEST_F(ScrollPacerTest, RunsEveryHorizontalTickDueAndSaysWhenTheNextIsDue)
@@ -88,7 +89,7 @@ TEST_F(ScrollPacerTest, EverySpeedKeepsItsPixelsPerSecondWithAtMostOneWakeUpPerF
     engine.PublishMetrics({3, 1000000, 300, false});
     for (const int stepDelay : {40, 10, 5, 0}) {
         engine.ScrollTo(0);
-        ScrollPacer fresh(engine, [] {});
+        ScrollPacer fresh(engine, [] { return true; });
         engine.SetSpeed({stepDelay, 0});
         const Wakes wakes = RunFramesFor(fresh, 1000ms);
         // Every tick due by the last wake-up ran, whatever the frames skipped.
@@ -100,22 +101,23 @@ TEST_F(ScrollPacerTest, EverySpeedKeepsItsPixelsPerSecondWithAtMostOneWakeUpPerF
     }
 }
 
-TEST_F(ScrollPacerTest, APassEndWaitsOnlyOneMillisecondAndRunsTheDueReload)
+TEST_F(ScrollPacerTest, APassEndWaitsOnlyOneMillisecondAndRunsWhatItBringsOnce)
 {
     engine.PublishMetrics({1, 603, 300, false}); // the pass ends at 3
     engine.SetSpeed({10, 0});
-    cycle.reloadPending = true;
     RunDue(0ms);
+    RunDue(22ms);
+    EXPECT_EQ(passEnds, 0) << "the strip is never replaced mid-pass";
     RunDue(33ms); // ticks at 0, 11 and 22 ms reach 3; the one at 33 ms ends the pass
     EXPECT_EQ(engine.scrollOffset(), 0);
     EXPECT_EQ(engine.passCount(), 1);
-    EXPECT_EQ(reloads, 1);
+    EXPECT_EQ(passEnds, 1);
     EXPECT_EQ(RunDue(33ms).next, At(34ms));
 }
 
 TEST_F(ScrollPacerTest, VerticalItemsWakeOncePerItemAfterHoldTicksMilliseconds)
 {
-    dm.config.scrollingModel = ScrollingModel::Vertical;
+    engine.SetScrollingModel(ScrollingModel::Vertical);
     engine.SetSpeed({0, 500});
     engine.PublishMetrics({2, 0, 300, false});
     engine.RestartPass();
@@ -125,7 +127,7 @@ TEST_F(ScrollPacerTest, VerticalItemsWakeOncePerItemAfterHoldTicksMilliseconds)
 
     r = RunDue(499ms);
     EXPECT_TRUE(r.visibleChange);
-    EXPECT_EQ(dm.config.currentLine, 2);
+    EXPECT_EQ(engine.currentLine(), 2);
     EXPECT_EQ(r.next, At(999ms));
 }
 
@@ -158,13 +160,12 @@ TEST_F(ScrollPacerTest, AHiddenBarWakesOnlyAtThePassEndAndShownAgainStandsWhereI
     EXPECT_EQ(r.next, At(401ms));
 
     RunDue(500ms, false);
-    cycle.reloadPending = true;
     RunDue(1000ms, false);
     EXPECT_EQ(engine.passCount(), 1);
-    EXPECT_EQ(reloads, 1) << "a due reload still runs at the pass end";
+    EXPECT_EQ(passEnds, 1) << "a due reload still runs at the pass end";
 
     // Passes of 1001 ms: 1000 one-pixel ticks and the pass end's.
-    ScrollPacer hidden(engine, [] {});
+    ScrollPacer hidden(engine, [] { return true; });
     engine.ScrollTo(0);
     const int passes = engine.passCount();
     const Wakes wakes = RunFramesFor(hidden, 10000ms, false);
@@ -183,11 +184,10 @@ TEST_F(ScrollPacerTest, TheNoNewsFrameIsDrawnOnlyAtPassEnds)
     EXPECT_EQ(engine.passCount(), 1);
 }
 
-TEST_F(ScrollPacerTest, AFailedTickWaitsASecondAndAStallDoesNotRaceThroughTheMissedTicks)
+TEST_F(ScrollPacerTest, AReloadThatCouldNotStartWaitsASecondAndAStallDoesNotRaceThroughTicks)
 {
-    ScrollPacer failing(engine, [] { throw std::runtime_error("disk gone"); });
+    ScrollPacer failing(engine, [] { return false; });
     engine.PublishMetrics({1, 600, 300, false}); // every tick at the limit ends a pass
-    cycle.reloadPending = true;
     EXPECT_EQ(failing.RunDue(At(0ms), true).next, At(1001ms));
 
     engine.PublishMetrics({3, 100000, 300, false});
@@ -197,6 +197,68 @@ TEST_F(ScrollPacerTest, AFailedTickWaitsASecondAndAStallDoesNotRaceThroughTheMis
     RunDue(60000ms); // the process was stopped for a minute
     EXPECT_LT(engine.scrollOffset(), 200);
     EXPECT_EQ(RunDue(60000ms).next, At(60001ms));
+}
+
+TEST_F(ScrollPacerTest, BlinkingFlipsEveryQuarterSecondUntilThePassEndsAndAgainWhenRestarted)
+{
+    engine.PublishMetrics({0, 900, 300, true}); // the pass ends at 300 ms
+    engine.SetSpeed({0, 0});
+    pacer.StartBlinking();
+    TickResult r = RunDue(0ms);
+    EXPECT_TRUE(r.visibleChange) << "the first flip comes at once";
+    EXPECT_EQ(engine.blinkPhase(), BlinkPhase::White);
+    EXPECT_EQ(r.next, At(250ms));
+
+    r = RunDue(250ms);
+    EXPECT_TRUE(r.visibleChange);
+    EXPECT_EQ(engine.blinkPhase(), BlinkPhase::Red);
+    EXPECT_EQ(r.next, At(300ms)) << "the pass end";
+    RunDue(300ms);
+    ASSERT_EQ(engine.passCount(), 1);
+
+    r = RunDue(500ms);
+    EXPECT_TRUE(r.visibleChange);
+    EXPECT_EQ(engine.blinkPhase(), BlinkPhase::White) << "normal looks once the pass ended";
+    EXPECT_EQ(r.next, At(601ms)) << "no more flips: only the next pass end";
+
+    engine.RestartBlinking(); // a changed set of priority-1 items
+    r = RunDue(550ms);
+    EXPECT_EQ(engine.blinkPhase(), BlinkPhase::Red);
+    EXPECT_EQ(r.next, At(601ms));
+    EXPECT_EQ(RunDue(601ms).next, At(800ms));
+}
+
+TEST_F(ScrollPacerTest, BlinkingSleepsWhileTheBarIsHiddenAndFlipsAtOnceWhenItShows)
+{
+    engine.PublishMetrics({3, 100000, 300, true});
+    engine.SetSpeed({40, 0});
+    pacer.StartBlinking();
+    RunDue(0ms, false);
+    const BlinkPhase hidden = engine.blinkPhase();
+    RunDue(2000ms, false);
+    EXPECT_EQ(engine.blinkPhase(), hidden) << "no flips that nobody sees";
+    RunDue(2010ms, true);
+    EXPECT_NE(engine.blinkPhase(), hidden);
+}
+
+TEST_F(ScrollPacerTest, APausedStripThatBlinksWakesOncePerFlip)
+{
+    engine.PublishMetrics({3, 100000, 300, true});
+    engine.SetSpeed({10, 0});
+    pacer.StartBlinking();
+    ASSERT_TRUE(engine.MouseEnter());
+    const Wakes wakes = RunFramesFor(pacer, 1000ms);
+    EXPECT_EQ(wakes.count, 5) << "at 0, 250, 500, 750 and 1000 ms";
+    EXPECT_EQ(wakes.withoutChange, 0);
+    EXPECT_EQ(engine.scrollOffset(), 0);
+
+    // Blinking ends with the pass: a paused strip then sleeps.
+    engine.RestartPass();
+    engine.MouseLeave();
+    engine.ScrollTo(100000 - 600);
+    RunDue(2000ms); // the pass ends
+    ASSERT_TRUE(engine.MouseEnter());
+    EXPECT_FALSE(RunDue(2250ms).next);
 }
 
 } // namespace

@@ -1,10 +1,10 @@
 // Strip composition, checked on the pixels of the item images.
+#include "ticker/strip/tickerStrip.h"
 #include "common/newsItem.h"
 #include "tests/support/newsFixture.h"
 #include "tests/support/testSupport.h"
-#include "ticker/settings/colourRules.h"
 #include "ticker/collection/newsCollection.h"
-#include "ticker/strip/tickerStrip.h"
+#include "ticker/settings/colourRules.h"
 
 #include <QColor>
 #include <QImage>
@@ -310,11 +310,11 @@ TEST_F(TickerStripTest, FolderWithoutStatusCountsAsOffline)
     WriteLastUpdate(dir.path() / "server/Up", "20260314110000000");
     WriteItem(MakeItem("b"), "cache/NoMarker", 2);
     veltrune::test::FixedClock clock;
-    NewsCollection news(dm, &clock);
-    news.FetchNews();
+    NewsCollection news(&clock);
+    CollectedNews collected = news.FetchNews(CollectionSources::From(dm.config));
 
     config.showOfflineNews = 1;
-    ComposeRows(news.TakeRows());
+    ComposeRows(std::move(collected.rows));
     ASSERT_EQ(strip.itemCount(), 2);
     EXPECT_EQ(strip.rows()[0].displayText.toStdString(), "a");
     EXPECT_EQ(strip.rows()[1].displayText.toStdString(), "{ Offline News }b");

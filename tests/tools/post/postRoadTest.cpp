@@ -13,6 +13,7 @@
 #include "tests/ticker/barFixture.h"
 #include "tests/tools/toolRun.h"
 #include "ticker/bar/mainForm.h"
+#include "ticker/dialogs/criticalNews.h"
 #include "ticker/settings/dataModule.h"
 
 #include <QCheckBox>
@@ -135,6 +136,7 @@ TEST(PostRoadTest, APostedItemTakesTheRoadOfAnItemTheManagerSaves)
     ticker::Tdm dm(network.programFolderText());
     ASSERT_TRUE(dm.LoadConfiguration());
     ticker::TFormMain bar(dm);
+    bar.SetCriticalNewsWindow(std::make_unique<ticker::TFormCriticalNews>());
     bar.show();
     ASSERT_TRUE(ticker::test::WaitForReloads(bar, 1));
     std::map<std::string, const ticker::NewsRow*> rows;
@@ -152,7 +154,7 @@ TEST(PostRoadTest, APostedItemTakesTheRoadOfAnItemTheManagerSaves)
         EXPECT_TRUE(row.online);
     }
     std::multiset<std::string> breaking;
-    for (const ticker::tCriticalNews& news : dm.criticalNews)
+    for (const ticker::tCriticalNews& news : bar.CriticalNewsWindow()->criticalNews())
         breaking.insert(news.message);
     EXPECT_EQ(breaking, (std::multiset<std::string>{kMessage, kMessage, "Canteen closed today"}));
     EXPECT_EQ(beeper.count, 3) << "the priority-1 items announced";
