@@ -7,8 +7,6 @@
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
-#include <fstream>
-#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -19,12 +17,6 @@ namespace {
 
 // Long enough that a name is not guessed; a clash is retried with a new one.
 constexpr int kTemporaryNameAttempts = 100;
-// A temporary keeps this much of the file's name, so that ".<name>.XXXXXX" stays within the
-// 255 bytes a file name may hold.
-constexpr std::size_t kTemporaryStemLength = 200;
-constexpr std::size_t kTemporaryRandomLength = 6;
-constexpr std::string_view kTemporaryLetters =
-    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 constexpr std::size_t kCopyChunk = 64 * 1024;
 // Kept from a file that is replaced: read, write and execute, never the bits that make a
 // program run as its owner or group.
@@ -54,34 +46,6 @@ bool IsEntryName(const std::string& name)
 {
     return !name.empty() && name != "." && name != ".." &&
            name.find_first_of(std::string_view("/\0", 2)) == std::string::npos;
-}
-
-// Starts with a dot and does not end in the file's own extension, so that no reader of the
-// folder takes a temporary for the file while it is being written.
-std::string TemporaryName(const std::string& name)
-{
-    thread_local std::mt19937_64 random{std::random_device{}()};
-    std::string temp = "." + name.substr(0, kTemporaryStemLength) + ".";
-    for (std::size_t i = 0; i < kTemporaryRandomLength; ++i)
-        temp.push_back(kTemporaryLetters[random() % kTemporaryLetters.size()]);
-    return temp;
-}
-
-// The umask as the kernel reports it, without changing it as umask(2) would for every thread.
-mode_t ReadUmask()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("Umask:", 0) != 0)
-            continue;
-        try {
-            return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8)) & 0777;
-        } catch (const std::logic_error&) {
-            break;
-        }
-    }
-    return 022;
 }
 
 std::error_code WriteAll(int fd, std::string_view data)
@@ -474,26 +438,6 @@ std::error_code Folder::Overwrite(const std::string& name, std::string_view cont
     if (::close(fd) != 0 && !error)
         error = LastError();
     return error;
-}
-
-mode_t OrdinaryFileMode()
-{
-    static const mode_t mode = 0666 & ~ReadUmask();
-    return mode;
-}
-
-std::optional<std::string_view> TemporaryFileStem(std::string_view name)
-{
-    constexpr std::size_t kTail = 1 + kTemporaryRandomLength; // "." and the random letters
-    if (name.size() < 1 + 1 + kTail || name.front() != '.' ||
-        name.size() > 1 + kTemporaryStemLength + kTail || name[name.size() - kTail] != '.') {
-        return std::nullopt;
-    }
-    if (name.substr(name.size() - kTemporaryRandomLength).find_first_not_of(kTemporaryLetters) !=
-        std::string_view::npos) {
-        return std::nullopt;
-    }
-    return name.substr(1, name.size() - 1 - kTail);
 }
 
 std::optional<std::string> ReadFileBounded(const std::filesystem::path& file, std::size_t maxBytes,

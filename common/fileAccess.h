@@ -2,6 +2,8 @@
 // name, and read with a bound on their size.
 #pragma once
 
+#include "common/temporaryFiles.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
@@ -132,14 +134,6 @@ private:
     bool synced_ = true;
     bool ordinaryModes_ = false;
 };
-
-// The mode a new file of this process gets: 0666 less the umask (0644 when the umask cannot be
-// read). Never set-user-ID, set-group-ID or executable.
-mode_t OrdinaryFileMode();
-
-// The name that a temporary of Folder::Replace was made for (its first 200 bytes), when `name`
-// has the form of one: ".", that name, ".", six letters or digits. Empty otherwise.
-std::optional<std::string_view> TemporaryFileStem(std::string_view name);
 
 // Reads a whole regular file (links followed: reading through one harms nobody); a larger
 // file than `maxBytes` fails with EFBIG without being read.
