@@ -1,7 +1,7 @@
-// Files in folders that others can write.
+// Reading and looking at files in folders that others can write.
 #include "common/fileAccess.h"
 
-#include "common/replaceable.h"
+#include "common/folderCalls.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -13,56 +13,12 @@
 
 namespace veltrune {
 
+using detail::Error;
+using detail::IsEntryName;
+using detail::kCopyChunk;
+using detail::LastError;
+
 namespace {
-
-// Long enough that a name is not guessed; a clash is retried with a new one.
-constexpr int kTemporaryNameAttempts = 100;
-constexpr std::size_t kCopyChunk = 64 * 1024;
-// Kept from a file that is replaced: read, write and execute, never the bits that make a
-// program run as its owner or group.
-constexpr mode_t kKeptModeBits = 0777;
-
-std::error_code LastError()
-{
-    return {errno, std::generic_category()};
-}
-
-std::error_code Error(std::errc code)
-{
-    return std::make_error_code(code);
-}
-
-class PosixFileWriter final : public FileWriter
-{
-public:
-    ssize_t write(int fd, const char* data, std::size_t size) override
-    {
-        return ::write(fd, data, size);
-    }
-};
-
-// One entry name: never a path, never the folder itself or its parent.
-bool IsEntryName(const std::string& name)
-{
-    return !name.empty() && name != "." && name != ".." &&
-           name.find_first_of(std::string_view("/\0", 2)) == std::string::npos;
-}
-
-std::error_code WriteAll(int fd, std::string_view data)
-{
-    FileWriter& writer = CurrentFileWriter();
-    while (!data.empty()) {
-        const ssize_t written = writer.write(fd, data.data(), data.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written < 0)
-            return LastError();
-        if (written == 0)
-            return Error(std::errc::io_error);
-        data.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return {};
-}
 
 // Reads an open file whole, when it is a regular file of at most `maxBytes`. Opened without
 // blocking, so that a pipe in its place cannot hang the reader; for a regular file that flag
@@ -135,12 +91,6 @@ Folder::Kind KindOf(mode_t mode)
 }
 
 } // namespace
-
-FileWriter& CurrentFileWriter()
-{
-    static PosixFileWriter posix;
-    return Replaceable<FileWriter>::Get(posix);
-}
 
 Folder::~Folder()
 {
@@ -305,165 +255,10 @@ std::optional<std::string> Folder::ReadAtMost(const std::string& name, std::size
     return text;
 }
 
-std::error_code Folder::Replace(const std::string& name, std::string_view contents,
-                                const timespec* modified) const
-{
-    return ReplaceWith(
-        name, [contents](int fd) { return WriteAll(fd, contents); }, !ordinaryModes_, modified);
-}
-
-std::error_code Folder::CopyFileTo(const std::string& name, const Folder& target,
-                                   std::size_t maxBytes) const
-{
-    if (!isOpen() || !IsEntryName(name))
-        return Error(std::errc::invalid_argument);
-    const int source = openat(fd_, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (source < 0)
-        return LastError();
-    struct stat status
-    {
-    };
-    std::error_code error;
-    if (fstat(source, &status) != 0)
-        error = LastError();
-    else if (!S_ISREG(status.st_mode))
-        error = Error(std::errc::invalid_argument);
-    else if (static_cast<std::uintmax_t>(status.st_size) > maxBytes)
-        error = Error(std::errc::file_too_large);
-    if (!error) {
-        const auto copy = [source, maxBytes, &status](int fd) -> std::error_code {
-            std::string chunk(std::min(static_cast<std::size_t>(status.st_size) + 1, kCopyChunk),
-                              '\0');
-            std::size_t total = 0;
-            for (;;) {
-                const ssize_t got = ::read(source, chunk.data(), chunk.size());
-                if (got < 0 && errno == EINTR)
-                    continue;
-                if (got < 0)
-                    return LastError();
-                if (got == 0)
-                    return {};
-                total += static_cast<std::size_t>(got);
-                // Grown since it was looked at: no longer the file that was checked.
-                if (total > maxBytes)
-                    return Error(std::errc::file_too_large);
-                const std::string_view part(chunk.data(), static_cast<std::size_t>(got));
-                if (const std::error_code written = WriteAll(fd, part))
-                    return written;
-            }
-        };
-        error = target.ReplaceWith(name, copy, false, &status.st_mtim);
-    }
-    ::close(source);
-    return error;
-}
-
-std::error_code Folder::ReplaceWith(const std::string& name, const Fill& fill, bool keepMode,
-                                    const timespec* modified) const
-{
-    if (!isOpen() || !IsEntryName(name))
-        return Error(std::errc::invalid_argument);
-    struct stat existing
-    {
-    };
-    std::optional<mode_t> mode;
-    if (fstatat(fd_, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
-        if (S_ISDIR(existing.st_mode))
-            return Error(std::errc::is_a_directory);
-        if (keepMode && S_ISREG(existing.st_mode))
-            mode = existing.st_mode & kKeptModeBits;
-    }
-
-    std::string temp;
-    int fd = -1;
-    for (int attempt = 0; fd < 0 && attempt < kTemporaryNameAttempts; ++attempt) {
-        temp = TemporaryName(name);
-        // A new file (0666 less the umask) or nothing: never one that someone put there.
-        fd = openat(fd_, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            return LastError();
-    }
-    if (fd < 0)
-        return Error(std::errc::file_exists);
-
-    std::error_code error;
-    if (mode && fchmod(fd, *mode) != 0)
-        error = LastError();
-    if (!error)
-        error = fill(fd);
-    if (!error && modified) {
-        const timespec times[2] = {{0, UTIME_OMIT}, *modified};
-        if (futimens(fd, times) != 0)
-            error = LastError();
-    }
-    if (!error && synced_ && fsync(fd) != 0)
-        error = LastError();
-    if (::close(fd) != 0 && !error)
-        error = LastError();
-    if (!error && renameat(fd_, temp.c_str(), fd_, name.c_str()) != 0)
-        error = LastError();
-    if (error) {
-        unlinkat(fd_, temp.c_str(), 0);
-        return error;
-    }
-    // Makes the rename itself last; some network file systems cannot, which costs nothing here.
-    if (synced_)
-        fsync(fd_);
-    return {};
-}
-
-std::error_code Folder::Overwrite(const std::string& name, std::string_view contents) const
-{
-    if (!isOpen() || !IsEntryName(name))
-        return Error(std::errc::invalid_argument);
-    const int fd = openat(fd_, name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return LastError();
-    std::error_code error;
-    struct stat status
-    {
-    };
-    if (fstat(fd, &status) != 0)
-        error = LastError();
-    else if (!S_ISREG(status.st_mode))
-        error = Error(std::errc::invalid_argument);
-    else if (contents.size() > static_cast<std::uintmax_t>(status.st_size))
-        error = Error(std::errc::no_space_on_device);
-    if (!error)
-        error = WriteAll(fd, contents);
-    if (!error && ftruncate(fd, static_cast<off_t>(contents.size())) != 0)
-        error = LastError();
-    if (!error && synced_ && fsync(fd) != 0)
-        error = LastError();
-    if (::close(fd) != 0 && !error)
-        error = LastError();
-    return error;
-}
-
 std::optional<std::string> ReadFileBounded(const std::filesystem::path& file, std::size_t maxBytes,
                                            std::error_code& error)
 {
     return ReadAndClose(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC), maxBytes, error);
-}
-
-bool ReplaceFileAtomically(const std::filesystem::path& file, std::string_view contents,
-                           LinkPolicy links, std::error_code* failure)
-{
-    std::error_code error;
-    std::filesystem::path target = file;
-    std::error_code missing;
-    if (links == LinkPolicy::Follow &&
-        std::filesystem::is_symlink(std::filesystem::symlink_status(file, missing))) {
-        target = std::filesystem::weakly_canonical(file, error);
-    }
-    Folder folder;
-    if (!error)
-        folder = Folder::Open(target.has_parent_path() ? target.parent_path() : ".", error);
-    if (!error)
-        error = folder.Replace(target.filename().string(), contents);
-    if (failure)
-        *failure = error;
-    return !error;
 }
 
 } // namespace veltrune

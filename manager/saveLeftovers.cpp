@@ -2,9 +2,11 @@
 #include "manager/saveLeftovers.h"
 
 #include "common/fileAccess.h"
+#include "common/temporaryFiles.h"
 #include "platform/logging.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,12 +15,6 @@ namespace veltrune::manager {
 namespace {
 
 constexpr std::string_view kItemExtension = ".txt";
-constexpr std::size_t kRandomLetters = 6;
-
-bool IsLetterOrDigit(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
 
 bool EndsWithExtension(std::string_view name)
 {
@@ -36,13 +32,8 @@ bool EndsWithExtension(std::string_view name)
 
 bool IsSaveTemporary(std::string_view name)
 {
-    // "." + at least one character + ".txt" + "." + six letters or digits.
-    if (name.size() < 1 + 1 + kItemExtension.size() + 1 + kRandomLetters || name.front() != '.')
-        return false;
-    const std::string_view random = name.substr(name.size() - kRandomLetters);
-    const std::string_view file = name.substr(1, name.size() - 1 - kRandomLetters - 1);
-    return name[name.size() - kRandomLetters - 1] == '.' &&
-           std::all_of(random.begin(), random.end(), IsLetterOrDigit) && EndsWithExtension(file);
+    const std::optional<std::string_view> file = TemporaryFileStem(name);
+    return file && EndsWithExtension(*file);
 }
 
 int RemoveAbandonedTemporaries(const std::filesystem::path& folder, const timespec& now)

@@ -139,8 +139,9 @@ TEST(LastUpdate, WritesTheDateKeepingOtherLinesAndStartsAfreshWhereItCannotEdit)
         }
         ASSERT_TRUE(std::filesystem::is_regular_file(status)) << c.what;
         EXPECT_EQ(ReadFile(dir / "lastupdate.txt"), c.text) << c.what;
-        if (std::filesystem::exists(dir / "elsewhere.txt"))
+        if (std::filesystem::exists(dir / "elsewhere.txt")) {
             EXPECT_EQ(ReadFile(dir / "elsewhere.txt"), "[info]\r\nmine=1\r\n") << c.what;
+        }
     }
 }
 

@@ -211,7 +211,8 @@ TEST(NewsWriter, AFolderThatCannotBeWrittenGetsNothing)
     EXPECT_FALSE(writer.Confirm(saved));
     EXPECT_FALSE(writer.Update("20260314120000500.txt", Draft(), kNow).written);
     // Whatever was opened, a folder that cannot be reached is no change by someone else.
-    const NewsEntry opened{"20260314120000500.txt"};
+    NewsEntry opened;
+    opened.fileName = "20260314120000500.txt";
     const NewsWriter::Saved update = writer.Update(opened.fileName, Draft(), kNow, &opened);
     EXPECT_FALSE(update.written);
     EXPECT_FALSE(update.changedByOthers);
