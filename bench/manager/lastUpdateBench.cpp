@@ -6,9 +6,9 @@
 #include "common/newsItem.h"
 #include "common/timestamp.h"
 #include "manager/newsWriter.h"
+#include "tests/support/stopwatch.h"
 #include "tests/support/testSupport.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -38,12 +38,13 @@ int main(int argc, char** argv)
     draft.message = "The canteen is closed today.";
     const veltrune::manager::NewsWriter writer(dir.path());
 
-    const auto start = std::chrono::steady_clock::now();
-    const veltrune::manager::NewsWriter::Saved saved =
-        writer.SaveNew(draft, {2026, 3, 14, 12, 30, 0, 0});
-    const bool marked = saved.written && writer.TouchLastUpdate(saved);
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    bool marked = false;
+    const double seconds = veltrune::test::Milliseconds([&] {
+                               const veltrune::manager::NewsWriter::Saved saved =
+                                   writer.SaveNew(draft, {2026, 3, 14, 12, 30, 0, 0});
+                               marked = saved.written && writer.TouchLastUpdate(saved);
+                           }) /
+                           1000;
 
     std::printf("save into a folder whose lastupdate.txt holds %.1f MB\n",
                 static_cast<double>(before) / (1024.0 * 1024.0));

@@ -6,35 +6,19 @@
 #include "manager/mainForm.h"
 #include "manager/newsList.h"
 #include "tests/support/newsFixture.h"
+#include "tests/support/stopwatch.h"
+#include "tests/support/testSupport.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QtCore/qtestsupport_core.h>
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <fstream>
-#include <functional>
-#include <random>
-#include <vector>
 
 namespace {
 
 constexpr int kItems = 2000;
 constexpr int kRuns = 7;
-
-double MedianSeconds(const std::function<void()>& run)
-{
-    std::vector<double> seconds;
-    for (int i = 0; i < kRuns; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        run();
-        seconds.push_back(
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::sort(seconds.begin(), seconds.end());
-    return seconds[seconds.size() / 2];
-}
 
 void WriteFolder(const std::filesystem::path& folder)
 {
@@ -64,15 +48,14 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
 
-    std::random_device random;
-    const std::filesystem::path root = std::filesystem::temp_directory_path() /
-                                       ("veltrune-manager-bench-" + std::to_string(random()));
+    const veltrune::test::TempDir temp;
+    const std::filesystem::path& root = temp.path();
     const std::filesystem::path folder = root / "news";
     WriteFolder(folder);
     std::ofstream(root / "configServer.ini")
         << "[directories]\r\ndir1Name=News\r\ndir1Path=" << folder.string() << "\r\n";
 
-    const double lists = MedianSeconds([&] {
+    const double lists = veltrune::test::MedianMilliseconds(kRuns, [&] {
         veltrune::manager::NewsList list;
         list.putEmptyTittleGrid();
         list.FileSearch(folder);
@@ -85,14 +68,13 @@ int main(int argc, char** argv)
     if (!QTest::qWaitFor([&form] { return !form.waitingForShares(); }))
         return 1;
     form.cbWorkDir->setCurrentIndex(0);
-    const double window = MedianSeconds([&] { form.cbWorkDirChange(); });
+    const double window =
+        veltrune::test::MedianMilliseconds(kRuns, [&] { form.cbWorkDirChange(); });
     const int listed = form.newsList().itemCount();
 
     std::printf("manager listing of %d items (median of %d runs)\n", listed, kRuns);
-    std::printf("  FileSearch into the lists:        %.3f s\n", lists);
-    std::printf("  cbWorkDirChange with the grid:    %.3f s  (bar: under 0.5 s)\n", window);
+    std::printf("  FileSearch into the lists:        %.3f s\n", lists / 1000);
+    std::printf("  cbWorkDirChange with the grid:    %.3f s  (bar: under 0.5 s)\n", window / 1000);
 
-    std::error_code error;
-    std::filesystem::remove_all(root, error);
     return listed == kItems ? 0 : 1;
 }

@@ -4,12 +4,12 @@
 #include "common/newsItem.h"
 #include "common/timestamp.h"
 #include "tests/support/hostileFiles.h"
+#include "tests/support/stopwatch.h"
 #include "tests/support/testDoubles.h"
 #include "tests/support/testSupport.h"
 #include "ticker/collection/newsCollection.h"
 
 #include <QCoreApplication>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -47,10 +47,9 @@ struct Figures
 Figures Measure(NewsCollection& news, const CollectionSources& sources, std::size_t& items)
 {
     const veltrune::test::MemoryGrowth memory;
-    const auto start = std::chrono::steady_clock::now();
-    items = news.FetchNews(sources).rows.size();
-    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
-            static_cast<double>(memory.bytes()) / (1024.0 * 1024.0)};
+    const double ms =
+        veltrune::test::Milliseconds([&] { items = news.FetchNews(sources).rows.size(); });
+    return {ms / 1000, static_cast<double>(memory.bytes()) / (1024.0 * 1024.0)};
 }
 
 } // namespace

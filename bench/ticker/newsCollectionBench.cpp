@@ -5,6 +5,7 @@
 #include "common/timestamp.h"
 #include "platform/beeper.h"
 #include "tests/support/newsFixture.h"
+#include "tests/support/stopwatch.h"
 #include "tests/support/testDoubles.h"
 #include "tests/support/testSupport.h"
 #include "ticker/collection/newsCollection.h"
@@ -21,6 +22,8 @@
 namespace fs = std::filesystem;
 using namespace veltrune;
 using namespace veltrune::ticker;
+using veltrune::test::Median;
+using veltrune::test::Milliseconds;
 
 namespace {
 
@@ -63,22 +66,6 @@ void WriteFolder(const fs::path& folder, int folderIndex, int generation)
                         fs::file_time_type::clock::now() - std::chrono::hours(100 - generation));
 }
 
-// One collection as the bar's worker runs it; its result stays in `collected`.
-double FetchMilliseconds(NewsCollection& news, const CollectionSources& sources,
-                         CollectedNews& collected)
-{
-    const auto start = std::chrono::steady_clock::now();
-    collected = news.FetchNews(sources);
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-        .count();
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -113,7 +100,7 @@ int main(int argc, char** argv)
         // Every item rewritten on the server: the whole cache is copied again.
         for (int j = 0; j < kFolders; ++j)
             WriteFolder(dm.config.dirPaths[static_cast<std::size_t>(j)], j, run);
-        changed.push_back(FetchMilliseconds(news, sources, collected));
+        changed.push_back(Milliseconds([&] { collected = news.FetchNews(sources); }));
         changedReads = collected.statistics.itemFilesCopied;
     }
     const std::size_t items = collected.rows.size();
@@ -122,7 +109,7 @@ int main(int argc, char** argv)
     int unchangedReads = 0;
     int stampReads = 0;
     for (int run = 0; run < kRuns; ++run) {
-        unchanged.push_back(FetchMilliseconds(news, sources, collected));
+        unchanged.push_back(Milliseconds([&] { collected = news.FetchNews(sources); }));
         unchangedReads = collected.statistics.itemFilesCopied;
         stampReads = collected.statistics.stampFilesCopied;
     }
@@ -137,14 +124,13 @@ int main(int argc, char** argv)
     TickerStrip strip;
     std::vector<double> reloads;
     for (int run = 0; run < kRuns; ++run) {
-        const auto start = std::chrono::steady_clock::now();
-        collected = news.FetchNews(sources);
-        strip.PrepareFont(dm.config);
-        strip.LoadSeparator(dm.config);
-        strip.Compose(std::move(collected.rows), dm.config, collected.colourMode.value_or(0), 1920);
-        reloads.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                .count());
+        reloads.push_back(Milliseconds([&] {
+            collected = news.FetchNews(sources);
+            strip.PrepareFont(dm.config);
+            strip.LoadSeparator(dm.config);
+            strip.Compose(std::move(collected.rows), dm.config, collected.colourMode.value_or(0),
+                          1920);
+        }));
     }
 
     std::printf("news folders: %d, current items: %zu, runs: %d (median shown)\n", kFolders, items,

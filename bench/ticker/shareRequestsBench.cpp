@@ -9,6 +9,7 @@
 #include "tests/support/blockingShare.h"
 #include "tests/support/hostileFiles.h"
 #include "tests/support/newsFixture.h"
+#include "tests/support/stopwatch.h"
 #include "tests/support/testDoubles.h"
 #include "ticker/collection/newsCollection.h"
 
@@ -51,11 +52,8 @@ Reload Measure(veltrune::test::BlockingShare& share, NewsCollection& news,
                const CollectionSources& sources)
 {
     const long before = share.counts()["total"];
-    const auto start = std::chrono::steady_clock::now();
-    news.FetchNews(sources);
-    const auto end = std::chrono::steady_clock::now();
-    return {share.counts()["total"] - before,
-            std::chrono::duration<double, std::milli>(end - start).count()};
+    const double ms = veltrune::test::Milliseconds([&] { news.FetchNews(sources); });
+    return {share.counts()["total"] - before, ms};
 }
 
 void Print(const char* what, const Reload& reload)
@@ -88,10 +86,9 @@ void MeasureLargeLinkList()
     CountingBeeper beeper;
     NewsCollection news(nullptr, &beeper);
     const veltrune::test::MemoryGrowth memory;
-    const auto start = std::chrono::steady_clock::now();
-    const CollectedNews collected = news.FetchNews(CollectionSources::From(dm.config));
-    const double ms =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    CollectedNews collected;
+    const double ms = veltrune::test::Milliseconds(
+        [&] { collected = news.FetchNews(CollectionSources::From(dm.config)); });
     std::printf("collection with a 50 MB links.ini: %9.1f ms, memory +%.1f MB, %zu links\n", ms,
                 static_cast<double>(memory.bytes()) / 1048576.0,
                 collected.links ? collected.links->size() : 0);
