@@ -13,10 +13,7 @@
 
 namespace veltrune {
 
-using detail::Error;
-using detail::IsEntryName;
-using detail::kCopyChunk;
-using detail::LastError;
+using namespace detail;
 
 namespace {
 
