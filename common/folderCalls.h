@@ -1,5 +1,5 @@
 // What the folder reads and the folder writes share: errors as error codes, the one check of an
-// entry name, and the size of a copy step. Internal to common/fileAccess*.cpp.
+// entry name, and the size of a copy step. Used by fileAccess.cpp and fileWrites.cpp only.
 #pragma once
 
 #include <cerrno>
