@@ -118,18 +118,17 @@ int main(int argc, char** argv)
     const fs::path program = root / "program";
     fs::create_directories(program);
     fs::create_directories(root / "config");
-    std::string servers = "[directories]\r\nconnection_name=Bench\r\n";
+    std::vector<veltrune::test::ServerFolder> servers;
     for (int f = 0; f < kFolders; ++f) {
         // The last folder lies on the share.
         const fs::path folder =
             f + 1 < kFolders ? root / ("news" + std::to_string(f)) : share.mountPoint() / "news";
         WriteFolder(f + 1 < kFolders ? folder : share.backing() / "news", f, "text");
-        const std::string n = std::to_string(f + 1);
-        servers +=
-            "dir" + n + "Name=Folder " + n + "\r\ndir" + n + "Path=" + folder.string() + "\r\n";
+        servers.push_back({"Folder " + std::to_string(f + 1), folder});
     }
     root.write("program/configServer.ini",
-               servers + "configuration=" + (root / "config").string() + "\r\n");
+               veltrune::test::ServerSettings((root / "config").string(), servers,
+                                              "connection_name=Bench\r\n"));
     // Ultra speed: a frame at every display refresh, so that any stall shows between frames.
     root.write("program/configTicker.ini",
                "[settings]\r\nspeed=ultra\r\nupdate_interval=3600\r\nfolder_timeout=" +

@@ -19,33 +19,11 @@
 #include <unistd.h>
 
 using namespace veltrune;
+using veltrune::test::EnvironmentOverride;
 using veltrune::test::TempDir;
 namespace fs = std::filesystem;
 
 namespace {
-
-// Sets an environment variable for its lifetime.
-class EnvironmentOverride
-{
-public:
-    EnvironmentOverride(const char* name, const QByteArray& value)
-        : name_(name), wasSet_(qEnvironmentVariableIsSet(name)), previous_(qgetenv(name))
-    {
-        qputenv(name, value);
-    }
-    ~EnvironmentOverride()
-    {
-        if (wasSet_)
-            qputenv(name_, previous_);
-        else
-            qunsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    bool wasSet_;
-    QByteArray previous_;
-};
 
 QByteArray Path(const fs::path& path)
 {

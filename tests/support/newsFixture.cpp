@@ -47,4 +47,16 @@ std::filesystem::path WriteItem(const std::filesystem::path& folder, const ItemF
     return file;
 }
 
+std::string ServerSettings(const std::string& configuration,
+                           const std::vector<ServerFolder>& folders, const std::string& moreLines)
+{
+    std::string text = "[directories]\r\nconfiguration=" + configuration + "\r\n";
+    for (std::size_t j = 0; j < folders.size(); ++j) {
+        const std::string n = std::to_string(j + 1);
+        text += "dir" + n + "Name=" + folders[j].name + "\r\ndir" + n +
+                "Path=" + folders[j].path.string() + "\r\n";
+    }
+    return text + moreLines;
+}
+
 } // namespace veltrune::test

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace veltrune::test {
 
@@ -57,5 +58,19 @@ private:
 // returns the file. A failed write is a non-fatal test failure, so that a writer thread or a
 // loop over rows goes on.
 std::filesystem::path WriteItem(const std::filesystem::path& folder, const ItemFile& item);
+
+// A news folder as configServer.ini names it: the name users see and its path.
+struct ServerFolder
+{
+    std::string name;
+    std::filesystem::path path;
+};
+
+// The text of a configServer.ini naming `configuration` as the configuration folder and the
+// folders as dir1, dir2 and so on, with CRLF line ends; `moreLines` go at the end of the
+// [directories] section.
+std::string ServerSettings(const std::string& configuration,
+                           const std::vector<ServerFolder>& folders,
+                           const std::string& moreLines = {});
 
 } // namespace veltrune::test

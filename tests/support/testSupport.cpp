@@ -14,6 +14,20 @@
 
 namespace veltrune::test {
 
+EnvironmentOverride::EnvironmentOverride(const char* name, const QByteArray& value)
+    : name_(name), wasSet_(qEnvironmentVariableIsSet(name)), previous_(qgetenv(name))
+{
+    qputenv(name, value);
+}
+
+EnvironmentOverride::~EnvironmentOverride()
+{
+    if (wasSet_)
+        qputenv(name_, previous_);
+    else
+        qunsetenv(name_);
+}
+
 TempDir::TempDir()
 {
     std::random_device random;

@@ -6,6 +6,7 @@
 #include "common/timestamp.h"
 #include "platform/textCodec.h"
 
+#include <QByteArray>
 #include <QProcess>
 #include <filesystem>
 #include <memory>
@@ -72,6 +73,22 @@ std::unique_ptr<QProcess> StartProgram(const QString& program, const QStringList
                                        const QProcessEnvironment& env);
 // Asks a program to end, and kills it when it has not within two seconds.
 void EndProgram(QProcess& process);
+
+// Sets an environment variable for the lifetime of the object, and then puts it back as it was
+// (unset when it was not set).
+class EnvironmentOverride
+{
+public:
+    EnvironmentOverride(const char* name, const QByteArray& value);
+    ~EnvironmentOverride();
+    EnvironmentOverride(const EnvironmentOverride&) = delete;
+    EnvironmentOverride& operator=(const EnvironmentOverride&) = delete;
+
+private:
+    const char* name_;
+    bool wasSet_;
+    QByteArray previous_;
+};
 
 // Puts the text settings back as they were when the object goes.
 class TextSettingsOverride

@@ -17,10 +17,6 @@ namespace veltrune::ticker::test {
 
 BarNetwork::BarNetwork(const std::string& settingsLines)
 {
-    previousDataHome_ = qgetenv("XDG_DATA_HOME");
-    qputenv("XDG_DATA_HOME", dataHome().string().c_str());
-    previousConfigHome_ = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", configHome().string().c_str());
     std::filesystem::create_directories(dataHome());
     std::filesystem::create_directories(newsFolder());
     std::filesystem::create_directories(dir_ / "config");
@@ -39,31 +35,15 @@ void BarNetwork::AddNewsFolder(const std::string& name, const std::filesystem::p
 
 void BarNetwork::WriteServerSettings()
 {
-    std::string text = "[directories]\r\nconnection_name=Test\r\n";
-    for (std::size_t j = 0; j < folders_.size(); ++j) {
-        const std::string n = std::to_string(j + 1);
-        text += "dir" + n + "Name=" + folders_[j].first + "\r\ndir" + n +
-                "Path=" + folders_[j].second.string() + "\r\n";
-    }
     dir_.write("program/configServer.ini",
-               text + "configuration=" + configFolder_.string() + "\r\n");
+               veltrune::test::ServerSettings(configFolder_.string(), folders_,
+                                              "connection_name=Test\r\n"));
 }
 
 void BarNetwork::SetConfigurationFolder(const std::filesystem::path& folder)
 {
     configFolder_ = folder;
     WriteServerSettings();
-}
-
-BarNetwork::~BarNetwork()
-{
-    for (const auto& [name, previous] : {std::pair{"XDG_DATA_HOME", previousDataHome_},
-                                         {"XDG_CONFIG_HOME", previousConfigHome_}}) {
-        if (previous.isNull())
-            qunsetenv(name);
-        else
-            qputenv(name, previous);
-    }
 }
 
 void BarNetwork::AddItem(int number, int priority, const std::string& text, bool popup)

@@ -2,11 +2,11 @@
 // settings files, one news folder, a configuration folder and a private data folder.
 #pragma once
 
+#include "tests/support/newsFixture.h"
 #include "tests/support/testSupport.h"
 
 #include <filesystem>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace veltrune::ticker {
@@ -22,7 +22,6 @@ public:
     // [settings] lines (such as "speed=fast\r\n") and points XDG_DATA_HOME and XDG_CONFIG_HOME
     // into the folder.
     explicit BarNetwork(const std::string& settingsLines = "speed=medium\r\nlocation=bottom\r\n");
-    ~BarNetwork();
 
     // Adds a news folder after "Office".
     void AddNewsFolder(const std::string& name, const std::filesystem::path& folder);
@@ -54,9 +53,11 @@ private:
 
     veltrune::test::TempDir dir_;
     std::filesystem::path configFolder_ = dir_ / "config";
-    std::vector<std::pair<std::string, std::filesystem::path>> folders_;
-    QByteArray previousDataHome_;
-    QByteArray previousConfigHome_;
+    veltrune::test::EnvironmentOverride dataHomeVariable_{
+        "XDG_DATA_HOME", QByteArray::fromStdString(dataHome().string())};
+    veltrune::test::EnvironmentOverride configHomeVariable_{
+        "XDG_CONFIG_HOME", QByteArray::fromStdString(configHome().string())};
+    std::vector<veltrune::test::ServerFolder> folders_;
     int changes_ = 0;
 };
 

@@ -8,46 +8,23 @@
 
 #include <cstdlib>
 #include <gtest/gtest.h>
-#include <map>
 #include <memory>
 
 using namespace veltrune;
 using namespace veltrune::ticker;
 using veltrune::test::CapturedLog;
+using veltrune::test::EnvironmentOverride;
 using veltrune::test::ReadFile;
 using veltrune::test::TempDir;
 
 namespace {
-
-constexpr const char* kHomes[] = {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME",
-                                  "VELTRUNE_SYSCONFDIR"};
 
 // Points the local application data folder, the user's cache and configuration folders and the
 // administrator's folder into temporary folders for one test.
 class DataModuleTest : public ::testing::Test
 {
 protected:
-    DataModuleTest()
-    {
-        for (const char* name : kHomes) {
-            if (const char* old = std::getenv(name))
-                oldHomes_[name] = old;
-        }
-        setenv("XDG_DATA_HOME", (data / "share").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (data / "config").c_str(), 1);
-        setenv("XDG_CACHE_HOME", (data / "cache").c_str(), 1);
-        setenv("VELTRUNE_SYSCONFDIR", admin.path().c_str(), 1);
-        std::filesystem::create_directories(data / "share");
-    }
-    ~DataModuleTest() override
-    {
-        for (const char* name : kHomes) {
-            if (oldHomes_.count(name))
-                setenv(name, oldHomes_[name].c_str(), 1);
-            else
-                unsetenv(name);
-        }
-    }
+    DataModuleTest() { std::filesystem::create_directories(data / "share"); }
 
     std::string programFolder() const { return program.path().string(); }
 
@@ -58,7 +35,15 @@ protected:
     CapturedLog log;
 
 private:
-    std::map<std::string, std::string> oldHomes_;
+    static QByteArray Path(const std::filesystem::path& path)
+    {
+        return QByteArray::fromStdString(path.string());
+    }
+
+    EnvironmentOverride dataHome_{"XDG_DATA_HOME", Path(data / "share")};
+    EnvironmentOverride configHome_{"XDG_CONFIG_HOME", Path(data / "config")};
+    EnvironmentOverride cacheHome_{"XDG_CACHE_HOME", Path(data / "cache")};
+    EnvironmentOverride adminFolder_{"VELTRUNE_SYSCONFDIR", Path(admin.path())};
 };
 
 TEST_F(DataModuleTest, AMissingSettingsFileIsReportedWithWhereItWasLookedForAfterPreparingTheCache)

@@ -1,12 +1,11 @@
 // A ticker's program folder and its news folders in a temporary folder, for veltrune-check.
 #pragma once
 
+#include "tests/support/newsFixture.h"
 #include "tests/support/testSupport.h"
 
-#include <QByteArray>
 #include <filesystem>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace veltrune::check::test {
@@ -18,7 +17,6 @@ public:
     // configuration folder config/ with links.ini and backcolor.ini. Points XDG_DATA_HOME and
     // XDG_CONFIG_HOME into the folder.
     explicit CheckNetwork(int timeout = 1);
-    ~CheckNetwork();
 
     // A news folder with lastupdate.txt under news/, named in configServer.ini.
     std::filesystem::path AddNewsFolder(const std::string& name);
@@ -35,10 +33,12 @@ private:
     void WriteServerSettings() const;
 
     veltrune::test::TempDir dir_;
-    std::vector<std::pair<std::string, std::filesystem::path>> folders_;
+    veltrune::test::EnvironmentOverride dataHome_{
+        "XDG_DATA_HOME", QByteArray::fromStdString((dir_ / "data").string())};
+    veltrune::test::EnvironmentOverride configHome_{
+        "XDG_CONFIG_HOME", QByteArray::fromStdString((dir_ / "config-home").string())};
+    std::vector<veltrune::test::ServerFolder> folders_;
     std::string configuration_;
-    QByteArray previousDataHome_;
-    QByteArray previousConfigHome_;
 };
 
 } // namespace veltrune::check::test

@@ -2,6 +2,7 @@
 // code a script sees, and the folder it writes into.
 #include "tools/post/newsPoster.h"
 #include "common/newsItem.h"
+#include "tests/support/newsFixture.h"
 #include "tests/support/testSupport.h"
 #include "tests/tools/toolRun.h"
 #include "tools/post/postRequest.h"
@@ -36,18 +37,14 @@ protected:
 
     void WriteServerIni(const std::string& more = {})
     {
-        std::string text = "[directories]\r\nconfiguration=" + (dir / "config").string() + "\r\n";
-        int n = 0;
-        for (const auto& [name, path] : {std::pair<std::string, fs::path>{"Office", office},
-                                         {"IT", it},
-                                         {"Gone", dir / "news" / "gone"},
-                                         {"Twin", twinA},
-                                         {"Twin", twinB}}) {
-            const std::string slot = std::to_string(++n);
-            text +=
-                "dir" + slot + "Name=" + name + "\r\ndir" + slot + "Path=" + path.string() + "\r\n";
-        }
-        dir.write("program/configServer.ini", text + more);
+        dir.write("program/configServer.ini",
+                  veltrune::test::ServerSettings((dir / "config").string(),
+                                                 {{"Office", office},
+                                                  {"IT", it},
+                                                  {"Gone", dir / "news" / "gone"},
+                                                  {"Twin", twinA},
+                                                  {"Twin", twinB}},
+                                                 more));
     }
 
     // Runs RunPost in this process; what it printed on standard output goes to `printed`.
