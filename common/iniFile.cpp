@@ -1,6 +1,8 @@
 // Windows-profile INI reading and writing.
 #include "common/iniFile.h"
 
+#include "common/asciiCase.h"
+
 #include <algorithm>
 
 namespace veltrune {
@@ -19,14 +21,6 @@ std::string_view Trim(std::string_view s)
     while (!s.empty() && IsBlank(s.back()))
         s.remove_suffix(1);
     return s;
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b)
-{
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
-        return lower(x) == lower(y);
-    });
 }
 
 bool HasLineBreak(std::string_view s)
@@ -122,7 +116,7 @@ std::size_t IniDocument::FindSection(std::string_view section) const
 {
     const std::string_view wanted = Trim(section);
     for (std::size_t i = 0; i < lines_.size(); ++i) {
-        if (lines_[i].kind == Line::Kind::Section && EqualNoCase(lines_[i].name, wanted))
+        if (lines_[i].kind == Line::Kind::Section && SameNameIgnoringCase(lines_[i].name, wanted))
             return i;
     }
     return std::string::npos;
@@ -149,7 +143,7 @@ std::optional<std::string> IniDocument::Find(std::string_view section, std::stri
     const std::string_view wanted = Trim(key);
     const std::size_t end = SectionEnd(start);
     for (std::size_t i = start + 1; i < end; ++i) {
-        if (lines_[i].kind == Line::Kind::Entry && EqualNoCase(lines_[i].name, wanted))
+        if (lines_[i].kind == Line::Kind::Entry && SameNameIgnoringCase(lines_[i].name, wanted))
             return ValueOf(lines_[i].raw);
     }
     return std::nullopt;
@@ -187,7 +181,7 @@ bool IniDocument::Set(std::string_view section, std::string_view key, std::strin
     }
     const std::size_t end = SectionEnd(start);
     for (std::size_t i = start + 1; i < end; ++i) {
-        if (lines_[i].kind == Line::Kind::Entry && EqualNoCase(lines_[i].name, key)) {
+        if (lines_[i].kind == Line::Kind::Entry && SameNameIgnoringCase(lines_[i].name, key)) {
             lines_[i].raw =
                 lines_[i].raw.substr(0, lines_[i].raw.find('=') + 1) + std::string(value);
             return true;

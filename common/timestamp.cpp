@@ -126,9 +126,28 @@ LocalDateTime ToLocalDateTime(std::chrono::system_clock::time_point when)
             static_cast<int>(ms.count())};
 }
 
+std::chrono::system_clock::time_point FromLocalDateTime(const LocalDateTime& t)
+{
+    std::tm local{};
+    local.tm_year = t.year - 1900;
+    local.tm_mon = t.month - 1;
+    local.tm_mday = t.day;
+    local.tm_hour = t.hour;
+    local.tm_min = t.minute;
+    local.tm_sec = t.second;
+    local.tm_isdst = -1;
+    return std::chrono::system_clock::from_time_t(std::mktime(&local)) +
+           std::chrono::milliseconds(t.millisecond);
+}
+
 LocalDateTime SystemClock::now() const
 {
-    return ToLocalDateTime(std::chrono::system_clock::now());
+    return ToLocalDateTime(instant());
+}
+
+std::chrono::system_clock::time_point SystemClock::instant() const
+{
+    return std::chrono::system_clock::now();
 }
 
 const Clock& CurrentClock()

@@ -43,18 +43,27 @@ std::optional<std::uint64_t> CompactTimestampNumber(std::string_view compact);
 std::optional<LocalDateTime> ParseCompactTimestamp(std::string_view compact);
 std::optional<LocalDateTime> ParseLongTimestamp(std::string_view longForm);
 
+// The moment of a local date and time. Digits that a zone skips (a spring-forward gap) or
+// repeats (the autumn hour) have no moment of their own: the C library picks one, as mktime
+// does with no daylight-saving hint.
+std::chrono::system_clock::time_point FromLocalDateTime(const LocalDateTime& t);
+
 class Clock
 {
 public:
     virtual ~Clock() = default;
-    // Local date and time with milliseconds.
+    // Local date and time with milliseconds: what the news store compares.
     virtual LocalDateTime now() const = 0;
+    // The same moment on the real time line, for spans of real time ("in thirty minutes"),
+    // which the wall clock's digits cannot give around a daylight-saving change.
+    virtual std::chrono::system_clock::time_point instant() const = 0;
 };
 
 class SystemClock final : public Clock
 {
 public:
     LocalDateTime now() const override;
+    std::chrono::system_clock::time_point instant() const override;
 };
 
 // The process-wide clock: the system clock unless a test replaced it

@@ -1,6 +1,8 @@
 // Reading a news folder into the manager's list.
 #include "manager/newsList.h"
 
+#include "common/asciiCase.h"
+
 #include <algorithm>
 #include <string_view>
 
@@ -13,14 +15,7 @@ namespace {
 // a whole or half-written copy of an item until it is renamed over the item.
 bool IsItemFileName(const std::string& name)
 {
-    constexpr std::string_view kExtension = ".txt";
-    if (name.size() < kExtension.size())
-        return false;
-    const auto sameLetter = [](char wanted, char c) {
-        return wanted == (c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
-    };
-    return std::equal(kExtension.begin(), kExtension.end(), name.end() - kExtension.size(),
-                      sameLetter);
+    return EndsWithIgnoringCase(name, ".txt");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Temporaries of saves that were cut short.
 #include "manager/saveLeftovers.h"
 
+#include "common/asciiCase.h"
 #include "common/fileAccess.h"
 #include "common/temporaryFiles.h"
 #include "platform/logging.h"
@@ -18,14 +19,7 @@ constexpr std::string_view kItemExtension = ".txt";
 
 bool EndsWithExtension(std::string_view name)
 {
-    if (name.size() < kItemExtension.size())
-        return false;
-    const auto lower = [](char c) {
-        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    };
-    return std::equal(kItemExtension.begin(), kItemExtension.end(),
-                      name.end() - kItemExtension.size(),
-                      [&lower](char wanted, char c) { return wanted == lower(c); });
+    return EndsWithIgnoringCase(name, kItemExtension);
 }
 
 } // namespace

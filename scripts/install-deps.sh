@@ -11,6 +11,7 @@ packages=(
     xvfb xauth openbox trayer xterm xdotool x11-utils x11-xserver-utils wmctrl imagemagick sox
     mutter kwin-wayland xwayland qt6-wayland dbus-daemon
     man-db
+    faketime locales tzdata
 )
 # A script that needs more names it (scripts/fuzz.sh: clang and its fuzzer runtime).
 packages+=("$@")
@@ -20,11 +21,18 @@ for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
         missing+=("$package")
 done
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
 if ((${#missing[@]})); then
     echo "Installing: ${missing[*]}"
-    sudo=""
-    [ "$(id -u)" -eq 0 ] || sudo="sudo"
     $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq
     $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
         "${missing[@]}"
 fi
+
+# The locales that the tests of names and system messages run under: Turkish, whose "I" has no
+# ASCII lower case, and German, whose system messages are translated.
+for locale in tr_TR de_DE; do
+    locale -a 2>/dev/null | grep -qx "$locale.utf8" ||
+        $sudo localedef -i "$locale" -f UTF-8 "$locale.UTF-8"
+done

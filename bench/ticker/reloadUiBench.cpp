@@ -2,12 +2,14 @@
 // nine on the local disk and one on a FUSE share, with the bar scrolling on the offscreen
 // platform. For an idle reload, one where every item changed and one whose share hangs, it
 // prints the time a reload run on the UI thread (a collection and the composition, as before
-// collections ran apart) holds it, and, for the bar as it is, the longest interval between two
-// frames and the longest stall of the UI thread's event loop while the reload runs.
+// collections ran apart) holds it, and, for the bar as it is, the rows on its strip afterwards,
+// the frames drawn, the longest interval between two frames and the longest stall of the UI
+// thread's event loop while the reload runs.
 #include "common/newsItem.h"
 #include "tests/support/blockingShare.h"
 #include "tests/support/newsFixture.h"
 #include "tests/support/testDoubles.h"
+#include "tests/support/testSupport.h"
 #include "ticker/bar/mainForm.h"
 #include "ticker/settings/dataModule.h"
 #include "ticker/strip/tickerStrip.h"
@@ -61,6 +63,7 @@ struct Stalls
     double longestFrameIntervalMs = 0;
     double longestLoopStallMs = 0;
     int frames = 0;
+    std::size_t rows = 0; // on the strip once the reload is shown
 };
 
 // Reloads the bar and watches its UI thread from a 1 ms timer until the new strip is shown.
@@ -94,13 +97,15 @@ Stalls WatchReload(TFormMain& bar)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
     stalls.reloadMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
     stalls.frames = bar.framesDrawn() - framesBefore;
+    stalls.rows = bar.strip().rows().size();
     return stalls;
 }
 
 void Print(const char* what, double synchronousMs, const Stalls& now)
 {
-    std::printf("  %-26s %9.1f ms | %8.1f ms %6d frames %9.1f ms %9.1f ms\n", what, synchronousMs,
-                now.reloadMs, now.frames, now.longestFrameIntervalMs, now.longestLoopStallMs);
+    std::printf("  %-20s %9.1f ms | %5zu %8.1f ms %6d frames %9.1f ms %9.1f ms\n", what,
+                synchronousMs, now.rows, now.reloadMs, now.frames, now.longestFrameIntervalMs,
+                now.longestLoopStallMs);
 }
 
 } // namespace
@@ -138,6 +143,9 @@ int main(int argc, char** argv)
     qputenv("XDG_CONFIG_HOME", (root / "config-home").string().c_str());
     CountingBeeper beeper;
     ScopedReplacement<Beeper> installedBeeper{beeper};
+    // Every item is current for this clock, whatever the day the benchmark runs.
+    veltrune::test::FixedClock clock;
+    veltrune::test::ClockOverride installedClock{clock};
 
     Tdm dm(program.string() + "/");
     if (!dm.LoadConfiguration())
@@ -152,14 +160,14 @@ int main(int argc, char** argv)
     before.LoadConfiguration();
     before.config.cacheFolder = (root / "cache-before").string() + "/";
     fs::create_directories(before.config.cacheFolder);
-    NewsCollection beforeNews(nullptr, &beeper);
+    NewsCollection beforeNews(&clock, &beeper);
     TickerStrip beforeStrip;
     SynchronousReloadMs(before, beforeNews, beforeStrip);
 
-    std::printf("%d folders, %d items on the strip, one folder on a FUSE share, time limit %d s\n",
-                kFolders, kFolders * kItemsPerFolder, kFolderTimeoutSeconds);
-    std::printf("  %-26s %12s | %-61s\n", "", "on UI thread",
-                "collection apart: reload, frames, longest frame gap, loop stall");
+    std::printf("%d folders of %d items, one folder on a FUSE share, time limit %d s\n", kFolders,
+                kItemsPerFolder, kFolderTimeoutSeconds);
+    std::printf("  %-20s %12s | %-67s\n", "", "on UI thread",
+                "collection apart: rows, reload, frames, longest frame gap, loop stall");
     for (int run = 0; run < 3; ++run) {
         const double sync = SynchronousReloadMs(before, beforeNews, beforeStrip);
         Print("idle reload", sync, WatchReload(bar));

@@ -55,15 +55,18 @@ make_network() {
     cp "$bin/Veltrune" "$dir/program/"
     printf '[directories]\r\nconnection_name=Bench\r\ndir1Name=Office\r\n%s\r\n%s\r\n' \
         "dir1Path=$dir/news" "configuration=$dir/config" >"$dir/program/configServer.ini"
-    local i
+    # Current from a day ago until a year ahead of the clock the ticker runs on, whatever the day.
+    local shown expires i
+    shown=$(date -d '-1 day' +%Y%m%d%H%M%S000)
+    expires=$(date -d '+1 year' '+%Y-%m-%d|%H:%M:%S:000')
     for i in $(seq 1 "$items"); do
         {
             printf '[info]\r\nnewsDate=2026-01-01|10:00:00:%03d\r\n' $((i % 1000))
             local priority=$((2 + i % 4))
             [ "$first" = p1 ] && [ "$i" = 1 ] && priority=1
-            printf 'showDate=20000101000000000\r\npriority=%d\r\nsubmitterName=editor\r\n' \
+            printf 'showDate=%s\r\npriority=%d\r\nsubmitterName=editor\r\n' "$shown" \
                 "$priority"
-            printf 'expiredDate=2099-12-31|23:59:59:999\r\npopup=no\r\n[message]\r\n'
+            printf 'expiredDate=%s\r\npopup=no\r\n[message]\r\n' "$expires"
             printf 'text=News item number %d of the benchmark strip\r\nlink=\r\nencryption=0\r\n' \
                 "$i"
         } >"$dir/news/20260101$(printf '%09d' "$i").txt"

@@ -11,6 +11,7 @@
 #include "tests/support/newsFixture.h"
 #include "tests/support/stopwatch.h"
 #include "tests/support/testDoubles.h"
+#include "tests/support/testSupport.h"
 #include "ticker/collection/newsCollection.h"
 
 #include <QApplication>
@@ -46,21 +47,25 @@ struct Reload
 {
     long requests = 0;
     double ms = 0;
+    std::size_t rows = 0; // current items the collection gave
 };
 
 Reload Measure(veltrune::test::BlockingShare& share, NewsCollection& news,
                const CollectionSources& sources)
 {
     const long before = share.counts()["total"];
-    const double ms = veltrune::test::Milliseconds([&] { news.FetchNews(sources); });
-    return {share.counts()["total"] - before, ms};
+    std::size_t rows = 0;
+    const double ms =
+        veltrune::test::Milliseconds([&] { rows = news.FetchNews(sources).rows.size(); });
+    return {share.counts()["total"] - before, ms, rows};
 }
 
 void Print(const char* what, const Reload& reload)
 {
-    std::printf("  %-34s %8ld requests (%6.1f per folder) %9.1f ms; 5000 desktops: %10.0f/s\n",
-                what, reload.requests, static_cast<double>(reload.requests) / kFolders, reload.ms,
-                static_cast<double>(reload.requests) * kDesktops / kIntervalSeconds);
+    std::printf("  %-30s %5zu rows %8ld requests (%6.1f per folder) %9.1f ms; 5000 desktops: "
+                "%10.0f/s\n",
+                what, reload.rows, reload.requests, static_cast<double>(reload.requests) / kFolders,
+                reload.ms, static_cast<double>(reload.requests) * kDesktops / kIntervalSeconds);
 }
 
 // Lets a tick of the coarsest server clock pass: reloads are a minute apart on a desk.
@@ -84,7 +89,8 @@ void MeasureLargeLinkList()
             out << line;
     }
     CountingBeeper beeper;
-    NewsCollection news(nullptr, &beeper);
+    const veltrune::test::FixedClock clock; // what is current never depends on the day
+    NewsCollection news(&clock, &beeper);
     const veltrune::test::MemoryGrowth memory;
     CollectedNews collected;
     const double ms = veltrune::test::Milliseconds(
@@ -122,7 +128,8 @@ int main(int argc, char** argv)
     }
     dm.config.dirCount = kFolders;
     CountingBeeper beeper;
-    NewsCollection remembering(nullptr, &beeper);
+    const veltrune::test::FixedClock clock; // what is current never depends on the day
+    NewsCollection remembering(&clock, &beeper);
     const CollectionSources sources = CollectionSources::From(dm.config);
 
     std::printf("%d folders x %d items on a FUSE share; a reload is one collection\n", kFolders,
@@ -141,7 +148,7 @@ int main(int argc, char** argv)
 
     std::printf("after a restart, with the cache of the run before:\n");
     {
-        NewsCollection restarted(nullptr, &beeper);
+        NewsCollection restarted(&clock, &beeper);
         Print("first reload", Measure(share, restarted, sources));
         PassClockTick();
         Print("second reload, a tick later", Measure(share, restarted, sources));
@@ -151,11 +158,11 @@ int main(int argc, char** argv)
     std::printf("without the memory of the last synchronisation (every reload compares every "
                 "item):\n");
     Print("idle reload",
-          Measure(share, *std::make_unique<NewsCollection>(nullptr, &beeper), sources));
+          Measure(share, *std::make_unique<NewsCollection>(&clock, &beeper), sources));
     veltrune::test::WriteItem(edited, Item(8, "edited"));
     WriteLastUpdate(edited, "20260314120200000");
     Print("reload after one edit",
-          Measure(share, *std::make_unique<NewsCollection>(nullptr, &beeper), sources));
+          Measure(share, *std::make_unique<NewsCollection>(&clock, &beeper), sources));
 
     // One folder of 200 items whose server clock runs 64 years ahead.
     const fs::path ahead = share.backing() / "ahead";
@@ -168,7 +175,7 @@ int main(int argc, char** argv)
     fs::last_write_time(ahead, future);
     CollectionSources aheadSources = sources;
     aheadSources.folders = {{"Ahead", (share.mountPoint() / "ahead").string()}};
-    NewsCollection aheadNews(nullptr, &beeper);
+    NewsCollection aheadNews(&clock, &beeper);
     long requests = Measure(share, aheadNews, aheadSources).requests;
     PassClockTick();
     long last = 0;

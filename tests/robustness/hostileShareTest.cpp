@@ -13,6 +13,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
+#include <system_error>
 
 using namespace veltrune;
 using namespace veltrune::robust;
@@ -146,7 +147,9 @@ void ExpectFullDiskKeepsTheOldCopy(TickerNetwork& net, const fs::path& main,
     EXPECT_EQ(ReadFolderStatus(CachedIn(net, "Main")), "ONLINE");
     EXPECT_EQ(net.Shown(), std::multiset<std::string>{"alpha"});
     EXPECT_EQ(Count(said, "news folder \"Main\""), 1) << said;
-    EXPECT_NE(said.find("No space left on device"), std::string::npos) << said;
+    // The system's own words for the error, in the user's language.
+    const std::string noSpace = std::make_error_code(std::errc::no_space_on_device).message();
+    EXPECT_NE(said.find(noSpace), std::string::npos) << said;
 
     freeDisk();
     log.Clear();

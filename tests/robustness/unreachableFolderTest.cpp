@@ -9,6 +9,8 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -25,6 +27,8 @@ struct Fault
     std::function<void(const fs::path& server)> apply;
     std::function<void(const fs::path& server)> undo;
     std::string said; // what the ticker says of the folder's path
+    // A system error the ticker names after `said`, in the system's own words: "(<message>)".
+    std::optional<std::errc> error = std::nullopt;
 };
 
 fs::path Aside(const fs::path& server)
@@ -63,7 +67,7 @@ const Fault kFaults[] = {
      "does not exist"},
     {"NoAccessRights", false, [](const fs::path& s) { fs::permissions(s, fs::perms::none); },
      [](const fs::path& s) { fs::permissions(s, fs::perms::owner_all); },
-     "cannot be read (Permission denied)"},
+     "cannot be read", std::errc::permission_denied},
     {"ChangeMarkerIsAFolder", true,
      [](const fs::path& s) {
          PutStampAside(s);
@@ -121,7 +125,9 @@ TEST_P(UnreachableFolder, KeepsTheCacheTaggedOfflineAndRecoversWhenTheFolderRetu
 
     // Said once, with the path, however many reloads see it.
     const std::string folder = "news folder \"Main\": " + main.string() + " ";
-    EXPECT_EQ(log.Count(folder + fault.said + "; its cached news is shown offline"), 1)
+    const std::string said =
+        fault.said + (fault.error ? " (" + std::make_error_code(*fault.error).message() + ")" : "");
+    EXPECT_EQ(log.Count(folder + said + "; its cached news is shown offline"), 1)
         << log.text();
     EXPECT_EQ(log.Count("news folder"), 1) << log.text();
 

@@ -2,6 +2,7 @@
 #include "tests/support/newsFixture.h"
 
 #include "common/timestamp.h"
+#include "tests/support/testSupport.h"
 
 #include <gtest/gtest.h>
 #include <optional>
@@ -11,6 +12,8 @@ namespace veltrune::test {
 ItemFile::ItemFile(std::string stem) : fileName_(stem + ".txt")
 {
     plain_.newsDate = ExpandTimestamp(stem);
+    static_assert(kFixedNow.year == 2026 && kFixedNow.month == 3 && kFixedNow.day == 14,
+                  "the defaults below are current for the fixed clock's usual moment");
     plain_.showDate = "20260301080000000";
     plain_.priority = "3";
     plain_.submitterName = "alice";
@@ -18,6 +21,12 @@ ItemFile::ItemFile(std::string stem) : fileName_(stem + ".txt")
     plain_.popup = "no";
     plain_.text = "news";
     plain_.link = "http://intranet/" + stem;
+}
+
+ItemFile& ItemFile::CurrentAt(const LocalDateTime& now)
+{
+    Show(CompactTimestamp(AddDays(now, -1)));
+    return Expiry(LongTimestamp(AddDays(now, 365)));
 }
 
 ItemFile& ItemFile::Plain(std::string encryption)

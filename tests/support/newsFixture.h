@@ -2,6 +2,7 @@
 #pragma once
 
 #include "common/newsItem.h"
+#include "common/timestamp.h"
 
 #include <filesystem>
 #include <string>
@@ -12,9 +13,10 @@ namespace veltrune::test {
 
 // One news item file, built as `ItemFile("20260301080000001").Priority("1").Popup("yes")`.
 // The stem names the file and, as in a save, gives `newsDate` (its long form). Unless told
-// otherwise the item is current for the fixed clock of the tests: priority 3 by "alice", shown
-// from 2026-03-01 08:00, expiring at the end of 2026, text "news", link
-// "http://intranet/<stem>", text and link enciphered under the item key.
+// otherwise the item is current for the tests' fixed clock at its usual moment (`kFixedNow`,
+// 2026-03-14 12:00:00.500), and for no other: priority 3 by "alice", shown from 2026-03-01
+// 08:00, expiring on 2026-12-31 00:00, text "news", link "http://intranet/<stem>", text and
+// link enciphered under the item key. An item for another clock takes `CurrentAt`.
 class ItemFile
 {
 public:
@@ -28,6 +30,8 @@ public:
     ItemFile& Popup(std::string popup) { return Set(plain_.popup, std::move(popup)); }
     ItemFile& Text(std::string text) { return Set(plain_.text, std::move(text)); }
     ItemFile& Link(std::string link) { return Set(plain_.link, std::move(link)); }
+    // Shown from a day before `now` and expiring a year after it.
+    ItemFile& CurrentAt(const LocalDateTime& now);
     // Stored as typed, under this `encryption` value, as a file written by hand would be.
     ItemFile& Plain(std::string encryption = "");
     // Written under this name instead of "<stem>.txt".

@@ -2,10 +2,12 @@
 #include "tests/support/testSupport.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QStandardPaths>
 #include <QThread>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <random>
@@ -26,6 +28,18 @@ EnvironmentOverride::~EnvironmentOverride()
         qputenv(name_, previous_);
     else
         qunsetenv(name_);
+}
+
+ZoneOverride::ZoneOverride(const char* zone)
+{
+    variable_.emplace("TZ", QByteArray(zone));
+    tzset();
+}
+
+ZoneOverride::~ZoneOverride()
+{
+    variable_.reset();
+    tzset();
 }
 
 TempDir::TempDir()
@@ -60,6 +74,16 @@ std::filesystem::path TempDir::write(const std::string& name, const std::string&
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out << text;
     return file;
+}
+
+LocalDateTime AddDays(const LocalDateTime& t, int days)
+{
+    const QDate date = QDate(t.year, t.month, t.day).addDays(days);
+    LocalDateTime moved = t;
+    moved.year = date.year();
+    moved.month = date.month();
+    moved.day = date.day();
+    return moved;
 }
 
 std::string ReadFile(const std::filesystem::path& file)

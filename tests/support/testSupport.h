@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -54,15 +55,40 @@ private:
     bool immutable_ = false;
 };
 
+// The moment a FixedClock shows unless told another. News fixtures are current for it.
+inline constexpr LocalDateTime kFixedNow{2026, 3, 14, 12, 0, 0, 500};
+
+// `t` moved by whole days on the calendar, its time of day kept as digits (no zone involved).
+LocalDateTime AddDays(const LocalDateTime& t, int days);
+
+// A clock that stands still, so that what is current never depends on the day a test runs.
 class FixedClock final : public Clock
 {
 public:
-    explicit FixedClock(LocalDateTime now = {2026, 3, 14, 12, 0, 0, 500}) : now_(now) {}
+    explicit FixedClock(LocalDateTime now = kFixedNow) : now_(now) {}
+    // Stands at a moment of the real time line, in the process's zone.
+    explicit FixedClock(std::chrono::system_clock::time_point at)
+        : now_(ToLocalDateTime(at)), instant_(at)
+    {
+    }
+    // The real clock's moment when it is made: for tests whose programs run on the real clock
+    // beside the test's own code.
+    static FixedClock AtStart() { return FixedClock(std::chrono::system_clock::now()); }
+
     LocalDateTime now() const override { return now_; }
-    void set(LocalDateTime now) { now_ = now; }
+    std::chrono::system_clock::time_point instant() const override
+    {
+        return instant_ ? *instant_ : FromLocalDateTime(now_);
+    }
+    void set(LocalDateTime now)
+    {
+        now_ = now;
+        instant_.reset();
+    }
 
 private:
     LocalDateTime now_;
+    std::optional<std::chrono::system_clock::time_point> instant_;
 };
 
 // Installs a clock as the current clock for its lifetime.
@@ -88,6 +114,20 @@ private:
     const char* name_;
     bool wasSet_;
     QByteArray previous_;
+};
+
+// Puts the process into the time zone `zone` (a tz database name such as "Europe/Berlin") for
+// the lifetime of the object. The C library reads TZ again only at tzset(), so both ends call it.
+class ZoneOverride
+{
+public:
+    explicit ZoneOverride(const char* zone);
+    ~ZoneOverride();
+    ZoneOverride(const ZoneOverride&) = delete;
+    ZoneOverride& operator=(const ZoneOverride&) = delete;
+
+private:
+    std::optional<EnvironmentOverride> variable_;
 };
 
 // Puts the text settings back as they were when the object goes.

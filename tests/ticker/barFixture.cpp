@@ -55,8 +55,7 @@ void BarNetwork::AddItem(int number, int priority, const std::string& text, bool
                                   .Date("2026-01-01|10:00:00:" +
                                         std::string(3 - std::to_string(number % 1000).size(), '0') +
                                         std::to_string(number % 1000))
-                                  .Show("20000101000000000")
-                                  .Expiry("2099-12-31|23:59:59:999")
+                                  .CurrentAt(clock_.now())
                                   .Priority(std::to_string(priority))
                                   .Submitter("editor")
                                   .Popup(popup ? "yes" : "no")

@@ -20,12 +20,13 @@ class BarNetwork
 public:
     // Writes configServer.ini (one news folder "Office") and configTicker.ini with the given
     // [settings] lines (such as "speed=fast\r\n") and points XDG_DATA_HOME and XDG_CONFIG_HOME
-    // into the folder.
+    // into the folder. Until it goes, the process's clock stands at the moment it was made, so
+    // that a bar in the test and a ticker program started beside it agree on what is current.
     explicit BarNetwork(const std::string& settingsLines = "speed=medium\r\nlocation=bottom\r\n");
 
     // Adds a news folder after "Office".
     void AddNewsFolder(const std::string& name, const std::filesystem::path& folder);
-    // Adds a current plain-text item to the news folder and marks the folder changed.
+    // Adds an item current at `clock()` to the news folder and marks the folder changed.
     void AddItem(int number, int priority, const std::string& text, bool popup = false);
     // Gives the folder's lastupdate.txt a new last-write time.
     void MarkChanged();
@@ -37,6 +38,7 @@ public:
     // it, and returns the copy.
     QString DeployProgram() const;
 
+    const veltrune::test::FixedClock& clock() const { return clock_; }
     std::filesystem::path programFolder() const { return dir_ / "program"; }
     std::filesystem::path newsFolder() const { return dir_ / "news"; }
     std::filesystem::path tickerIni() const { return programFolder() / "configTicker.ini"; }
@@ -51,6 +53,8 @@ public:
 private:
     void WriteServerSettings();
 
+    veltrune::test::FixedClock clock_ = veltrune::test::FixedClock::AtStart();
+    veltrune::test::ClockOverride clockOverride_{clock_};
     veltrune::test::TempDir dir_;
     std::filesystem::path configFolder_ = dir_ / "config";
     veltrune::test::EnvironmentOverride dataHomeVariable_{

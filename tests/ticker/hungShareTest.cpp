@@ -48,8 +48,7 @@ protected:
         const fs::path remote = share.backing() / "remote";
         veltrune::test::WriteItem(remote, veltrune::test::ItemFile("20260101000000900")
                                               .Date("2026-01-01|09:00:00:000")
-                                              .Show("20000101000000000")
-                                              .Expiry("2099-12-31|23:59:59:999")
+                                              .CurrentAt(network.clock().now())
                                               .Submitter("editor")
                                               .Text("From the file server"));
         ASSERT_TRUE(WriteLastUpdate(remote, "20260101120000000"));

@@ -44,9 +44,10 @@ protected:
     }
 
     veltrune::test::TextSettingsOverride textSettings;
+    BarNetwork network;
+    // After the network's own clock, so that this one is the clock the bar reads.
     veltrune::test::FixedClock clock;
     veltrune::test::ClockOverride clockOverride{clock};
-    BarNetwork network;
     Tdm dm;
     ScriptedPrompt prompt;
     CountingBeeper beeper;

@@ -97,11 +97,15 @@ protected:
         std::ofstream(etc / "configTicker.ini", std::ios::binary | std::ios::trunc) << adminText;
     }
 
-    // A sanitizer build's program reads its options, and its list of the system libraries
-    // own leaks, as nobody: the list goes into the home folder, where nobody can read it.
-    void PassSanitizerOptions(QProcessEnvironment& env) const
+    // The program runs on the suite's clock, in its zone and language (a moved clock is the
+    // settings of a preloaded library, see Start()). A sanitizer build's program reads its options, and
+    // its list of the system libraries' own leaks, as nobody: the list goes into the home
+    // folder, where nobody can read it.
+    void PassRunOptions(QProcessEnvironment& env) const
     {
-        for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
+        for (const char* name :
+             {"ASAN_OPTIONS", "UBSAN_OPTIONS", "FAKETIME", "FAKETIME_DONT_FAKE_MONOTONIC", "TZ",
+              "LANG", "LC_ALL", "LANGUAGE"}) {
             if (qEnvironmentVariableIsSet(name))
                 env.insert(name, qEnvironmentVariable(name));
         }
@@ -132,13 +136,17 @@ protected:
         env.insert("QT_QPA_PLATFORM", "xcb");
         env.insert("VELTRUNE_FRAME_STATS", Statistics());
         env.insert("VELTRUNE_SYSCONFDIR", QString::fromStdString(etc.string()));
-        PassSanitizerOptions(env);
+        PassRunOptions(env);
         ticker.setProcessEnvironment(env);
         ticker.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        ticker.start(QStringLiteral("setpriv"),
-                     {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
-                      QStringLiteral("--clear-groups"),
-                      QString::fromStdString((network.programFolder() / "Veltrune").string())});
+        QStringList command = {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+                               QStringLiteral("--clear-groups")};
+        // A preloaded library (a moved clock) is loaded once the user is nobody: loaded into
+        // setpriv, it would keep state as root that the program could not open.
+        if (qEnvironmentVariableIsSet("LD_PRELOAD"))
+            command << QStringLiteral("env") << "LD_PRELOAD=" + qEnvironmentVariable("LD_PRELOAD");
+        command << QString::fromStdString((network.programFolder() / "Veltrune").string());
+        ticker.start(QStringLiteral("setpriv"), command);
         if (!ticker.waitForStarted(5000))
             return {};
         QString bar;

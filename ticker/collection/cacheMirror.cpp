@@ -1,10 +1,10 @@
 // One subfolder of the local news cache.
 #include "ticker/collection/cacheMirror.h"
 
+#include "common/asciiCase.h"
 #include "common/newsItem.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <ctime>
 #include <unistd.h>
@@ -49,10 +49,7 @@ bool IsDiskFull(const std::error_code& error)
 bool MatchesPattern(std::string_view pattern, std::string_view name)
 {
     std::size_t p = 0, n = 0, star = std::string_view::npos, resume = 0;
-    const auto same = [](char a, char b) {
-        return std::tolower(static_cast<unsigned char>(a)) ==
-               std::tolower(static_cast<unsigned char>(b));
-    };
+    const auto same = [](char a, char b) { return AsciiLower(a) == AsciiLower(b); };
     while (n < name.size()) {
         if (p < pattern.size() && (pattern[p] == '?' || same(pattern[p], name[n]))) {
             ++p;

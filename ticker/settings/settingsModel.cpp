@@ -1,12 +1,12 @@
 // Settings values: checks, saving with read-back, and the separator picture file.
 #include "ticker/settings/settingsModel.h"
 
+#include "common/asciiCase.h"
 #include "common/numbers.h"
 #include "ticker/settings/settingsSchema.h"
 #include "ticker/settings/tickerSettingsFiles.h"
 
 #include <algorithm>
-#include <cctype>
 #include <system_error>
 
 namespace veltrune::ticker {
@@ -27,14 +27,6 @@ std::string ValueOf(const SettingsValues& values, std::string_view key)
 {
     const auto found = values.find(key);
     return found == values.end() ? std::string() : found->second;
-}
-
-std::string Lower(std::string_view text)
-{
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
 }
 
 // A separator picture that could not be written or removed: said on standard error; false.
@@ -169,10 +161,10 @@ std::optional<std::filesystem::path> SeparatorFile::FindIn(const std::filesystem
         return std::nullopt;
     if (std::filesystem::is_regular_file(folder / name, ec))
         return folder / name;
-    const std::string wanted = Lower(name);
     for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
          it.increment(ec)) {
-        if (Lower(it->path().filename().string()) == wanted && it->is_regular_file(ec))
+        if (SameNameIgnoringCase(it->path().filename().string(), name) &&
+            it->is_regular_file(ec))
             return it->path();
     }
     return std::nullopt;

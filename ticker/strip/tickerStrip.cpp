@@ -1,6 +1,7 @@
 // Ticker strip composition.
 #include "ticker/strip/tickerStrip.h"
 
+#include "common/asciiCase.h"
 #include "common/newsItem.h"
 #include "common/numbers.h"
 #include "common/serverConfig.h"
@@ -73,12 +74,9 @@ std::optional<std::filesystem::path> FindSeparatorFile(const std::string& folder
         return std::nullopt;
     std::optional<std::filesystem::path> found;
     for (const std::filesystem::directory_entry& entry : entries) {
-        std::string name = entry.path().filename().string();
-        std::transform(name.begin(), name.end(), name.begin(), [](char c) {
-            return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-        });
         // Several spellings in one folder: take the smallest name, so the choice is stable.
-        if (name == kSeparatorFileName && entry.is_regular_file(error) &&
+        if (SameNameIgnoringCase(entry.path().filename().string(), kSeparatorFileName) &&
+            entry.is_regular_file(error) &&
             (!found || entry.path().filename() < found->filename())) {
             found = entry.path();
         }

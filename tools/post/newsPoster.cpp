@@ -117,7 +117,7 @@ QString OneLine(QString text)
 int RunPost(const QStringList& arguments, const fs::path& programFolder, std::istream& input,
             std::ostream& output)
 {
-    const ParsedRequest parsed = ParsePostArguments(arguments, CurrentClock().now());
+    const ParsedRequest parsed = ParsePostArguments(arguments, CurrentClock().instant());
     if (!parsed.request)
         return Fail(kBadInput, parsed.error + QStringLiteral(" (see veltrune-post --help)"));
     const PostRequest& request = *parsed.request;

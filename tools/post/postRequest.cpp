@@ -2,7 +2,8 @@
 #include "tools/post/postRequest.h"
 
 #include <QCommandLineParser>
-#include <QDateTime>
+#include <QDate>
+#include <QTime>
 #include <QRegularExpression>
 
 namespace veltrune::post {
@@ -21,8 +22,8 @@ const ProgramUsage kPostUsage{
     "  -l, --link ADDRESS      the address \"Read More\" opens\n"
     "      --popup             also show it in the breaking news window\n"
     "\n"
-    "WHEN is a local time: 2026-03-20 18:00 (seconds optional), 2026-03-20, now, or a span\n"
-    "from now: +90m, +2h, +1d.\n"
+    "WHEN is a local time: 2099-12-31 18:00 (seconds optional), 2099-12-31, now, or a span\n"
+    "from now: +90m, +2h (real time), +1d (the same time tomorrow).\n"
     "\n"
     "Exit status:\n"
     "  0  the item was written and reads back\n"
@@ -35,43 +36,46 @@ const ProgramUsage kPostUsage{
 
 namespace {
 
-QDateTime ToDateTime(const LocalDateTime& t)
+// Both timestamp forms hold the year in four digits.
+std::optional<LocalDateTime> FourDigitYear(const LocalDateTime& t)
 {
-    return QDateTime(QDate(t.year, t.month, t.day),
-                     QTime(t.hour, t.minute, t.second, t.millisecond));
-}
-
-std::optional<LocalDateTime> FromDateTime(const QDateTime& when)
-{
-    const QDate d = when.date();
-    const QTime t = when.time();
-    // Both timestamp forms hold the year in four digits.
-    if (!when.isValid() || d.year() < 1 || d.year() > 9999)
+    if (t.year < 1 || t.year > 9999)
         return std::nullopt;
-    return LocalDateTime{d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), t.msec()};
+    return t;
 }
 
-std::optional<LocalDateTime> Span(const QRegularExpressionMatch& match, const LocalDateTime& now)
+std::optional<LocalDateTime> Span(const QRegularExpressionMatch& match,
+                                  std::chrono::system_clock::time_point now)
 {
     bool ok = false;
     const qint64 count = match.captured(1).toLongLong(&ok);
     // A span past the last four-digit year is no moment either; the bound keeps the sums small.
     if (!ok || count > 10'000'000)
         return std::nullopt;
-    const QDateTime from = ToDateTime(now);
     const QChar unit = match.captured(2).at(0);
-    if (unit == QLatin1Char('d'))
-        return FromDateTime(from.addDays(count));
-    return FromDateTime(from.addSecs(count * (unit == QLatin1Char('h') ? 3600 : 60)));
+    if (unit == QLatin1Char('d')) {
+        LocalDateTime later = ToLocalDateTime(now);
+        const QDate date = QDate(later.year, later.month, later.day).addDays(count);
+        if (!date.isValid())
+            return std::nullopt;
+        later.year = date.year();
+        later.month = date.month();
+        later.day = date.day();
+        return FourDigitYear(later);
+    }
+    const auto span = unit == QLatin1Char('h') ? std::chrono::hours(count)
+                                                : std::chrono::minutes(count);
+    return FourDigitYear(ToLocalDateTime(now + span));
 }
 
 } // namespace
 
-std::optional<LocalDateTime> ParseWhen(const QString& text, const LocalDateTime& now)
+std::optional<LocalDateTime> ParseWhen(const QString& text,
+                                       std::chrono::system_clock::time_point now)
 {
     const QString when = text.trimmed();
     if (when == QStringLiteral("now"))
-        return now;
+        return ToLocalDateTime(now);
     static const QRegularExpression span(QStringLiteral("^\\+(\\d{1,9})([mhd])$"));
     if (const QRegularExpressionMatch match = span.match(when); match.hasMatch())
         return Span(match, now);
@@ -92,10 +96,13 @@ std::optional<LocalDateTime> ParseWhen(const QString& text, const LocalDateTime&
         if (!time.isValid())
             return std::nullopt;
     }
-    return FromDateTime(QDateTime(date, time));
+    // The digits as they are: no QDateTime, which would move a time the zone skips.
+    return FourDigitYear({date.year(), date.month(), date.day(), time.hour(), time.minute(),
+                          time.second(), time.msec()});
 }
 
-ParsedRequest ParsePostArguments(const QStringList& arguments, const LocalDateTime& now)
+ParsedRequest ParsePostArguments(const QStringList& arguments,
+                                 std::chrono::system_clock::time_point now)
 {
     QCommandLineParser parser;
     const QCommandLineOption folder({"f", "folder"}, {}, "folder");
@@ -132,7 +139,7 @@ ParsedRequest ParsePostArguments(const QStringList& arguments, const LocalDateTi
         std::optional<LocalDateTime> when = ParseWhen(value, now);
         if (!when) {
             return {std::nullopt, QStringLiteral("the %1 time \"%2\" is not a local time such as "
-                                                 "\"2026-03-20 18:00\", \"now\" or \"+2h\"")
+                                                 "\"2099-12-31 18:00\", \"now\" or \"+2h\"")
                                       .arg(QLatin1String(what), value)};
         }
         return {when, {}};
@@ -141,7 +148,7 @@ ParsedRequest ParsePostArguments(const QStringList& arguments, const LocalDateTi
     if (!expiry)
         return {std::nullopt, expiryError};
     request.expiry = *expiry;
-    request.show = now;
+    request.show = ToLocalDateTime(now);
     if (parser.isSet(show)) {
         const auto [showAt, showError] = readWhen(parser.value(show), "show");
         if (!showAt)

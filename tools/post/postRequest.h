@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -41,12 +42,20 @@ struct ParsedRequest
 
 // Reads the arguments that follow the program's name. Times given relative to now ("+2h")
 // count from `now`.
-ParsedRequest ParsePostArguments(const QStringList& arguments, const LocalDateTime& now);
+ParsedRequest ParsePostArguments(const QStringList& arguments,
+                                 std::chrono::system_clock::time_point now);
 
-// A local date and time as a script writes it: "2026-03-20 18:00", with seconds and
+// A local date and time as a script writes it: "2027-03-20 18:00", with seconds and
 // milliseconds optional ("18:00:30.250") and "T" allowed in place of the blank; a date alone
-// ("2026-03-20", midnight); "now"; or a span from now: "+90m", "+2h", "+1d". Empty when the
+// ("2027-03-20", midnight); "now"; or a span from now: "+90m", "+2h", "+1d". Empty when the
 // text is none of these or the moment has no four-digit year.
-std::optional<LocalDateTime> ParseWhen(const QString& text, const LocalDateTime& now);
+//
+// A date and time is taken as the digits given, as the manager's pickers take them and the
+// store holds them, even where the zone skips them (a spring-forward gap, or a midnight that a
+// zone moves its clocks at). Minutes and hours count real time from `now`, so "+30m" is thirty
+// minutes later in the autumn's repeated hour too; days count on the calendar (the same time
+// of day, "+1d" tomorrow).
+std::optional<LocalDateTime> ParseWhen(const QString& text,
+                                       std::chrono::system_clock::time_point now);
 
 } // namespace veltrune::post

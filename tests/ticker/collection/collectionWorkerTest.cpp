@@ -52,8 +52,9 @@ protected:
     }
 
     TempDir root;
+    veltrune::test::FixedClock clock;
     CountingBeeper beeper;
-    NewsCollection news{nullptr, &beeper};
+    NewsCollection news{&clock, &beeper};
     // The text of the first row of each result, in the order they came.
     std::vector<std::string> delivered;
     CollectionWorker worker{

@@ -20,7 +20,9 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <clocale>
 #include <gtest/gtest.h>
+#include <string>
 
 using namespace veltrune;
 using namespace veltrune::ticker;
@@ -619,6 +621,51 @@ TEST_F(SettingsDialog, UseNoImageReportsAPictureThatCannotBeDeleted)
               QStringList{"ERROR - Cannot write to program files, make sure you have "
                           "Administrator previlege."});
     EXPECT_FALSE(d->iSeparator->pixmap().isNull());
+}
+
+// Puts the C library into a locale for the lifetime of the object, when the system has it.
+class LocaleOverride
+{
+public:
+    explicit LocaleOverride(const char* name) : previous_(std::setlocale(LC_ALL, nullptr))
+    {
+        active_ = std::setlocale(LC_ALL, name) != nullptr;
+    }
+    ~LocaleOverride() { std::setlocale(LC_ALL, previous_.c_str()); }
+    LocaleOverride(const LocaleOverride&) = delete;
+    LocaleOverride& operator=(const LocaleOverride&) = delete;
+    bool active() const { return active_; }
+
+private:
+    std::string previous_;
+    bool active_ = false;
+};
+
+// In Turkish, "I" lower-cases to a dotless "ı" that is no ASCII letter; the names of the picture
+// still match in ASCII, as they do for the bar.
+TEST_F(SettingsDialog, UnderATurkishLocaleThePictureIsFoundReplacedAndRemovedUnderAnySpelling)
+{
+    const LocaleOverride turkish("tr_TR.UTF-8");
+    if (!turkish.active())
+        GTEST_SKIP() << "the system has no tr_TR.UTF-8 locale";
+    Bitmap("user/IconSeparator.bmp", Qt::red); // the name the original programs use
+    Bitmap("defaultseparator.dat", Qt::green);
+    auto d = Open();
+    EXPECT_EQ(QColor(Pixel(d->iSeparator)), QColor(Qt::red));
+    EXPECT_EQ(SeparatorFile(dm.config).Current(), dir / "user" / "IconSeparator.bmp");
+
+    d->btnDefaultSeparator->click();
+    EXPECT_TRUE(prompt.texts().isEmpty());
+    EXPECT_FALSE(std::filesystem::exists(dir / "user" / "IconSeparator.bmp"));
+    EXPECT_EQ(ReadFile(dir / "user" / "iconseparator.bmp"), ReadFile(dir / "defaultseparator.dat"));
+    EXPECT_EQ(QColor(Pixel(d->iSeparator)), QColor(Qt::green));
+
+    std::filesystem::rename(dir / "user" / "iconseparator.bmp", dir / "user" / "ICONSEPARATOR.BMP");
+    d->btnNoSeparator->click();
+    EXPECT_TRUE(prompt.texts().isEmpty());
+    EXPECT_FALSE(std::filesystem::exists(dir / "user" / "ICONSEPARATOR.BMP"));
+    EXPECT_FALSE(SeparatorFile(dm.config).Current());
+    EXPECT_TRUE(d->iSeparator->pixmap().isNull());
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "tools/post/postRequest.h"
 
 #include <QProcess>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <sstream>
 
@@ -20,6 +21,7 @@ using tools::test::RunTool;
 using tools::test::ToolRun;
 using veltrune::test::FixedClock;
 using veltrune::test::TempDir;
+using veltrune::test::ZoneOverride;
 
 // A program folder whose configServer.ini names "Office", "IT", "Gone" (a folder that is not
 // there) and two folders both called "Twin".
@@ -241,24 +243,25 @@ TEST_F(PostTest, TheFolderIsChosenByItsDisplayNameOrAnyPathOfIt)
 
 TEST(PostTimes, ScriptsWriteLocalTimesOrSpansFromNow)
 {
-    const LocalDateTime now{2026, 3, 31, 22, 15, 0, 500};
+    const ZoneOverride zone("Europe/Berlin");
+    const LocalDateTime now{2027, 3, 31, 22, 15, 0, 500};
     const struct
     {
         const char* text;
         std::optional<LocalDateTime> when;
     } cases[] = {
         {"now", now},
-        {"+90m", LocalDateTime{2026, 3, 31, 23, 45, 0, 500}},
-        {"+2h", LocalDateTime{2026, 4, 1, 0, 15, 0, 500}},
-        {"+1d", LocalDateTime{2026, 4, 1, 22, 15, 0, 500}},
-        {"2026-03-20 18:00", LocalDateTime{2026, 3, 20, 18, 0, 0, 0}},
-        {"2026-03-20T18:00:30.250", LocalDateTime{2026, 3, 20, 18, 0, 30, 250}},
-        {" 2026-03-20 ", LocalDateTime{2026, 3, 20, 0, 0, 0, 0}},
+        {"+90m", LocalDateTime{2027, 3, 31, 23, 45, 0, 500}},
+        {"+2h", LocalDateTime{2027, 4, 1, 0, 15, 0, 500}},
+        {"+1d", LocalDateTime{2027, 4, 1, 22, 15, 0, 500}},
+        {"2027-03-20 18:00", LocalDateTime{2027, 3, 20, 18, 0, 0, 0}},
+        {"2027-03-20T18:00:30.250", LocalDateTime{2027, 3, 20, 18, 0, 30, 250}},
+        {" 2027-03-20 ", LocalDateTime{2027, 3, 20, 0, 0, 0, 0}},
         {"9999-12-31 23:59:59.999", LocalDateTime{9999, 12, 31, 23, 59, 59, 999}},
-        {"2026-02-29", std::nullopt},
-        {"2026-03-20 24:00", std::nullopt},
+        {"2027-02-29", std::nullopt},
+        {"2027-03-20 24:00", std::nullopt},
         {"18:00", std::nullopt},
-        {"2026-03-20 18:00 extra", std::nullopt},
+        {"2027-03-20 18:00 extra", std::nullopt},
         {"+5w", std::nullopt},
         {"-1h", std::nullopt},
         {"+999999999d", std::nullopt}, // past the last four-digit year
@@ -266,8 +269,97 @@ TEST(PostTimes, ScriptsWriteLocalTimesOrSpansFromNow)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(ParseWhen(QString::fromUtf8(c.text), now), c.when);
+        EXPECT_EQ(ParseWhen(QString::fromUtf8(c.text), FromLocalDateTime(now)), c.when);
     }
+}
+
+// Around a daylight-saving change a time given is kept as its digits, as the manager's pickers
+// keep it, and a span of minutes or hours is real time.
+TEST(PostTimes, DaylightSavingChangesKeepTheDigitsAndCountRealTime)
+{
+    using std::chrono::hours;
+    using std::chrono::minutes;
+    using std::chrono::sys_days;
+    using namespace std::chrono_literals;
+    const struct
+    {
+        const char* zone;
+        std::chrono::system_clock::time_point now; // in UTC
+        const char* text;
+        LocalDateTime when;
+    } cases[] = {
+        // Clocks go from 00:00 to 01:00 on these days: their midnight never comes.
+        {"America/Santiago", sys_days{2027y / 8 / 20} + hours(15), "2027-09-05",
+         {2027, 9, 5, 0, 0, 0, 0}},
+        {"America/Havana", sys_days{2027y / 3 / 1} + hours(15), "2027-03-14",
+         {2027, 3, 14, 0, 0, 0, 0}},
+        // 02:00 to 03:00 is skipped in Berlin on 2027-03-28.
+        {"Europe/Berlin", sys_days{2027y / 3 / 27} + hours(12), "2027-03-28 02:30",
+         {2027, 3, 28, 2, 30, 0, 0}},
+        {"Europe/Berlin", sys_days{2027y / 3 / 28} + minutes(40), "+30m", {2027, 3, 28, 3, 10, 0, 0}},
+        // 00:40 UTC on 2027-10-31 is 02:40 summer time, the first pass of the repeated hour:
+        // thirty real minutes later the clock shows 02:10 winter time.
+        {"Europe/Berlin", sys_days{2027y / 10 / 31} + minutes(40), "+30m",
+         {2027, 10, 31, 2, 10, 0, 0}},
+        {"Europe/Berlin", sys_days{2027y / 10 / 31} + minutes(40), "+2h",
+         {2027, 10, 31, 3, 40, 0, 0}},
+        {"Europe/Berlin", sys_days{2027y / 10 / 30} + hours(12), "+1d",
+         {2027, 10, 31, 14, 0, 0, 0}},
+        // Chatham goes back from 03:45 to 02:45 on 2027-04-04: 03:35 comes twice.
+        {"Pacific/Chatham", sys_days{2027y / 4 / 3} + hours(13) + minutes(50), "+60m",
+         {2027, 4, 4, 3, 35, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.zone) + " " + c.text);
+        const ZoneOverride zone(c.zone);
+        EXPECT_EQ(ParseWhen(QString::fromUtf8(c.text), c.now), c.when);
+    }
+}
+
+TEST_F(PostTest, ExpiriesAroundDaylightSavingChangesAreStoredAsTheManagerStoresThem)
+{
+    using namespace std::chrono;
+    const struct
+    {
+        const char* zone;
+        system_clock::time_point now; // in UTC
+        const char* expires;
+        const char* expiry;
+        const char* show;
+    } cases[] = {
+        // A midnight the zone skips: the date picked, as the manager's picker gives it, with the
+        // milliseconds of the save.
+        {"America/Santiago", sys_days{2027y / 8 / 20} + hours(15) + milliseconds(250),
+         "2027-09-05", "2027-09-05|00:00:00:250", "20270820110000250"},
+        // 02:40 summer time in the repeated hour: ninety real minutes on is 03:10 winter time.
+        {"Europe/Berlin", sys_days{2027y / 10 / 31} + minutes(40) + milliseconds(250), "+90m",
+         "2027-10-31|03:10:00:250", "20271031024000250"},
+        {"Europe/Berlin", sys_days{2027y / 10 / 31} + minutes(10) + milliseconds(250), "+30m",
+         "2027-10-31|02:40:00:250", "20271031021000250"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.zone);
+        const ZoneOverride zone(c.zone);
+        FixedClock clock(c.now);
+        const veltrune::test::ClockOverride installed{clock};
+        for (const fs::directory_entry& entry : fs::directory_iterator(office)) {
+            if (entry.path().filename() != kLastUpdateFileName)
+                fs::remove(entry.path());
+        }
+        ASSERT_EQ(Post({"-f", "Office", "-p", "3", "-e", c.expires, "Clocks change"}), kPosted)
+            << printed;
+        const NewsItem item = PostedItem(office);
+        EXPECT_EQ(item.expiredDate, c.expiry);
+        EXPECT_EQ(item.showDate, c.show);
+    }
+
+    // Thirty minutes from 02:40 summer time is 02:10 winter time, before the show time on the
+    // local clock that tickers compare: no ticker would ever show the item, so it is refused.
+    const ZoneOverride zone("Europe/Berlin");
+    FixedClock clock(sys_days{2027y / 10 / 31} + minutes(40));
+    const veltrune::test::ClockOverride installed{clock};
+    EXPECT_EQ(Post({"-f", "IT", "-p", "3", "-e", "+30m", "Clocks change"}), kBadInput);
+    EXPECT_TRUE(printed.empty());
 }
 
 TEST_F(PostTest, TheLongestTextReadersReadBackWholeIsAccepted)

@@ -133,6 +133,10 @@ TEST(PostRoadTest, APostedItemTakesTheRoadOfAnItemTheManagerSaves)
     // A running ticker: both on the strip as the manager's, and in the breaking news, with a
     // pop-up item written by hand without encryption.
     network.AddItem(7, 2, "Canteen closed today", true);
+    // The script's item is shown from the moment it ran, on the real clock, after the moment
+    // the network's clock stands at: the bar reads the real clock too, as it does at a desk.
+    const SystemClock realClock;
+    const test::ClockOverride onTheRealClock{realClock};
     ticker::Tdm dm(network.programFolderText());
     ASSERT_TRUE(dm.LoadConfiguration());
     ticker::TFormMain bar(dm);
