@@ -115,6 +115,11 @@ public:
     // UseOrdinaryModes() was called. `modified`, when given, becomes the last-write time.
     std::error_code Replace(const std::string& name, std::string_view contents,
                             const timespec* modified = nullptr) const;
+    // Writes a new file `name` as Replace does, but only while no entry has that name: the
+    // complete file is put in place without replacing anything, so that of two writers who
+    // choose one name at the same moment (on two desks, say) one gets EEXIST and neither loses
+    // the other's file.
+    std::error_code Create(const std::string& name, std::string_view contents) const;
     // Copies the regular file `name` of this folder (a link is refused, as is a file larger than
     // `maxBytes`) into `target` with Replace, keeping its last-write time. The copy is the
     // caller's own file: it gets the ordinary mode, never the source's mode nor the old copy's.
@@ -127,8 +132,15 @@ public:
 private:
     explicit Folder(int fd) : fd_(fd) {}
     using Fill = std::function<std::error_code(int fd)>;
+    enum class Existing
+    {
+        Replace,
+        Keep, // fail with EEXIST
+    };
     std::error_code ReplaceWith(const std::string& name, const Fill& fill, bool keepMode,
-                                const timespec* modified) const;
+                                const timespec* modified, Existing existing = Existing::Replace) const;
+    // Gives the complete temporary file `temp` the name `name` unless that name is taken.
+    std::error_code LinkInWithoutReplacing(const std::string& temp, const std::string& name) const;
 
     int fd_ = -1;
     bool synced_ = true;

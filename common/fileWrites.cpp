@@ -7,6 +7,7 @@
 #include "common/temporaryFiles.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -63,6 +64,39 @@ std::error_code Folder::Replace(const std::string& name, std::string_view conten
         name, [contents](int fd) { return WriteAll(fd, contents); }, !ordinaryModes_, modified);
 }
 
+std::error_code Folder::Create(const std::string& name, std::string_view contents) const
+{
+    return ReplaceWith(
+        name, [contents](int fd) { return WriteAll(fd, contents); }, false, nullptr,
+        Existing::Keep);
+}
+
+std::error_code Folder::LinkInWithoutReplacing(const std::string& temp,
+                                               const std::string& name) const
+{
+    // renameat2 (Linux 3.15) moves the file in only when the name is free, in one step.
+    if (renameat2(fd_, temp.c_str(), fd_, name.c_str(), RENAME_NOREPLACE) == 0)
+        return {};
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        return LastError();
+    // File systems without it (CIFS, NFS before 4.2 servers' support) mostly make hard links,
+    // which fail when the name is taken: the temporary goes once the item has its name.
+    if (linkat(fd_, temp.c_str(), fd_, name.c_str(), 0) == 0) {
+        unlinkat(fd_, temp.c_str(), 0);
+        return {};
+    }
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS && errno != EMLINK)
+        return LastError();
+    // Neither: the name is checked just before the rename, which leaves a window of one
+    // request's length in which another desk's file of the same name can be replaced.
+    struct stat taken
+    {
+    };
+    if (fstatat(fd_, name.c_str(), &taken, AT_SYMLINK_NOFOLLOW) == 0)
+        return Error(std::errc::file_exists);
+    return renameat(fd_, temp.c_str(), fd_, name.c_str()) == 0 ? std::error_code() : LastError();
+}
+
 std::error_code Folder::CopyFileTo(const std::string& name, const Folder& target,
                                    std::size_t maxBytes) const
 {
@@ -110,19 +144,21 @@ std::error_code Folder::CopyFileTo(const std::string& name, const Folder& target
 }
 
 std::error_code Folder::ReplaceWith(const std::string& name, const Fill& fill, bool keepMode,
-                                    const timespec* modified) const
+                                    const timespec* modified, Existing existing) const
 {
     if (!isOpen() || !IsEntryName(name))
         return Error(std::errc::invalid_argument);
-    struct stat existing
+    struct stat current
     {
     };
     std::optional<mode_t> mode;
-    if (fstatat(fd_, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
-        if (S_ISDIR(existing.st_mode))
+    if (fstatat(fd_, name.c_str(), &current, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (existing == Existing::Keep)
+            return Error(std::errc::file_exists);
+        if (S_ISDIR(current.st_mode))
             return Error(std::errc::is_a_directory);
-        if (keepMode && S_ISREG(existing.st_mode))
-            mode = existing.st_mode & kKeptModeBits;
+        if (keepMode && S_ISREG(current.st_mode))
+            mode = current.st_mode & kKeptModeBits;
     }
 
     std::string temp;
@@ -151,8 +187,12 @@ std::error_code Folder::ReplaceWith(const std::string& name, const Fill& fill, b
         error = LastError();
     if (::close(fd) != 0 && !error)
         error = LastError();
-    if (!error && renameat(fd_, temp.c_str(), fd_, name.c_str()) != 0)
-        error = LastError();
+    if (!error) {
+        if (existing == Existing::Keep)
+            error = LinkInWithoutReplacing(temp, name);
+        else if (renameat(fd_, temp.c_str(), fd_, name.c_str()) != 0)
+            error = LastError();
+    }
     if (error) {
         unlinkat(fd_, temp.c_str(), 0);
         return error;

@@ -1,6 +1,7 @@
 // News item files and the change marker of a news folder.
 #include "common/newsItem.h"
 
+#include "common/fileAccess.h"
 #include "common/timestamp.h"
 #include "common/uEncrypt.h"
 
@@ -56,6 +57,16 @@ bool WriteNewsItem(const std::filesystem::path& file, const NewsItem& item)
 {
     const std::optional<std::string> text = NewsItemFileText(item);
     return text && ReplaceFileAtomically(file, *text);
+}
+
+std::error_code CreateNewsItem(const std::filesystem::path& file, const NewsItem& item)
+{
+    const std::optional<std::string> text = NewsItemFileText(item);
+    if (!text)
+        return std::make_error_code(std::errc::invalid_argument);
+    std::error_code error;
+    const Folder folder = Folder::Open(file.has_parent_path() ? file.parent_path() : ".", error);
+    return error ? error : folder.Create(file.filename().string(), *text);
 }
 
 bool UpdateNewsItem(const std::filesystem::path& file, const NewsItem& item)

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace veltrune {
 
@@ -46,6 +47,10 @@ std::optional<std::string> NewsItemFileText(const NewsItem& item);
 // Writes NewsItemFileText with one atomic replace, so a ticker copying the folder never takes a
 // half-written item. False when the write failed or a value holds a line break.
 bool WriteNewsItem(const std::filesystem::path& file, const NewsItem& item);
+
+// Writes a new item file as WriteNewsItem does, but only while no entry is called `file`: fails
+// with EEXIST when one is, however close another writer came (Folder::Create).
+std::error_code CreateNewsItem(const std::filesystem::path& file, const NewsItem& item);
 
 // Sets the nine keys of an existing item file in one atomic replace and keeps everything else:
 // other lines, sections, comments and the key order stay byte for byte, and so does the line

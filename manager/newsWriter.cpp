@@ -91,10 +91,12 @@ NewsWriter::Saved NewsWriter::SaveNew(const NewsDraft& draft, LocalDateTime now)
     // the save.
     const int expiryMillisecond = now.millisecond;
     for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
-        const std::string fileName = CompactTimestamp(now) + ".txt";
-        std::error_code error;
-        if (!std::filesystem::exists(std::filesystem::symlink_status(folder_ / fileName, error)))
-            return Write(fileName, draft, now, expiryMillisecond, std::nullopt);
+        bool nameTaken = false;
+        Saved saved = Write(CompactTimestamp(now) + ".txt", draft, now, expiryMillisecond,
+                            std::nullopt, &nameTaken);
+        if (!nameTaken)
+            return saved;
+        // The name and the item's newsDate go together: the next millisecond gives both.
         now = NextMillisecond(now);
     }
     return {};
@@ -121,7 +123,7 @@ bool NewsWriter::ChangedSince(const NewsEntry& opened, const std::string& fileNa
 
 NewsWriter::Saved NewsWriter::Write(const std::string& fileName, const NewsDraft& draft,
                                     LocalDateTime now, int expiryMillisecond,
-                                    const std::optional<NewsItem>& stored) const
+                                    const std::optional<NewsItem>& stored, bool* nameTaken) const
 {
     LocalDateTime expiry = draft.expiry;
     expiry.millisecond = expiryMillisecond;
@@ -144,8 +146,16 @@ NewsWriter::Saved NewsWriter::Write(const std::string& fileName, const NewsDraft
 
     Saved saved{false, fileName, item.newsDate, CompactTimestamp(now)};
     const std::optional<NewsItem> enciphered = EncipheredNewsItem(std::move(item));
-    saved.written = enciphered && (stored ? UpdateNewsItem(folder_ / fileName, *enciphered)
-                                          : WriteNewsItem(folder_ / fileName, *enciphered));
+    if (!enciphered) {
+        saved.written = false;
+    } else if (nameTaken) {
+        const std::error_code error = CreateNewsItem(folder_ / fileName, *enciphered);
+        *nameTaken = error == std::errc::file_exists;
+        saved.written = !error;
+    } else {
+        saved.written = stored ? UpdateNewsItem(folder_ / fileName, *enciphered)
+                               : WriteNewsItem(folder_ / fileName, *enciphered);
+    }
     if (saved.written)
         RemoveLeftovers(fileName);
     return saved;

@@ -66,7 +66,9 @@ public:
     // once they are clearly abandoned (RemoveAbandonedTemporaries).
 
     // Writes a new item named by the compact timestamp of `now`; when a file of that name
-    // exists already, the next free millisecond names it (and dates it) instead.
+    // exists already, the next free millisecond names it (and dates it) instead. The name is
+    // taken only while it is free, so a save never replaces an item it did not open, not even
+    // one that another desk saves in the same millisecond.
     Saved SaveNew(const NewsDraft& draft, LocalDateTime now) const;
     // Rewrites the item `fileName` as a new submission made at `now`, keeping its name and
     // everything in the file besides the item's own keys. With `opened`, the entry the editor
@@ -91,9 +93,11 @@ private:
     // Removes what interrupted saves left in the folder, timed by the server's clock as the
     // file just saved shows it.
     void RemoveLeftovers(const std::string& savedFile) const;
-    // `stored` is the item as the file holds it before an update; empty for a new item.
+    // `stored` is the item as the file holds it before an update. With `nameTaken` the item is
+    // new and written only while `fileName` is free; `nameTaken` then tells whether it was not.
     Saved Write(const std::string& fileName, const NewsDraft& draft, LocalDateTime now,
-                int expiryMillisecond, const std::optional<NewsItem>& stored) const;
+                int expiryMillisecond, const std::optional<NewsItem>& stored,
+                bool* nameTaken = nullptr) const;
 
     std::filesystem::path folder_;
 };

@@ -101,6 +101,31 @@ TEST(Replace, KeepsThePermissionsOfTheFileItReplaces)
     }
 }
 
+// A new file takes a free name or none: whatever holds the name (a file, a link, even a
+// dangling one, a folder) stays as it was, and no temporary is left behind.
+TEST(Create, TakesOnlyAFreeNameAndLeavesNoTemporary)
+{
+    TempDir dir;
+    std::error_code error;
+    const Folder folder = Folder::Open(dir.path(), error);
+    ASSERT_FALSE(error);
+    EXPECT_FALSE(folder.Create("new.txt", "mine"));
+    EXPECT_EQ(ReadFile(dir / "new.txt"), "mine");
+
+    dir.write("other.txt", "another desk's");
+    fs::create_symlink(dir / "nowhere", dir / "dangling.txt");
+    fs::create_directory(dir / "folder.txt");
+    for (const std::string name : {"new.txt", "other.txt", "dangling.txt", "folder.txt"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(folder.Create(name, "mine again"), std::errc::file_exists);
+    }
+    EXPECT_EQ(ReadFile(dir / "new.txt"), "mine");
+    EXPECT_EQ(ReadFile(dir / "other.txt"), "another desk's");
+    EXPECT_FALSE(fs::exists(dir / "nowhere"));
+    EXPECT_EQ(FileNames(dir.path()),
+              (std::set<std::string>{"dangling.txt", "folder.txt", "new.txt", "other.txt"}));
+}
+
 // A copy is the copier's own file: the ordinary mode of its files, whatever mode the source or
 // an older copy had.
 TEST(CopyFileTo, GivesTheCopyTheOrdinaryMode)

@@ -8,9 +8,15 @@
 #include "tools/post/postRequest.h"
 
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <chrono>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <map>
+#include <memory>
+#include <set>
 #include <sstream>
+#include <vector>
 
 namespace veltrune::post {
 namespace {
@@ -360,6 +366,56 @@ TEST_F(PostTest, ExpiriesAroundDaylightSavingChangesAreStoredAsTheManagerStoresT
     const veltrune::test::ClockOverride installed{clock};
     EXPECT_EQ(Post({"-f", "IT", "-p", "3", "-e", "+30m", "Clocks change"}), kBadInput);
     EXPECT_TRUE(printed.empty());
+}
+
+// Twenty scripts from cron, released at one moment into one folder: every one keeps its own
+// item, under a name and newsDate of its own, and prints where it is.
+TEST_F(PostTest, ScriptsPostingAtOnceEachKeepTheirOwnItem)
+{
+    constexpr int kScripts = 20;
+    const fs::path tool = DeployTool("veltrune-post", program);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    std::vector<std::unique_ptr<QProcess>> scripts;
+    for (int n = 0; n < kScripts; ++n) {
+        auto script = std::make_unique<QProcess>();
+        script->setProcessEnvironment(env);
+        // Each waits for a byte on its standard input, then becomes the post.
+        script->start(QStringLiteral("sh"),
+                      {QStringLiteral("-c"), QStringLiteral("head -c1 >/dev/null && exec \"$@\""),
+                       QStringLiteral("sh"), QString::fromStdString(tool.string()), "-f", "Office",
+                       "-p", "3", "-e", "+1d", QStringLiteral("post %1").arg(n)});
+        ASSERT_TRUE(script->waitForStarted());
+        scripts.push_back(std::move(script));
+    }
+    for (const auto& script : scripts)
+        script->write("g");
+    for (const auto& script : scripts)
+        script->waitForBytesWritten();
+    std::map<fs::path, std::string> printedBy;
+    for (int n = 0; n < kScripts; ++n) {
+        SCOPED_TRACE(n);
+        ASSERT_TRUE(scripts[n]->waitForFinished(30000));
+        EXPECT_EQ(scripts[n]->exitCode(), kPosted) << scripts[n]->readAllStandardError().toStdString();
+        const std::string out = scripts[n]->readAllStandardOutput().trimmed().toStdString();
+        EXPECT_TRUE(printedBy.emplace(out, "post " + std::to_string(n)).second)
+            << "two scripts printed " << out;
+    }
+
+    std::set<std::string> dates;
+    int items = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(office)) {
+        if (entry.path().filename() == kLastUpdateFileName)
+            continue;
+        ++items;
+        const std::optional<NewsItem> item = LoadNewsItem(entry.path());
+        ASSERT_TRUE(item) << entry.path();
+        EXPECT_EQ(entry.path().stem().string(), CompactFromLong(item->newsDate));
+        dates.insert(item->newsDate);
+        EXPECT_EQ(ReadPlainMessage(*item)->text, printedBy[entry.path()]) << entry.path();
+    }
+    EXPECT_EQ(items, kScripts);
+    EXPECT_EQ(dates.size(), std::size_t(kScripts));
 }
 
 TEST_F(PostTest, TheLongestTextReadersReadBackWholeIsAccepted)
