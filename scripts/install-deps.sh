@@ -11,7 +11,7 @@ packages=(
     xvfb xauth openbox trayer xterm xdotool x11-utils x11-xserver-utils wmctrl imagemagick sox
     mutter kwin-wayland xwayland qt6-wayland dbus-daemon
     man-db
-    faketime locales tzdata
+    faketime locales libc-l10n tzdata
 )
 # A script that needs more names it (scripts/fuzz.sh: clang and its fuzzer runtime).
 packages+=("$@")
