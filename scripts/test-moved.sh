@@ -2,7 +2,7 @@
 # Builds and runs the suite with the process clock moved, in another time zone or under another
 # locale, so that no test depends on today's date, the zone or the language.
 # Usage: test-moved.sh [--clock WHEN] [--zone ZONE] [--locale LOCALE]
-#   --clock WHEN   a date `date -d` reads ("2100-01-01", "+3 years", "2027-10-31 02:55 CEST");
+#   --clock WHEN   a date `date -d` reads ("2100-01-01", "+3 years", "2027-10-31 00:58 UTC");
 #                  the clock starts there and runs on (libfaketime, a relative offset)
 #   --zone ZONE    a tz database name, such as Europe/Berlin
 #   --locale NAME  such as tr_TR.UTF-8 (install-deps.sh generates tr_TR and de_DE)
