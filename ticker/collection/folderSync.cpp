@@ -239,4 +239,14 @@ void CollectionReports::Links(const fs::path& linksFile, std::error_code failure
     Note("links", problem, QStringLiteral("%1 is read again").arg(file));
 }
 
+void ReportFailedWork(const std::string& folder, const std::string& what)
+{
+    const QString described =
+        folder.empty()
+            ? QStringLiteral("the configuration folder")
+            : QStringLiteral("news folder cache \"%1\"").arg(QString::fromStdString(folder));
+    qCWarning(lcCollection).noquote()
+        << "the work on" << described << "failed:" << QString::fromStdString(what);
+}
+
 } // namespace veltrune::ticker

@@ -171,20 +171,20 @@ CollectedNews NewsCollection::FetchNews(const CollectionSources& sources, std::s
         folders.push_back({folder.displayName, folder.serverPath});
     const std::vector<std::string> cacheNames = CacheFolderNames(folders);
     reports_.SameNames(folders, cacheNames);
-    std::vector<FolderJobs<FolderSyncResult>::Ticket> tickets;
+    std::vector<ShareJobs<FolderSyncResult>::Ticket> tickets;
     for (std::size_t j = 0; j < sources.folders.size(); ++j)
         tickets.push_back(StartFolder(sources, sources.folders[j], cacheNames[j]));
 
     std::vector<std::optional<FolderSyncResult>> works;
-    for (const FolderJobs<FolderSyncResult>::Ticket& ticket : tickets)
-        works.push_back(FolderJobs<FolderSyncResult>::Wait(ticket, deadline, stop));
+    for (const ShareJobs<FolderSyncResult>::Ticket& ticket : tickets)
+        works.push_back(ShareJobs<FolderSyncResult>::Wait(ticket, deadline, stop));
     // Stopped (the program ends): nothing is shown any more, and the folders that did not
     // answer in time are not marked offline in the cache for it.
     if (stop.stop_requested())
         return {};
     for (std::size_t j = 0; j < sources.folders.size(); ++j)
         FinishFolder(run, sources, sources.folders[j], cacheNames[j], std::move(works[j]));
-    std::optional<SharedSettings> read = FolderJobs<SharedSettings>::Wait(settings, deadline, stop);
+    std::optional<SharedSettings> read = ShareJobs<SharedSettings>::Wait(settings, deadline, stop);
     if (!read)
         read = settingsJob_.TakeLate("");
     if (!read)
@@ -207,7 +207,7 @@ CollectedNews NewsCollection::FetchNews(const CollectionSources& sources, std::s
     return std::move(run.out);
 }
 
-FolderJobs<FolderSyncResult>::Ticket
+ShareJobs<FolderSyncResult>::Ticket
 NewsCollection::StartFolder(const CollectionSources& sources,
                             const CollectionSources::Folder& folder, const std::string& cacheName)
 {

@@ -125,10 +125,10 @@ CheckRun RunCheck(const fs::path& programFolder, const CheckOptions& options)
     CheckRun run;
     CheckReport& report = run.report;
 
-    ticker::FolderJobs<TickerSettings> settingsJob;
+    ShareJobs<TickerSettings> settingsJob;
     const auto settingsTicket = settingsJob.Start(
         "settings", [programFolder] { return LoadTickerSettings(programFolder); });
-    const std::optional<TickerSettings> loaded = ticker::FolderJobs<TickerSettings>::Wait(
+    const std::optional<TickerSettings> loaded = ShareJobs<TickerSettings>::Wait(
         settingsTicket, Clock::now() + std::chrono::seconds(kSettingsTimeLimitSeconds));
     if (!loaded) {
         report.Add({Level::Error,
@@ -150,8 +150,8 @@ CheckRun RunCheck(const fs::path& programFolder, const CheckOptions& options)
 
     // Every folder is asked at once and given the same time, as a collection gives them.
     const std::string nowCompact = CompactTimestamp(CurrentClock().now());
-    ticker::FolderJobs<FolderInspection> jobs;
-    std::vector<ticker::FolderJobs<FolderInspection>::Ticket> tickets;
+    ShareJobs<FolderInspection> jobs;
+    std::vector<ShareJobs<FolderInspection>::Ticket> tickets;
     for (std::size_t j = 0; j < settings.folders.size(); ++j) {
         tickets.push_back(jobs.Start(
             "news " + std::to_string(j), [path = settings.folders[j].path, nowCompact, options] {
@@ -159,7 +159,7 @@ CheckRun RunCheck(const fs::path& programFolder, const CheckOptions& options)
             }));
     }
     const bool configured = !settings.configFolder.empty();
-    ticker::FolderJobs<FolderInspection>::Ticket configurationTicket;
+    ShareJobs<FolderInspection>::Ticket configurationTicket;
     if (configured) {
         configurationTicket = jobs.Start("configuration", [path = settings.configFolder, options] {
             return InspectConfigurationFolder(path, options.writeTest);
@@ -172,12 +172,12 @@ CheckRun RunCheck(const fs::path& programFolder, const CheckOptions& options)
     context.userName = GetLoginName();
     context.clockTolerance = kClockToleranceSeconds;
     for (std::size_t j = 0; j < settings.folders.size(); ++j) {
-        const auto inspection = ticker::FolderJobs<FolderInspection>::Wait(tickets[j], deadline);
+        const auto inspection = ShareJobs<FolderInspection>::Wait(tickets[j], deadline);
         context.now = SecondsSinceEpoch();
         AddNewsFolderFindings(report, settings.folders[j], inspection, context);
     }
     const auto configuration =
-        configured ? ticker::FolderJobs<FolderInspection>::Wait(configurationTicket, deadline)
+        configured ? ShareJobs<FolderInspection>::Wait(configurationTicket, deadline)
                    : std::nullopt;
     context.now = SecondsSinceEpoch();
     AddConfigurationFindings(report, settings.configFolder, configuration, context);
