@@ -2,11 +2,14 @@
 // collection.
 #include "ticker/collection/folderSync.h"
 
+#include "common/asciiCase.h"
 #include "common/newsItem.h"
 #include "ticker/collection/cacheFolderName.h"
 
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,6 +32,28 @@ timespec TimeOf(const statx_timestamp& t)
 
 // The parent of a configured folder answers when it can be looked at, or says that it is not
 // there either.
+// The name of the folder's change marker when it is spelled otherwise than lastupdate.txt.
+std::optional<std::string> StampNameIn(int folder)
+{
+    // `folder` is opened only as a path: the listing needs a descriptor that reads.
+    const int listed = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = listed >= 0 ? fdopendir(listed) : nullptr;
+    if (!dir) {
+        if (listed >= 0)
+            ::close(listed);
+        return std::nullopt;
+    }
+    std::optional<std::string> found;
+    while (const dirent* entry = readdir(dir)) {
+        if (SameNameIgnoringCase(entry->d_name, kLastUpdateFileName)) {
+            found = entry->d_name;
+            break;
+        }
+    }
+    closedir(dir);
+    return found;
+}
+
 bool ParentAnswers(const fs::path& folder)
 {
     const fs::path named = folder.has_filename() ? folder : folder.parent_path();
@@ -75,9 +100,17 @@ ServerFolderState ReadServerFolderState(const fs::path& serverPath)
         folderRead =
             statx(folder, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, kTimes, &folderStatus) == 0;
     struct statx stamp = {};
-    state.online = statx(folder, std::string(kLastUpdateFileName).c_str(), 0,
-                         STATX_TYPE | kTimes | STATX_SIZE, &stamp) == 0 &&
-                   S_ISREG(stamp.stx_mode);
+    const auto readStamp = [&](const std::string& name) {
+        return statx(folder, name.c_str(), 0, STATX_TYPE | kTimes | STATX_SIZE, &stamp) == 0 &&
+               S_ISREG(stamp.stx_mode);
+    };
+    state.online = readStamp(std::string(kLastUpdateFileName));
+    // Written by hand or by another system as LASTUPDATE.TXT: found as item names are, at the
+    // cost of a listing only while the usual spelling is not there.
+    if (!state.online && errno == ENOENT) {
+        if (const std::optional<std::string> other = StampNameIn(folder))
+            state.online = readStamp(*other);
+    }
     ::close(folder);
     state.known = folderRead && state.online;
     state.folderTime = TimeOf(folderStatus.stx_mtime);

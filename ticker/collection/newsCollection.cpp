@@ -248,11 +248,14 @@ void NewsCollection::FinishFolder(Run& run, const CollectionSources& sources,
         memories_.Keep(cacheName, std::move(work->memory));
     }
     CacheMirror cache(sources.cacheFolder, cacheName);
+    // News the cache could not take in (a read-only or full home, a cache folder removed) is
+    // not the server's news of now: it shows tagged offline, as a folder out of reach does.
+    const bool refreshed = online && !failure;
     if (cache.Open(false) && cache.HasStamp()) {
-        cache.WriteStatus(online);
-        // The strip tags the folder's items by what its server said, also when the local disk
-        // was too full to write that down.
-        run.folderOnline[cache.path()] = online;
+        cache.WriteStatus(refreshed);
+        // The strip tags the folder's items by this, also when the local disk was too full to
+        // write it down.
+        run.folderOnline[cache.path()] = refreshed && !cache.failure();
     }
     AddOutcome(run.out.statistics, cache);
     if (cache.failure() && !failure) {
