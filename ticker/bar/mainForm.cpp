@@ -171,6 +171,9 @@ bool TFormMain::PassEnded()
     case ReloadPolicy::Step::ShowHeld:
         ApplyCollection(policy_.TakeHeld());
         return true;
+    case ReloadPolicy::Step::ShowHeldAndCollect:
+        ApplyCollection(policy_.TakeHeld());
+        break;
     case ReloadPolicy::Step::Collect:
         break;
     }
