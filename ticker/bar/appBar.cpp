@@ -219,7 +219,7 @@ bool TAppBar::eventFilter(QObject* watched, QEvent* e)
 {
     if (restyleWhenExposed_ && e->type() == QEvent::Expose && watched == windowHandle() &&
         windowHandle()->isExposed()) {
-        restyleWhenExposed_ = true;
+        restyleWhenExposed_ = false; // once per show: every repaint of the bar exposes it
         ApplyStyle(StyleFor(appliedEdge_));
     }
     return QWidget::eventFilter(watched, e);
