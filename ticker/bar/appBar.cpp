@@ -310,7 +310,13 @@ ScreenScale TAppBar::MonitorScale() const
 
 DockRect TAppBar::DeviceGeometry() const
 {
-    return ToDevicePixels(geometry(), MonitorScale());
+    // Shown, the native window holds the rectangle last asked of it (or what the window manager
+    // made of it). Qt 6.8 hands the widget of a window shown on another screen than before its
+    // old size for a while; hidden, the widget holds what was asked, and the native window learns
+    // it only at the show.
+    const QWindow* window = windowHandle();
+    const QRect logical = isVisible() && window ? window->geometry() : geometry();
+    return ToDevicePixels(logical, MonitorScale());
 }
 
 void TAppBar::SetDeviceGeometry(const DockRect& r)

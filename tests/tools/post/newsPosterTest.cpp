@@ -222,6 +222,8 @@ TEST_F(PostTest, SettingsMissingOrAFolderThatRefusesWritesEndTheProgramSo)
 
     const fs::path tool = DeployTool("veltrune-post", program);
     const veltrune::test::LockedFolder locked(it);
+    if (!locked.locked())
+        GTEST_SKIP() << locked.skipReason();
     const ToolRun refused = RunTool(tool, {"-f", "IT", "-p", "3", "-e", "+1d", "x"});
     EXPECT_EQ(refused.exitCode, kNotWritten);
     EXPECT_TRUE(refused.err.contains(QStringLiteral("cannot write into the news folder \"IT\"")))
