@@ -209,6 +209,11 @@ bool IniDocument::Remove(std::string_view section, std::string_view key)
     if (kept == last)
         return false;
     lines_.erase(kept, last);
+    // A section left with nothing but blank lines goes too; one with a comment stays.
+    const auto header = lines_.begin() + static_cast<std::ptrdiff_t>(start);
+    const auto end = lines_.begin() + static_cast<std::ptrdiff_t>(SectionEnd(start));
+    if (std::all_of(header + 1, end, [](const Line& line) { return Trim(line.raw).empty(); }))
+        lines_.erase(header, end);
     return true;
 }
 

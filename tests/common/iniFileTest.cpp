@@ -196,6 +196,12 @@ TEST(IniWriting, RemovingAKeyTakesEveryLineOfItInTheSectionReadersUse)
     EXPECT_FALSE(document.Find("a", "K"));
     EXPECT_FALSE(document.Remove("a", "K"));
     EXPECT_FALSE(document.Remove("c", "K"));
+    // A section left empty goes; one that keeps a comment stays.
+    EXPECT_TRUE(document.Remove("b", "K"));
+    EXPECT_EQ(document.Text(), "[a]\r\nx=2\r\n[A]\r\nK=5\r\n");
+    IniDocument commented("[s]\n; why\nK=1\n");
+    EXPECT_TRUE(commented.Remove("s", "K"));
+    EXPECT_EQ(commented.Text(), "[s]\n; why\n");
 }
 
 TEST(IniWriting, RefusesLineBreaksInsteadOfInjectingLines)

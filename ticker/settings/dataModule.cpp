@@ -62,9 +62,8 @@ std::string PrepareCacheFolder()
     return folder;
 }
 
-// Loads every key of configTicker.ini that has a field into the record. A whole number outside
-// the key's bounds is held to them; a value that is not one keeps the key's default and is
-// named in the returned list.
+} // namespace
+
 QStringList LoadTickerSettings(tConfigSet& c, const TickerSettingsLayers& layers)
 {
     QStringList rejected;
@@ -93,6 +92,8 @@ QStringList LoadTickerSettings(tConfigSet& c, const TickerSettingsLayers& layers
                            : ScrollingModel::Vertical;
     return rejected;
 }
+
+namespace {
 
 // The server configuration's files, shipped first, as ReadServerConfig adds them.
 std::vector<SettingsFile> ServerSettingsFiles(const IniLayers& server)

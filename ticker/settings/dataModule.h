@@ -89,6 +89,11 @@ struct tConfigSet
     bool IsFixed(std::string_view key) const { return fixedKeys.contains(key); }
 };
 
+// Loads every key of configTicker.ini that has a field into the record, and which keys are
+// fixed. A whole number outside the key's bounds is held to them; a value that is not one keeps
+// the key's default and is named in the returned list.
+QStringList LoadTickerSettings(tConfigSet& config, const TickerSettingsLayers& layers);
+
 class Tdm
 {
 public:

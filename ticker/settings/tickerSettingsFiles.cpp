@@ -181,4 +181,11 @@ bool WriteSetting(const tConfigSet& config, std::string_view key, std::string_vi
     return TickerSettingsFiles(config).WriteIniValue(Setting(key).section, value, key);
 }
 
+bool RemoveSetting(const tConfigSet& config, std::string_view key)
+{
+    if (config.IsFixed(key))
+        return true;
+    return TickerSettingsFiles(config).RemoveIniValue(Setting(key).section, key);
+}
+
 } // namespace veltrune::ticker

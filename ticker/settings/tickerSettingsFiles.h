@@ -117,5 +117,8 @@ void ReportWriteFailure(const std::filesystem::path& file, const std::string& wh
 // Writes one key of configTicker.ini to the user's file, unless the administrator has fixed it
 // (then nothing is written and the result is true). False when the write failed.
 bool WriteSetting(const tConfigSet& config, std::string_view key, std::string_view value);
+// Removes one key of configTicker.ini from the user's file, so that the defaults show through,
+// unless the administrator has fixed it. False when the file could not be rewritten.
+bool RemoveSetting(const tConfigSet& config, std::string_view key);
 
 } // namespace veltrune::ticker
