@@ -195,6 +195,28 @@ bool IniDocument::Set(std::string_view section, std::string_view key, std::strin
     return true;
 }
 
+bool IniDocument::Remove(std::string_view section, std::string_view key)
+{
+    const std::size_t start = FindSection(Trim(section));
+    if (start == std::string::npos)
+        return false;
+    key = Trim(key);
+    const auto first = lines_.begin() + static_cast<std::ptrdiff_t>(start + 1);
+    const auto last = lines_.begin() + static_cast<std::ptrdiff_t>(SectionEnd(start));
+    const auto kept = std::remove_if(first, last, [key](const Line& line) {
+        return line.kind == Line::Kind::Entry && SameNameIgnoringCase(line.name, key);
+    });
+    if (kept == last)
+        return false;
+    lines_.erase(kept, last);
+    // A section left with nothing but blank lines goes too; one with a comment stays.
+    const auto header = lines_.begin() + static_cast<std::ptrdiff_t>(start);
+    const auto end = lines_.begin() + static_cast<std::ptrdiff_t>(SectionEnd(start));
+    if (std::all_of(header + 1, end, [](const Line& line) { return Trim(line.raw).empty(); }))
+        lines_.erase(header, end);
+    return true;
+}
+
 std::string IniDocument::Text() const
 {
     std::string text = byteOrderMark_ ? "\xEF\xBB\xBF" : "";

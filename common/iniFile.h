@@ -51,6 +51,10 @@ public:
     // section and a missing section at the end of the text. Refuses (returns false) names
     // or values that hold a line break, since they would become lines of their own.
     bool Set(std::string_view section, std::string_view key, std::string_view value);
+    // Removes every line of the key in the section that readers use (the first of that name),
+    // so that a later line of the same key cannot take its place, and the section when nothing
+    // but blank lines is left of it. True when a line was removed.
+    bool Remove(std::string_view section, std::string_view key);
 
     // The text as it would be written: untouched lines kept byte for byte.
     std::string Text() const;

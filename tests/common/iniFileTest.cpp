@@ -186,6 +186,24 @@ TEST(IniWriting, KeepsAByteOrderMark)
     EXPECT_EQ(ReadFile(file), "\xEF\xBB\xBF[s]\r\nK=new\r\n");
 }
 
+// A key given back to the layers below goes entirely: a second line of it, which readers skip
+// while the first is there, would otherwise take its place.
+TEST(IniWriting, RemovingAKeyTakesEveryLineOfItInTheSectionReadersUse)
+{
+    IniDocument document("[a]\r\nK=1\r\nx=2\r\nk=3\r\n[b]\r\nK=4\r\n[A]\r\nK=5\r\n");
+    EXPECT_TRUE(document.Remove(" A ", "k"));
+    EXPECT_EQ(document.Text(), "[a]\r\nx=2\r\n[b]\r\nK=4\r\n[A]\r\nK=5\r\n");
+    EXPECT_FALSE(document.Find("a", "K"));
+    EXPECT_FALSE(document.Remove("a", "K"));
+    EXPECT_FALSE(document.Remove("c", "K"));
+    // A section left empty goes; one that keeps a comment stays.
+    EXPECT_TRUE(document.Remove("b", "K"));
+    EXPECT_EQ(document.Text(), "[a]\r\nx=2\r\n[A]\r\nK=5\r\n");
+    IniDocument commented("[s]\n; why\nK=1\n");
+    EXPECT_TRUE(commented.Remove("s", "K"));
+    EXPECT_EQ(commented.Text(), "[s]\n; why\n");
+}
+
 TEST(IniWriting, RefusesLineBreaksInsteadOfInjectingLines)
 {
     TempDir dir;

@@ -123,8 +123,10 @@ protected:
             env.insert("LSAN_OPTIONS", leaks);
     }
 
-    // Starts the installed program as nobody; the bar's window id once it is mapped.
-    QString Start()
+    // Starts the installed program as nobody; the bar's window id once it is mapped. With
+    // `errors` QProcess::SeparateChannels, the test reads what the program says on standard
+    // error.
+    QString Start(QProcess::ProcessChannelMode errors = QProcess::ForwardedErrorChannel)
     {
         // Figures of an earlier run would mix with this one's.
         QFile::remove(Statistics());
@@ -138,7 +140,7 @@ protected:
         env.insert("VELTRUNE_SYSCONFDIR", QString::fromStdString(etc.string()));
         PassRunOptions(env);
         ticker.setProcessEnvironment(env);
-        ticker.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        ticker.setProcessChannelMode(errors);
         QStringList command = {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
                                QStringLiteral("--clear-groups")};
         // A preloaded library (a moved clock) is loaded once the user is nobody: loaded into
@@ -325,6 +327,35 @@ TEST_F(TickerUserTest, SettingsSaysWhenTheUsersFolderCannotBeWritten)
     EXPECT_EQ(Window("^Settings$"), windows.dialog) << "Settings stays open";
     EXPECT_EQ(ReadFile(userIni), "[ticker_label]\r\nsize=14\r\n");
     Stop();
+}
+
+// The administrator fixes the bar at the bottom in a mandatory file that the user cannot read
+// (root's, mode 600): the user's own "top" must not take its place.
+TEST_F(TickerUserTest, AMandatoryFileTheUserCannotReadKeepsTheUsersOwnValueOffTheBar)
+{
+    std::filesystem::create_directories(userIni.parent_path());
+    std::ofstream(userIni) << "[settings]\r\nlocation=top\r\n";
+    ASSERT_EQ(chown(userIni.c_str(), uid, gid), 0);
+    const std::filesystem::path mandatory = etc / "mandatory" / "configTicker.ini";
+    std::filesystem::create_directories(mandatory.parent_path());
+    std::ofstream(mandatory) << "[settings]\r\nlocation=bottom\r\n";
+    std::filesystem::permissions(mandatory, std::filesystem::perms::owner_read |
+                                                std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::replace);
+
+    const QString bar = Start(QProcess::SeparateChannels);
+    ASSERT_FALSE(bar.isEmpty());
+    EXPECT_TRUE(WaitFor([&] {
+        const QRect g = BarGeometry(bar);
+        return g.isValid() && g.bottom() == 1079;
+    })) << "the administrator's default, at the bottom of the 1080-pixel screen";
+    Stop();
+    const QString errors = QString::fromLocal8Bit(ticker.readAllStandardError());
+    EXPECT_TRUE(errors.contains(QString::fromStdString(
+        "cannot read " + mandatory.string() + ": " +
+        std::make_error_code(std::errc::permission_denied).message() +
+        "; the keys it fixes are unknown")))
+        << errors.toStdString();
 }
 
 } // namespace

@@ -69,11 +69,15 @@ void SettingsControls::Show(const SettingsValues& values)
 
 void SettingsControls::ShowFixed(const tConfigSet& config)
 {
-    const auto fix = [](QWidget* control) {
+    const QString why = config.mandatoryUnreadable
+                            ? QStringLiteral("The administrator's mandatory settings cannot be "
+                                             "read: the administrator's defaults hold")
+                            : QStringLiteral("Set by the administrator for every user");
+    const auto fix = [&why](QWidget* control) {
         if (!control)
             return;
         control->setEnabled(false);
-        control->setToolTip(QStringLiteral("Set by the administrator for every user"));
+        control->setToolTip(why);
     };
     for (const auto& [key, bound] : controls_) {
         if (config.IsFixed(key)) {

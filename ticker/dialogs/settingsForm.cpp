@@ -143,7 +143,8 @@ void TFormSettings::RepaintPreviews()
 
 void TFormSettings::LoadFactoryDefaults()
 {
-    ShowValues(FactorySettings(dm_.config));
+    defaultsShown_ = DefaultSettings(dm_.config);
+    ShowValues(defaultsShown_);
     // Only the preview changes; no file is copied until a separator button is used.
     if (auto picture = SeparatorFile(dm_.config).FactoryPreview())
         LoadSeparatorPicture(QString::fromStdString(picture->string()));
@@ -254,7 +255,7 @@ void TFormSettings::btnApplyClick()
         return;
     // Saved before the dialog hides: a write that failed keeps it open to say so, since hiding a
     // dialog ends its modal loop.
-    if (!SaveSettings(dm_.config, values)) {
+    if (!SaveSettings(dm_.config, values, defaultsShown_)) {
         CurrentPrompt().error(
             QStringLiteral("ERROR - Cannot write \"%1\", the settings were not saved.")
                 .arg(QString::fromStdString(TickerSettingsFiles(dm_.config).UserFile().string())));

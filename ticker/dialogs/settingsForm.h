@@ -35,6 +35,7 @@ public:
 
     void LoadSettingsControls();
     void RepaintPreviews();
+    // "Set Default": the values of a user without a file of their own (DefaultSettings).
     void LoadFactoryDefaults();
 
     // The controls as values, and back.
@@ -109,6 +110,8 @@ private:
     Tdm& dm_;
     std::function<void()> reloadNews_;
     SettingsControls controls_;
+    // What "Set Default" last showed: OK gives back to the defaults each key still showing it.
+    SettingsValues defaultsShown_;
     QColor lastChosen_{Qt::black};
     bool centred_ = false;
 };

@@ -62,13 +62,13 @@ std::string PrepareCacheFolder()
     return folder;
 }
 
-// Loads every key of configTicker.ini that has a field into the record. A whole number outside
-// the key's bounds is held to them; a value that is not one keeps the key's default and is
-// named in the returned list.
+} // namespace
+
 QStringList LoadTickerSettings(tConfigSet& c, const TickerSettingsLayers& layers)
 {
     QStringList rejected;
     c.fixedKeys.clear();
+    c.mandatoryUnreadable = layers.MandatoryUnreadable();
     for (const TickerSetting& s : TickerSettings()) {
         if (layers.IsFixed(s.section, s.key))
             c.fixedKeys.emplace(s.key);
@@ -91,6 +91,48 @@ QStringList LoadTickerSettings(tConfigSet& c, const TickerSettingsLayers& layers
                            ? ScrollingModel::Horizontal
                            : ScrollingModel::Vertical;
     return rejected;
+}
+
+namespace {
+
+// The server configuration's files, shipped first, as ReadServerConfig adds them.
+std::vector<SettingsFile> ServerSettingsFiles(const IniLayers& server)
+{
+    std::vector<SettingsFile> files;
+    for (const LayerFile& looked : server.Files()) {
+        files.push_back({kServerIniName,
+                         files.empty() ? SettingsLayer::Shipped : SettingsLayer::Administrator,
+                         looked});
+    }
+    return files;
+}
+
+bool Unreadable(const SettingsFile& file)
+{
+    return file.looked.state == LayerFile::State::Unreadable;
+}
+
+// Says on standard error which files could not be read, and what the ticker does without them.
+void ReportUnreadableFiles(const std::vector<SettingsFile>& files)
+{
+    for (const SettingsFile& file : files) {
+        if (!Unreadable(file))
+            continue;
+        QString consequence;
+        if (file.name == kServerIniName)
+            consequence = QStringLiteral("; the news folders are unknown, so the ticker does not "
+                                         "start");
+        else if (file.layer == SettingsLayer::Mandatory)
+            consequence = QStringLiteral("; the keys it fixes are unknown, so the administrator's "
+                                         "defaults hold for every key and none of the user's own "
+                                         "settings apply");
+        else if (file.layer == SettingsLayer::User)
+            consequence = QStringLiteral("; the defaults hold instead of the user's own settings");
+        qCWarning(lcSettings).noquote()
+            << QStringLiteral("cannot read %1: %2%3")
+                   .arg(Text(file.looked.file.string()), Text(file.looked.error.message()),
+                        consequence);
+    }
 }
 
 } // namespace
@@ -135,7 +177,7 @@ Tdm::Tdm(std::string programFolder, std::string userSettingsFolder, std::string 
 {
 }
 
-SettingsReport Tdm::LoadConfiguration()
+SettingsReport Tdm::LoadConfiguration(CacheFolder cache)
 {
     aboutOpen = false;
 
@@ -146,14 +188,27 @@ SettingsReport Tdm::LoadConfiguration()
     c.serverIniFile = c.programFolder + std::string(kServerIniName);
     c.userSettingsFolder = WithTrailingSlash(userSettingsFolder_);
     c.userTickerIniFile = c.userSettingsFolder + std::string(kTickerIniName);
-    c.cacheFolder = PrepareCacheFolder();
+    c.cacheFolder = cache == CacheFolder::Prepare
+                        ? PrepareCacheFolder()
+                        : DataFolderLocation() + "/Veltrune Ticker/News/";
 
     const IniLayers server = ReadServerConfig(c.programFolder, c.adminSettingsFolder);
     const TickerSettingsLayers ticker = TickerSettingsFiles(c).Load();
-    ReportUnreadable(server.Files());
-    ReportUnreadable(ticker.Files());
+    settingsFiles_ = ServerSettingsFiles(server);
+    settingsFiles_.insert(settingsFiles_.end(), ticker.Files().begin(), ticker.Files().end());
+    ReportUnreadableFiles(settingsFiles_);
 
     SettingsReport report;
+    // A configServer.ini that cannot be read may name other folders than the files that can:
+    // the ticker does not guess.
+    if (std::any_of(settingsFiles_.begin(), settingsFiles_.end(), [](const SettingsFile& f) {
+            return f.name == kServerIniName && Unreadable(f);
+        })) {
+        report.error =
+            QStringLiteral("ERROR - Cannot read \"configServer.ini\" , application exit\n\n") +
+            PlacesLookedAt(server.Files());
+        return report;
+    }
     if (!ticker.DefaultsFound() || !server.AnyRead()) {
         // The places of whichever file was not found; the user's own file is not needed.
         QString places;

@@ -60,6 +60,8 @@ struct tConfigSet
     std::string userTickerIniFile;
     // The configTicker.ini keys the administrator's mandatory file sets: no user changes them.
     std::set<std::string, std::less<>> fixedKeys;
+    // The mandatory file cannot be read: every key is fixed at the administrator's defaults.
+    bool mandatoryUnreadable = false;
     int dirCount = 0;
     std::string speed;    // "slow", "medium", "fast", "ultra" or empty
     std::string location; // "top" docks at the top, anything else at the bottom
@@ -87,6 +89,11 @@ struct tConfigSet
     bool IsFixed(std::string_view key) const { return fixedKeys.contains(key); }
 };
 
+// Loads every key of configTicker.ini that has a field into the record, and which keys are
+// fixed. A whole number outside the key's bounds is held to them; a value that is not one keeps
+// the key's default and is named in the returned list.
+QStringList LoadTickerSettings(tConfigSet& config, const TickerSettingsLayers& layers);
+
 class Tdm
 {
 public:
@@ -102,12 +109,24 @@ public:
     // the first collection brings the colour mode of backcolor.ini. The report's error, when
     // there is one, says which settings files were not found and where they were looked for;
     // the program then ends. The report's warnings name values that could not be used.
-    SettingsReport LoadConfiguration();
+    // The ticker makes its cache folder; an inspection that must write nothing leaves it (and
+    // the data folder above it) alone, and `cacheFolder` names where it would be.
+    enum class CacheFolder
+    {
+        Prepare,
+        LeaveAlone,
+    };
+    SettingsReport LoadConfiguration(CacheFolder cache = CacheFolder::Prepare);
+
+    // Every settings file the latest LoadConfiguration looked at, in layer order:
+    // configServer.ini, then configTicker.ini.
+    const std::vector<SettingsFile>& SettingsFiles() const { return settingsFiles_; }
 
     bool aboutOpen = false;
     tConfigSet config;
 
 private:
+    std::vector<SettingsFile> settingsFiles_;
     std::string programFolder_;
     std::string userSettingsFolder_;
     std::string adminSettingsFolder_;

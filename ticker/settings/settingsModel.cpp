@@ -81,12 +81,15 @@ SettingsValues SettingsFromConfig(const tConfigSet& config)
     return values;
 }
 
-SettingsValues FactorySettings(const tConfigSet& config)
+SettingsValues DefaultSettings(const tConfigSet& config)
 {
+    // Loaded as a start-up without the user's file would load them, bounds and all.
+    tConfigSet defaults = config;
+    LoadTickerSettings(defaults, TickerSettingsFiles(config).LoadDefaults());
     SettingsValues values = SettingsFromConfig(config);
-    for (const TickerSetting& setting : TickerSettings()) {
-        if (InDialog(setting) && setting.factory && !config.IsFixed(setting.key))
-            values[std::string(setting.key)] = setting.factory;
+    for (auto& [key, text] : SettingsFromConfig(defaults)) {
+        if (Setting(key).setDefault)
+            values[key] = std::move(text);
     }
     return values;
 }
@@ -110,7 +113,8 @@ std::optional<std::string> CheckSettings(const SettingsValues& values)
     return std::nullopt;
 }
 
-bool SaveSettings(tConfigSet& config, const SettingsValues& values)
+bool SaveSettings(tConfigSet& config, const SettingsValues& values,
+                  const SettingsValues& defaultsShown)
 {
     const SettingsValues was = SettingsFromConfig(config);
     bool written = true;
@@ -118,8 +122,14 @@ bool SaveSettings(tConfigSet& config, const SettingsValues& values)
     // administrator's file, so a default changed there later still reaches this user.
     for (const TickerSetting& setting : TickerSettings()) {
         const auto value = values.find(setting.key);
-        if (!InDialog(setting) || value == values.end() ||
-            (setting.key == "case" && value->second.empty()) ||
+        if (!InDialog(setting) || value == values.end())
+            continue;
+        const auto shown = defaultsShown.find(setting.key);
+        if (setting.setDefault && shown != defaultsShown.end() && shown->second == value->second) {
+            written = RemoveSetting(config, setting.key) && written;
+            continue;
+        }
+        if ((setting.key == "case" && value->second.empty()) ||
             value->second == ValueOf(was, setting.key))
             continue;
         written = WriteSetting(config, setting.key, value->second) && written;

@@ -28,8 +28,10 @@ std::optional<int> ColorFromText(std::string_view text);
 // other than the three known ones selects none.
 SettingsValues SettingsFromConfig(const tConfigSet& config);
 
-// The factory values of "Set Default"; the interval box keeps the running interval.
-SettingsValues FactorySettings(const tConfigSet& config);
+// What "Set Default" shows: the values this user would have without a file of their own (the
+// shipped defaults, the administrator's over them, the mandatory keys fixed). The interval box
+// keeps the running interval.
+SettingsValues DefaultSettings(const tConfigSet& config);
 
 // The message that stops OK before anything is written, or empty when OK may go on: font size
 // and update interval must be whole numbers within their bounds, every colour box a colour
@@ -38,9 +40,12 @@ std::optional<std::string> CheckSettings(const SettingsValues& values);
 
 // Writes the values that differ from the running configuration to the user's configTicker.ini
 // key by key, in the dialog's order, and reads them back through the layers into `config`, so
-// that the record ends up holding what the files hold. False when any write failed. The values
-// must have passed CheckSettings.
-bool SaveSettings(tConfigSet& config, const SettingsValues& values);
+// that the record ends up holding what the files hold. A key that "Set Default" reset
+// (`defaultsShown`, as DefaultSettings gave it) and that still holds that value is removed from
+// the user's file instead, so that later changes of the defaults reach the user again. False
+// when any write failed. The values must have passed CheckSettings.
+bool SaveSettings(tConfigSet& config, const SettingsValues& values,
+                  const SettingsValues& defaultsShown = {});
 
 // "iconseparator.bmp": the user's own in the user's settings folder, else the administrator's
 // beside the program; and the factory pictures shipped beside the program. Names are matched

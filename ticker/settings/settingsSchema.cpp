@@ -18,47 +18,46 @@ constexpr std::string_view kColour = "color";
 constexpr std::string_view kLabel = "ticker_label";
 
 // The dialog writes in this order (update interval, case, font, size, the flags, the offline
-// tag, then the colours), so a new user's file lists the keys so too. The start-up defaults and
-// the factory values of "Set Default" differ on purpose: silver against black for the global
-// background, 14 against 12 points, "{ Offline News }" against "{Offline News}".
+// tag, then the colours), so a new user's file lists the keys so too. "Set Default" resets every
+// key the dialog shows but the update interval, which keeps the running value.
 constexpr std::array kTable = std::to_array<TickerSetting>({
-    {kSettings, "update_interval", K::Number, W::Dialog, "60", &C::updateInterval, nullptr,
+    {kSettings, "update_interval", K::Number, W::Dialog, "60", &C::updateInterval, false,
      "Update Interval"},
     // How long a collection waits for one news folder's server.
-    {kSettings, "folder_timeout", K::Number, W::Administrator, "10", &C::folderTimeout, nullptr,
+    {kSettings, "folder_timeout", K::Number, W::Administrator, "10", &C::folderTimeout, false,
      nullptr, 1},
     {kSettings, "speed", K::Text, W::Menu, "", &C::speed},
     {kSettings, "location", K::Text, W::Menu, "", &C::location},
-    {kSettings, "case", K::Text, W::Dialog, "byposter", &C::letterCase, "byposter"},
-    {kLabel, "font", K::Text, W::Dialog, "Verdana", &C::fontName, "Verdana"},
+    {kSettings, "case", K::Text, W::Dialog, "byposter", &C::letterCase, true},
+    {kLabel, "font", K::Text, W::Dialog, "Verdana", &C::fontName, true},
     // The bar and every item image are as tall as the font: a size of 1000 made a bar of half
     // the screen and gigabytes of images.
-    {kLabel, "size", K::Number, W::Dialog, "14", &C::fontSize, "12", "Font Size", kMinFontSize,
+    {kLabel, "size", K::Number, W::Dialog, "14", &C::fontSize, true, "Font Size", kMinFontSize,
      kMaxFontSize},
-    {kSettings, "pauseOnOver", K::Flag, W::Dialog, "1", &C::pauseOnOver, "1"},
-    {kSettings, "showNewsDate", K::Flag, W::Dialog, "1", &C::showNewsDate, "0"},
-    {kSettings, "showOfflineNews", K::Flag, W::Dialog, "1", &C::showOfflineNews, "1"},
+    {kSettings, "pauseOnOver", K::Flag, W::Dialog, "1", &C::pauseOnOver, true},
+    {kSettings, "showNewsDate", K::Flag, W::Dialog, "1", &C::showNewsDate, true},
+    {kSettings, "showOfflineNews", K::Flag, W::Dialog, "1", &C::showOfflineNews, true},
     {kSettings, "showOfflineNewsText", K::Text, W::Dialog, "{ Offline News }",
-     &C::showOfflineNewsText, "{Offline News}"},
-    {kColour, "lbc_global", K::Colour, W::Dialog, "12632256", &C::lbc_global, "0",
+     &C::showOfflineNewsText, true},
+    {kColour, "lbc_global", K::Colour, W::Dialog, "12632256", &C::lbc_global, true,
      "Background Color Global"},
-    {kColour, "lbc_p1", K::Colour, W::Dialog, "255", &C::lbc_p1, "255",
+    {kColour, "lbc_p1", K::Colour, W::Dialog, "255", &C::lbc_p1, true,
      "Background Color Priority 1"},
-    {kColour, "lbc_p2", K::Colour, W::Dialog, "33023", &C::lbc_p2, "26367",
+    {kColour, "lbc_p2", K::Colour, W::Dialog, "33023", &C::lbc_p2, true,
      "Background Color Priority 2"},
-    {kColour, "lbc_p3", K::Colour, W::Dialog, "65535", &C::lbc_p3, "65535",
+    {kColour, "lbc_p3", K::Colour, W::Dialog, "65535", &C::lbc_p3, true,
      "Background Color Priority 3"},
-    {kColour, "lbc_p4", K::Colour, W::Dialog, "16711680", &C::lbc_p4, "16711680",
+    {kColour, "lbc_p4", K::Colour, W::Dialog, "16711680", &C::lbc_p4, true,
      "Background Color Priority 4"},
-    {kColour, "lbc_p5", K::Colour, W::Dialog, "65280", &C::lbc_p5, "65280",
+    {kColour, "lbc_p5", K::Colour, W::Dialog, "65280", &C::lbc_p5, true,
      "Background Color Priority 5"},
-    {kColour, "lfc_global", K::Colour, W::Dialog, "0", &C::lfc_global, "16777215",
+    {kColour, "lfc_global", K::Colour, W::Dialog, "0", &C::lfc_global, true,
      "Font Color Global"},
-    {kColour, "lfc_p1", K::Colour, W::Dialog, "0", &C::lfc_p1, "16777215", "Font Color Priority 1"},
-    {kColour, "lfc_p2", K::Colour, W::Dialog, "0", &C::lfc_p2, "16777215", "Font Color Priority 2"},
-    {kColour, "lfc_p3", K::Colour, W::Dialog, "0", &C::lfc_p3, "0", "Font Color Priority 3"},
-    {kColour, "lfc_p4", K::Colour, W::Dialog, "0", &C::lfc_p4, "16777215", "Font Color Priority 4"},
-    {kColour, "lfc_p5", K::Colour, W::Dialog, "0", &C::lfc_p5, "0", "Font Color Priority 5"},
+    {kColour, "lfc_p1", K::Colour, W::Dialog, "0", &C::lfc_p1, true, "Font Color Priority 1"},
+    {kColour, "lfc_p2", K::Colour, W::Dialog, "0", &C::lfc_p2, true, "Font Color Priority 2"},
+    {kColour, "lfc_p3", K::Colour, W::Dialog, "0", &C::lfc_p3, true, "Font Color Priority 3"},
+    {kColour, "lfc_p4", K::Colour, W::Dialog, "0", &C::lfc_p4, true, "Font Color Priority 4"},
+    {kColour, "lfc_p5", K::Colour, W::Dialog, "0", &C::lfc_p5, true, "Font Color Priority 5"},
     {kSettings, "scrollingModel", K::Text, W::Menu, "horizontal", {}},
 });
 

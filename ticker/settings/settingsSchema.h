@@ -1,5 +1,5 @@
-// configTicker.ini described once: every key with its section, default, field, bounds, factory
-// value and writer. Loading, saving, "Set Default" and the bar menu's writes all read this table.
+// configTicker.ini described once: every key with its section, default, field, bounds, writer
+// and whether "Set Default" resets it. Loading, saving, "Set Default" and the bar menu's writes all read this table.
 #pragma once
 
 #include "ticker/settings/dataModule.h"
@@ -41,8 +41,9 @@ struct TickerSetting
     // What a missing or empty value reads as.
     std::string_view startDefault;
     SettingField field;
-    // What the dialog's "Set Default" puts in the control; null keeps the running value.
-    const char* factory = nullptr;
+    // The dialog's "Set Default" gives the key back to the defaults of a user without a file of
+    // their own; false keeps the running value in the control.
+    bool setDefault = false;
     // How the dialog names the value when it refuses it.
     const char* caption = nullptr;
     // Loading holds a number to these; the dialog refuses a number outside them.

@@ -7,6 +7,7 @@
 #include "ticker/settings/dataModule.h"
 #include "ticker/settings/settingsSchema.h"
 
+#include <algorithm>
 #include <system_error>
 
 namespace veltrune::ticker {
@@ -18,22 +19,59 @@ void ReportWriteFailure(const std::filesystem::path& file, const std::string& wh
                .arg(QString::fromStdString(file.string()), QString::fromStdString(why));
 }
 
+namespace {
+
+// Why the user's file could not be read for an update, in the system's words.
+std::string WhyUnreadable(const std::filesystem::path& file)
+{
+    std::error_code error;
+    ReadFileBounded(file, kAnyFileSize, error);
+    return error ? error.message() : std::string("the file cannot be read");
+}
+
+} // namespace
+
 std::filesystem::path UserSettingsFolder()
 {
     return std::filesystem::path(GetUserConfigFolder()) / "veltrune";
 }
 
-TickerSettingsLayers::TickerSettingsLayers(const TickerSettingsFiles& files)
+std::string_view LayerName(SettingsLayer layer)
+{
+    switch (layer) {
+    case SettingsLayer::Shipped:
+        return "shipped";
+    case SettingsLayer::Administrator:
+        return "administrator";
+    case SettingsLayer::User:
+        return "user";
+    case SettingsLayer::Mandatory:
+        break;
+    }
+    return "mandatory";
+}
+
+TickerSettingsLayers::TickerSettingsLayers(const TickerSettingsFiles& files, bool withUserFile)
 {
     // A folder that is not known (empty) has no file to look for.
-    const auto add = [](IniLayers& layers, const std::filesystem::path& file) {
-        if (!file.empty())
-            layers.Add(file);
+    const auto add = [this](IniLayers& layers, const std::filesystem::path& file,
+                            SettingsLayer layer) {
+        if (file.empty())
+            return;
+        layers.Add(file);
+        files_.push_back({kTickerIniName, layer, layers.Files().back()});
     };
-    add(defaults_, files.ShippedFile());
-    add(defaults_, files.AdminFile());
-    add(user_, files.UserFile());
-    add(mandatory_, files.MandatoryFile());
+    add(defaults_, files.ShippedFile(), SettingsLayer::Shipped);
+    add(defaults_, files.AdminFile(), SettingsLayer::Administrator);
+    if (withUserFile)
+        add(user_, files.UserFile(), SettingsLayer::User);
+    add(mandatory_, files.MandatoryFile(), SettingsLayer::Mandatory);
+}
+
+bool TickerSettingsLayers::MandatoryUnreadable() const
+{
+    return std::any_of(mandatory_.Files().begin(), mandatory_.Files().end(),
+                       [](const LayerFile& f) { return f.state == LayerFile::State::Unreadable; });
 }
 
 std::string TickerSettingsLayers::Value(std::string_view section, std::string_view key,
@@ -41,22 +79,16 @@ std::string TickerSettingsLayers::Value(std::string_view section, std::string_vi
 {
     if (std::optional<std::string> fixed = mandatory_.Find(section, key))
         return std::move(*fixed);
-    if (std::optional<std::string> own = user_.Find(section, key))
-        return std::move(*own);
+    if (!MandatoryUnreadable()) {
+        if (std::optional<std::string> own = user_.Find(section, key))
+            return std::move(*own);
+    }
     return defaults_.Value(section, key, fallback);
 }
 
 bool TickerSettingsLayers::IsFixed(std::string_view section, std::string_view key) const
 {
-    return mandatory_.Find(section, key).has_value();
-}
-
-std::vector<LayerFile> TickerSettingsLayers::Files() const
-{
-    std::vector<LayerFile> files = defaults_.Files();
-    for (const IniLayers* layer : {&user_, &mandatory_})
-        files.insert(files.end(), layer->Files().begin(), layer->Files().end());
-    return files;
+    return MandatoryUnreadable() || mandatory_.Find(section, key).has_value();
 }
 
 TickerSettingsFiles::TickerSettingsFiles(const std::filesystem::path& programFolder,
@@ -83,6 +115,11 @@ TickerSettingsLayers TickerSettingsFiles::Load() const
     return TickerSettingsLayers(*this);
 }
 
+TickerSettingsLayers TickerSettingsFiles::LoadDefaults() const
+{
+    return TickerSettingsLayers(*this, false);
+}
+
 std::string TickerSettingsFiles::ReadIniValue(std::string_view section, std::string_view key,
                                               std::string_view fallback) const
 {
@@ -103,7 +140,7 @@ bool TickerSettingsFiles::WriteIniValue(std::string_view section, std::string_vi
     std::optional<IniDocument> document =
         IniDocument::LoadForUpdate(userFile_, LinkPolicy::Replace);
     if (!document) {
-        ReportWriteFailure(userFile_, "the file cannot be read");
+        ReportWriteFailure(userFile_, WhyUnreadable(userFile_));
         return false;
     }
     if (!document->Set(section, key, value)) {
@@ -117,11 +154,38 @@ bool TickerSettingsFiles::WriteIniValue(std::string_view section, std::string_vi
     return true;
 }
 
+bool TickerSettingsFiles::RemoveIniValue(std::string_view section, std::string_view key) const
+{
+    std::error_code error;
+    if (userFile_.empty() || !std::filesystem::exists(userFile_, error))
+        return !error;
+    std::optional<IniDocument> document =
+        IniDocument::LoadForUpdate(userFile_, LinkPolicy::Replace);
+    if (!document) {
+        ReportWriteFailure(userFile_, WhyUnreadable(userFile_));
+        return false;
+    }
+    if (!document->Remove(section, key))
+        return true;
+    if (!document->Save(userFile_, LinkPolicy::Replace, &error)) {
+        ReportWriteFailure(userFile_, error.message());
+        return false;
+    }
+    return true;
+}
+
 bool WriteSetting(const tConfigSet& config, std::string_view key, std::string_view value)
 {
     if (config.IsFixed(key))
         return true;
     return TickerSettingsFiles(config).WriteIniValue(Setting(key).section, value, key);
+}
+
+bool RemoveSetting(const tConfigSet& config, std::string_view key)
+{
+    if (config.IsFixed(key))
+        return true;
+    return TickerSettingsFiles(config).RemoveIniValue(Setting(key).section, key);
 }
 
 } // namespace veltrune::ticker

@@ -23,27 +23,52 @@ std::filesystem::path UserSettingsFolder();
 
 class TickerSettingsFiles;
 
+// Who a settings file belongs to, lowest layer first.
+enum class SettingsLayer
+{
+    Shipped,       // beside the program; every upgrade replaces it
+    Administrator, // the administrator's folder
+    User,          // the user's own settings folder
+    Mandatory,     // the administrator's mandatory/ folder
+};
+
+// "shipped", "administrator", "user" or "mandatory".
+std::string_view LayerName(SettingsLayer layer);
+
+// One settings file looked at while loading, and what came of it.
+struct SettingsFile
+{
+    std::string_view name; // kTickerIniName or configServer.ini
+    SettingsLayer layer;
+    LayerFile looked;
+};
+
 // The layers, each file read once. A key the user's file leaves out or leaves empty falls back
 // to the defaults, so a default changed later still reaches that user.
 class TickerSettingsLayers
 {
 public:
-    explicit TickerSettingsLayers(const TickerSettingsFiles& files);
+    // `withUserFile` false reads the layers as they are for a user without a file of their own.
+    explicit TickerSettingsLayers(const TickerSettingsFiles& files, bool withUserFile = true);
 
     // The mandatory value, else the user's, else the administrator's, else the shipped one,
-    // else `fallback`.
+    // else `fallback`. While the mandatory file cannot be read, which keys it fixes is unknown:
+    // the user's file then counts for none of them.
     std::string Value(std::string_view section, std::string_view key,
                       std::string_view fallback) const;
-    // True when the mandatory file sets the key: a user's value for it is ignored.
+    // True when the mandatory file sets the key: a user's value for it is ignored. True for
+    // every key while the mandatory file cannot be read.
     bool IsFixed(std::string_view section, std::string_view key) const;
+    bool MandatoryUnreadable() const;
 
     // True when the shipped or the administrator's file was read; where they were looked for.
     bool DefaultsFound() const { return defaults_.AnyRead(); }
     const std::vector<LayerFile>& DefaultFiles() const { return defaults_.Files(); }
     // Every file looked at, in layer order.
-    std::vector<LayerFile> Files() const;
+    const std::vector<SettingsFile>& Files() const { return files_; }
 
 private:
+    std::vector<SettingsFile> files_;
     IniLayers defaults_;
     IniLayers user_;
     IniLayers mandatory_;
@@ -64,6 +89,8 @@ public:
     const std::filesystem::path& MandatoryFile() const { return mandatoryFile_; }
 
     TickerSettingsLayers Load() const;
+    // The layers without the user's file: what "Set Default" gives back.
+    TickerSettingsLayers LoadDefaults() const;
 
     // One value through the layers; a missing or empty value gives the default.
     std::string ReadIniValue(std::string_view section, std::string_view key,
@@ -73,6 +100,9 @@ public:
     // whoever runs the ticker.
     bool WriteIniValue(std::string_view section, std::string_view value,
                        std::string_view key) const;
+    // Removes one key from the user's file, so that the layers below show through again. True
+    // when the key is not there (or there is no file) afterwards.
+    bool RemoveIniValue(std::string_view section, std::string_view key) const;
 
 private:
     std::filesystem::path shippedFile_;
@@ -87,5 +117,8 @@ void ReportWriteFailure(const std::filesystem::path& file, const std::string& wh
 // Writes one key of configTicker.ini to the user's file, unless the administrator has fixed it
 // (then nothing is written and the result is true). False when the write failed.
 bool WriteSetting(const tConfigSet& config, std::string_view key, std::string_view value);
+// Removes one key of configTicker.ini from the user's file, so that the defaults show through,
+// unless the administrator has fixed it. False when the file could not be rewritten.
+bool RemoveSetting(const tConfigSet& config, std::string_view key);
 
 } // namespace veltrune::ticker

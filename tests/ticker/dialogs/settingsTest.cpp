@@ -5,6 +5,7 @@
 #include "tests/support/scriptedPrompt.h"
 #include "tests/support/testSupport.h"
 #include "ticker/dialogs/settingsForm.h"
+#include "ticker/settings/colourRules.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -116,6 +117,16 @@ protected:
     static QRgb Pixel(const QLabel* label, QPoint at = {1, 1})
     {
         return label->pixmap().toImage().pixel(at);
+    }
+
+    // Loads the configuration as a start-up does, from the program folder, the user's folder
+    // "user" and the administrator's folder "admin".
+    void LoadFromFiles()
+    {
+        if (!std::filesystem::exists(dir / "configServer.ini"))
+            dir.write("configServer.ini", "[directories]\r\n");
+        dm = Tdm(dir.path().string(), (dir / "user").string(), (dir / "admin").string());
+        ASSERT_TRUE(dm.LoadConfiguration(Tdm::CacheFolder::LeaveAlone));
     }
 
     // Nothing reached either file: the administrator's is as it was, the user's not there.
@@ -396,26 +407,61 @@ TEST_F(SettingsDialog, OkThatCannotWriteTheUsersFileNamesItAndStaysOpen)
     EXPECT_EQ(ReadFile(iniFile), kStartIni);
 }
 
-TEST_F(SettingsDialog, SetDefaultPutsFactoryValuesAndTheRunningIntervalIntoTheControls)
+TEST_F(SettingsDialog, SetDefaultShowsWhatAUserWithoutAFileOfTheirOwnHasAndKeepsTheInterval)
 {
+    dir.write("admin/configTicker.ini", "[settings]\r\nshowNewsDate=0\r\n[color]\r\nlbc_p2=7\r\n"
+                                        "[ticker_label]\r\nsize=11\r\n");
+    dir.write("user/configTicker.ini", "[settings]\r\nupdate_interval=90\r\ncase=uppercase\r\n"
+                                       "[color]\r\nlbc_p2=5\r\nlfc_p3=9\r\n"
+                                       "[ticker_label]\r\nsize=20\r\n");
+    LoadFromFiles();
     Bitmap("defaultseparator.bmp");
     auto d = Open();
     d->edUpdateInterval->setText("5"); // typed but not applied
-    d->rbUC->setChecked(true);
     d->btnSetDefault->click();
 
     EXPECT_EQ(prompt.texts(), QStringList{"Are you sure to set default settings ?"});
-    EXPECT_EQ(d->CurrentValues(), FactorySettings(dm.config));
+    EXPECT_EQ(d->CurrentValues(), DefaultSettings(dm.config));
     EXPECT_EQ(d->edUpdateInterval->text(), "90") << "the running interval";
-    EXPECT_TRUE(d->rbBP->isChecked());
-    EXPECT_EQ(d->edBC[2]->text(), "26367");
-    EXPECT_EQ(d->edFontSize->text(), "12");
-    EXPECT_EQ(d->edOfflineNewsText->text(), "{Offline News}");
-    EXPECT_TRUE(d->edOfflineNewsText->isEnabled());
-    EXPECT_EQ(QColor(Pixel(d->prevFC[0])), QColor(Qt::white));
+    EXPECT_TRUE(d->rbBP->isChecked()) << "the built-in default";
+    EXPECT_EQ(d->edBC[2]->text(), "7") << "the administrator's";
+    EXPECT_EQ(d->edFC[3]->text(), "1193046") << "the shipped one";
+    EXPECT_EQ(d->edFontSize->text(), "11");
+    EXPECT_FALSE(d->cbShowNewsDate->isChecked());
+    EXPECT_EQ(d->edOfflineNewsText->text(), "{ Offline News }");
+    EXPECT_EQ(QColor(Pixel(d->prevBC[0])), WindowsColour(12632256));
     // The factory picture is shown, but no separator file is made.
     EXPECT_FALSE(d->iSeparator->pixmap().isNull());
     EXPECT_FALSE(SeparatorFile(dm.config).Current());
+}
+
+// A user's copy of a default would hide every later change of it: OK after "Set Default" takes
+// the user's own values of the keys it reset out of the file instead.
+TEST_F(SettingsDialog, SetDefaultThenOkLeavesTheUsersFileWithoutTheKeysItReset)
+{
+    dir.write("admin/configTicker.ini", "[color]\r\nlbc_p2=7\r\n");
+    dir.write("user/configTicker.ini", "[settings]\r\nspeed=ultra\r\nupdate_interval=90\r\n"
+                                       "case=uppercase\r\n[color]\r\nlbc_p2=5\r\nlbc_p3=7\r\n"
+                                       "[ticker_label]\r\nsize=20\r\n");
+    LoadFromFiles();
+    auto d = Open();
+    d->btnSetDefault->click();
+    d->edBC[1]->setText("3"); // chosen after "Set Default": the user's own
+    d->btnApply->click();
+
+    EXPECT_EQ(ReadFile(userIni), "[settings]\r\nspeed=ultra\r\nupdate_interval=90\r\n"
+                                 "[color]\r\nlbc_p1=3\r\n");
+    EXPECT_EQ(dm.config.lbc_p2, 7);
+    EXPECT_EQ(dm.config.fontSize, 14);
+    EXPECT_EQ(dm.config.letterCase, "byposter");
+    EXPECT_EQ(reloads, 1);
+
+    // The administrator changes the default later: this user gets it at the next start.
+    dir.write("admin/configTicker.ini", "[color]\r\nlbc_p2=8\r\nlbc_p3=9\r\n");
+    LoadFromFiles();
+    EXPECT_EQ(dm.config.lbc_p2, 8);
+    EXPECT_EQ(dm.config.lbc_p3, 9);
+    EXPECT_EQ(dm.config.lbc_p1, 3);
 }
 
 // Keys the administrator's mandatory file sets: their controls show the fixed value and cannot
@@ -440,7 +486,8 @@ TEST_F(SettingsDialog, KeysTheAdministratorFixedShowTheirValueAndAreNeverWritten
     EXPECT_EQ(d->edFontSize->text(), "16");
     EXPECT_TRUE(d->rbUC->isChecked());
     EXPECT_EQ(d->edBC[1]->text(), "128");
-    EXPECT_EQ(d->edBC[2]->text(), "26367") << "the other keys get their factory values";
+    EXPECT_EQ(d->edBC[2]->text(), "33023") << "the other keys get their defaults";
+    d->edBC[2]->setText("26367");
 
     d->btnApply->click();
     const std::string written = ReadFile(userIni);

@@ -4,6 +4,7 @@
 #include "tests/support/capturedLog.h"
 #include "tests/support/scriptedPrompt.h"
 #include "tests/support/testSupport.h"
+#include "common/iniFile.h"
 #include "ticker/settings/settingsSchema.h"
 
 #include <cstdlib>
@@ -356,6 +357,70 @@ TEST_F(DataModuleTest, AnUnreadableLayerIsLoggedAndTheOthersStillCount)
     EXPECT_FALSE(report);
     EXPECT_TRUE(report.error.contains(
         QString::fromStdString((admin / "configTicker.ini").string() + " (")));
+}
+
+// Which keys an unreadable mandatory file fixes is unknown: none of the user's own values apply,
+// the administrator's defaults hold for every key, and nothing the user does is written.
+TEST_F(DataModuleTest, AnUnreadableMandatoryFileFailsClosed)
+{
+    program.write("configServer.ini", "[directories]\ndir1Path=/news/one\n");
+    program.write("configTicker.ini", "[settings]\nspeed=slow\nlocation=bottom\n");
+    admin.write("configTicker.ini", "[settings]\nspeed=medium\n[ticker_label]\nsize=12\n");
+    data.write("config/veltrune/configTicker.ini",
+               "[settings]\nspeed=ultra\nlocation=top\n[ticker_label]\nsize=30\n");
+    // A folder where the file belongs cannot be read, whoever runs the ticker (root included).
+    std::filesystem::create_directories(admin / "mandatory" / "configTicker.ini");
+
+    Tdm dm(programFolder());
+    ASSERT_TRUE(dm.LoadConfiguration());
+    const tConfigSet& c = dm.config;
+    EXPECT_EQ(c.speed, "medium");
+    EXPECT_EQ(c.location, "bottom");
+    EXPECT_EQ(c.fontSize, 12);
+    EXPECT_TRUE(c.mandatoryUnreadable);
+    for (const TickerSetting& setting : TickerSettings())
+        EXPECT_TRUE(c.IsFixed(setting.key)) << setting.key;
+    EXPECT_TRUE(WriteSetting(c, "speed", "fast"));
+    EXPECT_EQ(ReadIniValue(c.userTickerIniFile, "settings", "speed", ""), "ultra")
+        << "a choice made now would not hold at the next start, so it is not written";
+
+    ASSERT_EQ(dm.SettingsFiles().size(), 6u);
+    const SettingsFile& mandatory = dm.SettingsFiles().back();
+    EXPECT_EQ(mandatory.layer, SettingsLayer::Mandatory);
+    EXPECT_EQ(mandatory.looked.state, LayerFile::State::Unreadable);
+    const QStringList lines = log.containing("cannot read");
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines[0].toStdString(),
+              "settings: cannot read " + (admin / "mandatory" / "configTicker.ini").string() +
+                  ": " + mandatory.looked.error.message() +
+                  "; the keys it fixes are unknown, so the administrator's defaults hold for "
+                  "every key and none of the user's own settings apply");
+}
+
+// The administrator's configServer.ini may name other folders than the shipped one: the ticker
+// does not start on a guess, and says which file it could not read and why.
+TEST_F(DataModuleTest, AnUnreadableConfigServerEndsTheStartWithTheReason)
+{
+    program.write("configServer.ini", "[directories]\ndir1Path=/news/shipped\n");
+    program.write("configTicker.ini", "[settings]\nspeed=slow\n");
+    std::filesystem::create_directories(admin / "configServer.ini");
+    Tdm dm(programFolder());
+    const SettingsReport report = dm.LoadConfiguration();
+    EXPECT_FALSE(report);
+    ASSERT_EQ(dm.SettingsFiles().size(), 6u);
+    EXPECT_EQ(dm.SettingsFiles()[1].layer, SettingsLayer::Administrator);
+    const std::string reason = dm.SettingsFiles()[1].looked.error.message();
+    ASSERT_FALSE(reason.empty());
+    EXPECT_EQ(report.error.toStdString(),
+              "ERROR - Cannot read \"configServer.ini\" , application exit\n\n" +
+                  (program / "configServer.ini").string() + "\n" +
+                  (admin / "configServer.ini").string() + " (" + reason + ")");
+    EXPECT_EQ(dm.config.dirCount, 0);
+    EXPECT_EQ(log.containing("cannot read " +
+                             QString::fromStdString((admin / "configServer.ini").string() + ": " +
+                                                    reason + "; the news folders are unknown"))
+                  .size(),
+              1);
 }
 
 // The cache never goes beside the program: an installed program's folder belongs to the package.
