@@ -52,6 +52,36 @@ TAppBar::TAppBar(QWidget* parent)
     const int screenHeight = ScreenRect(QGuiApplication::primaryScreen()).height();
     MaxHeight = screenHeight;
     MaxHorzDockSize = screenHeight / 2;
+    WatchScreens();
+}
+
+void TAppBar::WatchScreens()
+{
+    screensChanged_.setSingleShot(true);
+    screensChanged_.setInterval(0);
+    connect(&screensChanged_, &QTimer::timeout, this, &TAppBar::ScreensChanged);
+    for (QScreen* screen : QGuiApplication::screens())
+        WatchScreen(screen);
+    connect(qApp, &QGuiApplication::screenAdded, this, [this](QScreen* screen) {
+        WatchScreen(screen);
+        screensChanged_.start();
+    });
+    const auto changed = [this] { screensChanged_.start(); };
+    connect(qApp, &QGuiApplication::screenRemoved, this, changed);
+    connect(qApp, &QGuiApplication::primaryScreenChanged, this, changed);
+}
+
+void TAppBar::WatchScreen(QScreen* screen)
+{
+    const auto changed = [this] { screensChanged_.start(); };
+    connect(screen, &QScreen::geometryChanged, this, changed);
+    connect(screen, &QScreen::logicalDotsPerInchChanged, this, changed);
+}
+
+void TAppBar::ScreensChanged()
+{
+    if (isVisible() && (appliedEdge_ == abeTop || appliedEdge_ == abeBottom))
+        UpdateBar();
 }
 
 TAppBar::~TAppBar()

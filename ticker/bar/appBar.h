@@ -23,8 +23,11 @@
 #include "platform/desktopDock.h"
 #include "ticker/bar/appBarPlacement.h"
 
+#include <QTimer>
 #include <QWidget>
 #include <optional>
+
+class QScreen;
 
 namespace veltrune::ticker {
 
@@ -108,6 +111,13 @@ private:
 
     // The native window, created and docked (WMCreate) on first need.
     WId NativeWindow();
+    // Screens added, removed or resized, a monitor's geometry or DPI changed: all of one change
+    // come down to one ScreensChanged() once the event loop runs again.
+    void WatchScreens();
+    void WatchScreen(QScreen* screen);
+    // A docked, shown bar docks again: on its monitor when that is still there, else on the
+    // primary one, with its strut to match.
+    void ScreensChanged();
     // Exposure of the native window reaches eventFilter().
     void WatchExposure();
     DockWindowStyle StyleFor(TAppBarEdge edge) const;
@@ -122,6 +132,7 @@ private:
     bool creating_ = false;
     // Shown, and not yet exposed since.
     bool restyleWhenExposed_ = false;
+    QTimer screensChanged_;
     std::optional<DockWindowStyle> style_;
     // The strip reserved now, reserved again when Qt replaces the native window.
     std::optional<Reservation> reservation_;
