@@ -71,7 +71,7 @@ int main(int argc, char** argv)
         sources.folders = {{"Main", server.string()}};
         veltrune::test::FixedClock clock;
         CountingBeeper beeper;
-        NewsCollection news(&clock, &beeper);
+        NewsCollection news(&clock);
 
         std::size_t items = 0;
         const Figures copying = Measure(news, sources, items);

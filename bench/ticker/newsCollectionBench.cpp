@@ -91,7 +91,7 @@ int main(int argc, char** argv)
 
     veltrune::test::FixedClock clock;
     CountingBeeper beeper;
-    NewsCollection news(&clock, &beeper);
+    NewsCollection news(&clock);
     CollectedNews collected;
 
     std::vector<double> changed;

@@ -160,7 +160,7 @@ int main(int argc, char** argv)
     before.LoadConfiguration();
     before.config.cacheFolder = (root / "cache-before").string() + "/";
     fs::create_directories(before.config.cacheFolder);
-    NewsCollection beforeNews(&clock, &beeper);
+    NewsCollection beforeNews(&clock);
     TickerStrip beforeStrip;
     SynchronousReloadMs(before, beforeNews, beforeStrip);
 

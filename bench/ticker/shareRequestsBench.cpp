@@ -90,7 +90,7 @@ void MeasureLargeLinkList()
     }
     CountingBeeper beeper;
     const veltrune::test::FixedClock clock; // what is current never depends on the day
-    NewsCollection news(&clock, &beeper);
+    NewsCollection news(&clock);
     const veltrune::test::MemoryGrowth memory;
     CollectedNews collected;
     const double ms = veltrune::test::Milliseconds(
@@ -129,7 +129,7 @@ int main(int argc, char** argv)
     dm.config.dirCount = kFolders;
     CountingBeeper beeper;
     const veltrune::test::FixedClock clock; // what is current never depends on the day
-    NewsCollection remembering(&clock, &beeper);
+    NewsCollection remembering(&clock);
     const CollectionSources sources = CollectionSources::From(dm.config);
 
     std::printf("%d folders x %d items on a FUSE share; a reload is one collection\n", kFolders,
@@ -148,7 +148,7 @@ int main(int argc, char** argv)
 
     std::printf("after a restart, with the cache of the run before:\n");
     {
-        NewsCollection restarted(&clock, &beeper);
+        NewsCollection restarted(&clock);
         Print("first reload", Measure(share, restarted, sources));
         PassClockTick();
         Print("second reload, a tick later", Measure(share, restarted, sources));
@@ -158,11 +158,11 @@ int main(int argc, char** argv)
     std::printf("without the memory of the last synchronisation (every reload compares every "
                 "item):\n");
     Print("idle reload",
-          Measure(share, *std::make_unique<NewsCollection>(&clock, &beeper), sources));
+          Measure(share, *std::make_unique<NewsCollection>(&clock), sources));
     veltrune::test::WriteItem(edited, Item(8, "edited"));
     WriteLastUpdate(edited, "20260314120200000");
     Print("reload after one edit",
-          Measure(share, *std::make_unique<NewsCollection>(&clock, &beeper), sources));
+          Measure(share, *std::make_unique<NewsCollection>(&clock), sources));
 
     // One folder of 200 items whose server clock runs 64 years ahead.
     const fs::path ahead = share.backing() / "ahead";
@@ -175,7 +175,7 @@ int main(int argc, char** argv)
     fs::last_write_time(ahead, future);
     CollectionSources aheadSources = sources;
     aheadSources.folders = {{"Ahead", (share.mountPoint() / "ahead").string()}};
-    NewsCollection aheadNews(&clock, &beeper);
+    NewsCollection aheadNews(&clock);
     long requests = Measure(share, aheadNews, aheadSources).requests;
     PassClockTick();
     long last = 0;

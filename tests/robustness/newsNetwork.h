@@ -42,7 +42,7 @@ struct TickerNetwork
     ticker::Tdm dm;
     veltrune::test::FixedClock clock;
     CountingBeeper beeper;
-    ticker::NewsCollection news{&clock, &beeper};
+    ticker::NewsCollection news{&clock};
     int colourMode = 0; // of the latest collection whose configuration folder answered
     ticker::TickerStrip strip;
     std::filesystem::file_time_type base;

@@ -194,8 +194,11 @@ void TFormMain::ApplyCollection(CollectedNews&& collected)
     // A configuration folder that did not answer keeps the colours and the menu as they were.
     if (collected.colourMode)
         colourMode_ = *collected.colourMode;
-    if (collected.priorityOneAnnounced)
+    // The beeps come with the items they announce, whenever the strip takes them in.
+    if (collected.priorityOneAnnounced) {
         engine_.RestartBlinking();
+        beeps_.Sound();
+    }
     menu_->SetBreakingNewsAvailable(!collected.criticalNews.empty());
     if (criticalNews_)
         criticalNews_->ShowBreakingNews(std::move(collected.criticalNews));

@@ -9,6 +9,7 @@
 #include "ticker/bar/barFrames.h"
 #include "ticker/bar/barMenu.h"
 #include "ticker/bar/linksMenu.h"
+#include "ticker/bar/priorityOneBeeps.h"
 #include "ticker/bar/reloadPolicy.h"
 #include "ticker/bar/updateCycle.h"
 #include "ticker/collection/collectionWorker.h"
@@ -193,6 +194,7 @@ private:
     QSystemTrayIcon* trayIcon_ = nullptr;
     // Stand-by ends at its moment on the wall clock, across suspends and clock changes.
     WallClockTimer timerStandby_;
+    PriorityOneBeeps beeps_;
 
     ReloadPolicy policy_;
     bool firstActivation_ = true;

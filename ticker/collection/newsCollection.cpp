@@ -5,7 +5,6 @@
 #include "common/numbers.h"
 #include "common/timestamp.h"
 #include "common/uEncrypt.h"
-#include "platform/beeper.h"
 #include "ticker/collection/cacheFolderName.h"
 #include "ticker/collection/cacheMirror.h"
 #include "ticker/settings/colourRules.h"
@@ -16,7 +15,6 @@
 #include <cmath>
 #include <numeric>
 #include <system_error>
-#include <thread>
 #include <unordered_set>
 
 namespace veltrune::ticker {
@@ -96,18 +94,11 @@ fs::path CacheSubfolder(const std::string& cacheFolder, const std::string& displ
     return CacheSubfolderIn(cacheFolder, CacheFolderName(displayName));
 }
 
-NewsCollection::NewsCollection(const Clock* clock, Beeper* beeper) : clock_(clock), beeper_(beeper)
-{
-}
+NewsCollection::NewsCollection(const Clock* clock) : clock_(clock) {}
 
 const Clock& NewsCollection::clock() const
 {
     return clock_ ? *clock_ : CurrentClock();
-}
-
-Beeper& NewsCollection::beeper() const
-{
-    return beeper_ ? *beeper_ : CurrentBeeper();
 }
 
 std::optional<std::uint64_t> NewsCollection::OrderingKey(std::string_view priority,
@@ -311,15 +302,8 @@ bool NewsCollection::AnnouncePriorityOne(double priorityOneSum)
 {
     if (priorityOneSum == lastPriorityOneSum_)
         return false;
-    const bool announce = priorityOneSum != 0;
-    if (announce) {
-        for (int i = 0; i < 3; ++i) {
-            beeper().beep(2000, 200);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    }
     lastPriorityOneSum_ = priorityOneSum;
-    return announce;
+    return priorityOneSum != 0;
 }
 
 } // namespace veltrune::ticker

@@ -20,7 +20,6 @@
 #include <vector>
 
 namespace veltrune {
-class Beeper;
 class Clock;
 } // namespace veltrune
 
@@ -63,7 +62,9 @@ struct CollectedNews
     std::optional<int> colourMode; // the strip's colours; none when the configuration folder
                                    // did not answer
     std::optional<std::vector<LinkEntry>> links; // the Links menu; likewise
-    bool priorityOneAnnounced = false;           // the set of priority-1 items blinks again
+    // The set of priority-1 items changed: it blinks again, and three beeps sound when the
+    // strip shows it.
+    bool priorityOneAnnounced = false;
     CacheSyncStatistics statistics;
 };
 
@@ -77,13 +78,13 @@ struct CollectedNews
 class NewsCollection
 {
 public:
-    // `clock` and `beeper` default to CurrentClock() and CurrentBeeper(), looked up at each
-    // use; tests pass their own. Both must outlive the collection.
-    explicit NewsCollection(const Clock* clock = nullptr, Beeper* beeper = nullptr);
+    // `clock` defaults to CurrentClock(), looked up at each use; tests pass their own, which
+    // must outlive the collection.
+    explicit NewsCollection(const Clock* clock = nullptr);
 
     // One collection from `sources`: reads the colour mode and the link list, synchronises
     // every news folder into the cache, marks each cached copy ONLINE or OFFLINE, collects and
-    // orders the current items, announces a changed set of priority-1 items with three beeps,
+    // orders the current items, tells whether the set of priority-1 items changed,
     // and picks the pop-up items not announced before. A requested `stop` ends the waits for
     // servers at once, and the collection then returns nothing and leaves the cache's marks as
     // they were.
@@ -110,7 +111,6 @@ private:
     struct Run;
 
     const Clock& clock() const;
-    Beeper& beeper() const;
     ShareJobs<FolderSyncResult>::Ticket StartFolder(const CollectionSources& sources,
                                                      const CollectionSources::Folder& folder,
                                                      const std::string& cacheName);
@@ -123,11 +123,10 @@ private:
     void CollectCurrentItems(Run& run, const std::filesystem::path& cachedFolder,
                              const std::string& displayName) const;
     void PickPopups(Run& run);
-    // Three beeps when the set of priority-1 items changed to one that is not empty.
+    // True when the set of priority-1 items changed to one that is not empty.
     bool AnnouncePriorityOne(double priorityOneSum);
 
     const Clock* clock_;
-    Beeper* beeper_;
     // Sum of the numeric file stems of the priority-1 items at the last change of their set.
     double lastPriorityOneSum_ = 0;
     // Kept by the collecting thread from one collection to the next: what has been reported,

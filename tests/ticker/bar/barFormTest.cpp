@@ -68,7 +68,7 @@ TEST_F(BarFormTest, ReloadShowsEachItemInItsPriorityColoursAndBlinksPriorityOne)
     ASSERT_GT(form->engine().passCount(), 0);
     test::ReloadAndWait(*form);
     EXPECT_EQ(form->engine().passCount(), 0) << "a new priority-1 set blinks again";
-    EXPECT_EQ(beeper.count, 3);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return beeper.count == 3; })) << "beeps with the strip";
     const TickerStrip& strip = form->strip();
     ASSERT_EQ(strip.itemCount(), 2);
     EXPECT_EQ(form->engine().metrics().itemCount, 2);

@@ -54,7 +54,7 @@ protected:
     TempDir root;
     veltrune::test::FixedClock clock;
     CountingBeeper beeper;
-    NewsCollection news{&clock, &beeper};
+    NewsCollection news{&clock};
     // The text of the first row of each result, in the order they came.
     std::vector<std::string> delivered;
     CollectionWorker worker{

@@ -2,7 +2,6 @@
 // priority-1 announcement and pop-up items.
 #include "ticker/collection/newsCollection.h"
 #include "common/newsItem.h"
-#include "platform/beeper.h"
 #include "tests/support/newsFixture.h"
 #include "tests/support/testSupport.h"
 #include "tests/ticker/collection/collectionLog.h"
@@ -53,18 +52,8 @@ std::vector<std::string> Files(const CollectedNews& news)
     return Column(news, &NewsRow::newsFile);
 }
 
-class RecordingBeeper final : public Beeper
-{
-public:
-    void beep(int frequencyHz, int durationMs) override
-    {
-        tones.push_back({frequencyHz, durationMs});
-    }
-    std::vector<std::pair<int, int>> tones;
-};
-
-// A news network in a temporary folder: server folders, the local cache, a fixed clock
-// (2026-03-14 12:00:00.500) and a beeper that records.
+// A news network in a temporary folder: server folders, the local cache and a fixed clock
+// (2026-03-14 12:00:00.500).
 struct Network
 {
     Network() : dm(root.path().string())
@@ -104,8 +93,7 @@ struct Network
     TempDir root;
     Tdm dm;
     FixedClock clock;
-    RecordingBeeper beeper;
-    NewsCollection news{&clock, &beeper};
+    NewsCollection news{&clock};
     fs::file_time_type base = fs::file_time_type::clock::now() - std::chrono::hours(48);
 };
 
@@ -413,7 +401,8 @@ TEST(NewsCollection, DisplayNamesThatAreNoFolderNameStayInsideTheCache)
     }
 }
 
-TEST(NewsCollection, ChangedPriorityOneSetBeepsThreeTimes)
+// Announced (blinking again, and three beeps once the strip shows it) when the set changes.
+TEST(NewsCollection, AChangedPriorityOneSetIsAnnounced)
 {
     Network net;
     net.AddFolder("Main", "offline");
@@ -425,7 +414,7 @@ TEST(NewsCollection, ChangedPriorityOneSetBeepsThreeTimes)
         const char* what;
         std::vector<std::string> add;
         std::vector<std::string> remove;
-        bool beeps;
+        bool announced;
     };
     const std::vector<Step> steps = {
         {"no priority-1 item", {}, {}, false},
@@ -442,12 +431,7 @@ TEST(NewsCollection, ChangedPriorityOneSetBeepsThreeTimes)
             WriteItem(cache, Item(stem).Priority("1"));
         for (const std::string& stem : step.remove)
             fs::remove(cache / (stem + ".txt"));
-        net.beeper.tones.clear();
-
-        const CollectedNews got = net.Fetch();
-        using Tones = std::vector<std::pair<int, int>>;
-        EXPECT_EQ(net.beeper.tones, (step.beeps ? Tones(3, {2000, 200}) : Tones{}));
-        EXPECT_EQ(got.priorityOneAnnounced, step.beeps);
+        EXPECT_EQ(net.Fetch().priorityOneAnnounced, step.announced);
     }
 }
 
@@ -493,7 +477,7 @@ TEST(NewsCollection, PopUpItemsAreAnnouncedOncePerRunAndAfterAnEdit)
     EXPECT_EQ(Dates(got.criticalNews), std::set<std::string>{edited});
     EXPECT_EQ(shown, (std::vector<bool>{true, false, true}));
 
-    NewsCollection restarted(&net.clock, &net.beeper);
+    NewsCollection restarted(&net.clock);
     EXPECT_EQ(Dates(restarted.FetchNews(CollectionSources::From(net.dm.config)).criticalNews),
               (std::set<std::string>{edited, b}));
 }

@@ -161,7 +161,8 @@ TEST(PostRoadTest, APostedItemTakesTheRoadOfAnItemTheManagerSaves)
     for (const ticker::tCriticalNews& news : bar.CriticalNewsWindow()->criticalNews())
         breaking.insert(news.message);
     EXPECT_EQ(breaking, (std::multiset<std::string>{kMessage, kMessage, "Canteen closed today"}));
-    EXPECT_EQ(beeper.count, 3) << "the priority-1 items announced";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return beeper.count == 3; }))
+        << "the priority-1 items announced";
     EXPECT_TRUE(prompt.messages.isEmpty()) << prompt.texts().join('\n').toStdString();
     bar.close();
 }
