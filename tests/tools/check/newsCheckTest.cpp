@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QFile>
+#include <QRegularExpression>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -154,7 +155,10 @@ TEST_F(NewsCheckTest, AWriteTestLeavesNothingBehindAndTellsARefusedWrite)
     const CheckReport report = Check(true);
     EXPECT_EQ(At(report, office), std::multiset<std::string>{"ok ok"}) << "no clock offset";
     EXPECT_EQ(veltrune::test::FileNames(office), std::set<std::string>{"lastupdate.txt"});
-    EXPECT_TRUE(MessageAt(report, locked, "read-only").contains("a test file was refused"));
+    // In the system's words: a read-only mount, an immutable folder or missing rights.
+    EXPECT_TRUE(MessageAt(report, locked, "read-only")
+                    .contains(QRegularExpression("\\(a test file was refused: [^;)]+\\); editors")))
+        << MessageAt(report, locked, "read-only").toStdString();
 }
 
 TEST_F(NewsCheckTest, SettingsThatStopTheTickerAreCritical)
