@@ -228,7 +228,7 @@ void CollectionReports::CacheWrite(const NewsFolder& folder, std::error_code fai
 }
 
 void CollectionReports::ConfigurationFolder(const std::string& folder, bool answered,
-                                             std::chrono::milliseconds timeLimit)
+                                            std::chrono::milliseconds timeLimit)
 {
     const QString path = Text(folder);
     Note("configuration",

@@ -166,9 +166,8 @@ QString CheckReport::FirstLine() const
         const auto first = std::find_if(findings_.begin(), findings_.end(),
                                         [worst](const Finding& f) { return f.level == worst; });
         summary = first->subject + QStringLiteral(": ") + first->message;
-        const auto others = std::count_if(findings_.begin(), findings_.end(), [](const Finding& f) {
-            return f.level > Level::Note;
-        });
+        const auto others = std::count_if(findings_.begin(), findings_.end(),
+                                          [](const Finding& f) { return f.level > Level::Note; });
         if (others > 1)
             summary += QStringLiteral(" (and %1 more)").arg(others - 1);
     }

@@ -53,12 +53,11 @@ std::optional<Trouble> Reachability(const std::optional<FolderInspection>& inspe
                                     const FindingContext& context)
 {
     if (!inspection) {
-        const QString within =
-            context.checkTimeout
-                ? QStringLiteral("the %1 s of --timeout (tickers wait %2 s)")
-                      .arg(*context.checkTimeout)
-                      .arg(context.folderTimeout)
-                : QStringLiteral("%1 s").arg(context.folderTimeout);
+        const QString within = context.checkTimeout
+                                   ? QStringLiteral("the %1 s of --timeout (tickers wait %2 s)")
+                                         .arg(*context.checkTimeout)
+                                         .arg(context.folderTimeout)
+                                   : QStringLiteral("%1 s").arg(context.folderTimeout);
         return Trouble{Code::Hung,
                        QStringLiteral("no answer within %1: its server or the mount does not "
                                       "respond")
@@ -144,8 +143,8 @@ QJsonValue NewestItem(const FolderInspection& seen, const FindingContext& contex
     if (const std::optional<LocalDateTime> saved = ParseLongTimestamp(seen.newestNewsDate)) {
         const auto moment = FromLocalDateTime(*saved);
         newest[QStringLiteral("savedAt")] = IsoTime(moment);
-        newest[QStringLiteral("ageSeconds")] = static_cast<qint64>(std::llround(
-            std::chrono::duration<double>(context.checkedAt - moment).count()));
+        newest[QStringLiteral("ageSeconds")] = static_cast<qint64>(
+            std::llround(std::chrono::duration<double>(context.checkedAt - moment).count()));
     }
     return newest;
 }
@@ -170,8 +169,8 @@ void AddNewsFolderFindings(CheckReport& report, const NewsFolder& folder,
         QStringLiteral("news folder \"%1\" (%2)").arg(Q(folder.name), Q(folder.path));
     QJsonObject json = CommonJson(folder.path, inspection);
     json[QStringLiteral("name")] = Q(folder.name);
-    for (const char* key : {"online", "items", "currentItems", "newestItem", "damagedItems",
-                            "otherEntries"})
+    for (const char* key :
+         {"online", "items", "currentItems", "newestItem", "damagedItems", "otherEntries"})
         json[QLatin1String(key)] = QJsonValue();
     const auto finish = [&](const QString& state) {
         json[QStringLiteral("state")] = state;

@@ -18,7 +18,7 @@ struct FindingContext
     int folderTimeout = 10; // seconds a ticker gives each folder (folder_timeout)
     // The check's --timeout, when it left the folders less time than folder_timeout.
     std::optional<int> checkTimeout;
-    double now = 0;              // this desk's time, seconds since the epoch
+    double now = 0; // this desk's time, seconds since the epoch
     // The moment the check runs on the clock that decides what is current: items' ages.
     std::chrono::system_clock::time_point checkedAt{};
     std::string userName;        // who ran the check, for what its rights say

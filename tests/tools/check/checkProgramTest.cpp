@@ -151,15 +151,21 @@ TEST(CheckProgramStates, TheExitCodeAndTheFirstLineSayTheStateAndTheWorstFinding
         int exitCode;
         QString firstLine; // its beginning
     } cases[] = {
-        {"ok", [](CheckNetwork&) {}, {}, kOk,
+        {"ok",
+         [](CheckNetwork&) {},
+         {},
+         kOk,
          "VELTRUNE OK - all is well: 1 news folder answered, 0 items shown now"},
         {"warning",
          [](CheckNetwork& n) { n.SetConfigurationFolder((n.path() / "gone").string()); },
          {},
          kWarning,
          "VELTRUNE WARNING - configuration folder ("},
-        {"critical", [](CheckNetwork& n) { n.Configure("Typo", n.path() / "news" / "Ofice"); },
-         {}, kCritical, "VELTRUNE CRITICAL - news folder \"Typo\" ("},
+        {"critical",
+         [](CheckNetwork& n) { n.Configure("Typo", n.path() / "news" / "Ofice"); },
+         {},
+         kCritical,
+         "VELTRUNE CRITICAL - news folder \"Typo\" ("},
         {"unknown",
          [](CheckNetwork& n) {
              // A folder where the file belongs cannot be read, root or not.
@@ -168,11 +174,20 @@ TEST(CheckProgramStates, TheExitCodeAndTheFirstLineSayTheStateAndTheWorstFinding
          {},
          kUnknown,
          "VELTRUNE UNKNOWN - settings: cannot read "},
-        {"an unknown option", [](CheckNetwork&) {}, {"--no-such-option"}, kUnknown,
+        {"an unknown option",
+         [](CheckNetwork&) {},
+         {"--no-such-option"},
+         kUnknown,
          "VELTRUNE UNKNOWN - Unknown option 'no-such-option' (see veltrune-check --help)"},
-        {"a time limit that is no number", [](CheckNetwork&) {}, {"--timeout", "soon"}, kUnknown,
+        {"a time limit that is no number",
+         [](CheckNetwork&) {},
+         {"--timeout", "soon"},
+         kUnknown,
          "VELTRUNE UNKNOWN - --timeout takes a whole number of seconds"},
-        {"an argument", [](CheckNetwork&) {}, {"now"}, kUnknown,
+        {"an argument",
+         [](CheckNetwork&) {},
+         {"now"},
+         kUnknown,
          "VELTRUNE UNKNOWN - unexpected argument \"now\""},
     };
     for (const auto& c : cases) {

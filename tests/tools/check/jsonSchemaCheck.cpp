@@ -38,7 +38,8 @@ public:
                     Fail(at, QStringLiteral("not %1").arg(Text(argument)));
             } else if (keyword == QLatin1String("enum")) {
                 if (!argument.toArray().contains(value))
-                    Fail(at, QStringLiteral("%1 is not one of %2").arg(Text(value), Text(argument)));
+                    Fail(at,
+                         QStringLiteral("%1 is not one of %2").arg(Text(value), Text(argument)));
             } else if (keyword == QLatin1String("minimum")) {
                 if (value.isDouble() && value.toDouble() < argument.toDouble())
                     Fail(at, QStringLiteral("below %1").arg(argument.toDouble()));
@@ -65,8 +66,8 @@ public:
                 const QJsonObject properties = schema[QStringLiteral("properties")].toObject();
                 for (const QString& key : value.toObject().keys()) {
                     if (!properties.contains(key))
-                        Fail(at, QStringLiteral("has a key \"%1\" the schema does not name")
-                                     .arg(key));
+                        Fail(at,
+                             QStringLiteral("has a key \"%1\" the schema does not name").arg(key));
                 }
             } else if (keyword == QLatin1String("items")) {
                 const QJsonArray items = value.toArray();

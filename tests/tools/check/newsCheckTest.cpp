@@ -8,10 +8,10 @@
 #include "tests/tools/check/jsonSchemaCheck.h"
 #include "tools/check/folderInspection.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QFile>
 #include <QRegularExpression>
 #include <cmath>
 #include <fstream>
@@ -32,7 +32,8 @@ std::multiset<std::string> At(const CheckReport& report, const fs::path& path)
     std::multiset<std::string> found;
     for (const Finding& finding : report.findings()) {
         if (finding.path == path.string())
-            found.insert(LevelName(finding.level).toStdString() + " " + std::string(CodeName(finding.code)));
+            found.insert(LevelName(finding.level).toStdString() + " " +
+                         std::string(CodeName(finding.code)));
     }
     return found;
 }
@@ -56,7 +57,8 @@ class NewsCheckTest : public testing::Test
 protected:
     CheckReport Check(bool writeTest = false)
     {
-        return RunCheck(network.programFolder(), CheckOptions{false, writeTest, std::nullopt}).report;
+        return RunCheck(network.programFolder(), CheckOptions{false, writeTest, std::nullopt})
+            .report;
     }
 
     CheckNetwork network;
@@ -265,8 +267,7 @@ TEST_F(NewsCheckTest, TheJsonDocumentFollowsItsSchemaInEveryFolderState)
         states << folder["name"].toString() + " " + folder["state"].toString();
     EXPECT_EQ(states,
               (QStringList{"Office ok", "No stamp offline", "Typo missing", "File not-a-folder"}));
-    const QJsonObject newest =
-        json["folders"].toArray()[0].toObject()["newestItem"].toObject();
+    const QJsonObject newest = json["folders"].toArray()[0].toObject()["newestItem"].toObject();
     const auto saved = FromLocalDateTime({2026, 3, 12, 8, 0, 0, 200});
     EXPECT_EQ(newest["file"].toString(), "20260312080000200.txt");
     EXPECT_EQ(newest["savedAt"].toString(), IsoTime(saved));
@@ -364,12 +365,11 @@ TEST_F(NewsCheckTest, TheSettingsFilesAreListedWithTheirLayersAndAnUnreadableOne
     for (const QJsonValue& file : JsonOf(report)["settingsFiles"].toArray())
         files << file["file"].toString() + " " + file["layer"].toString() + " " +
                      file["state"].toString();
-    EXPECT_EQ(files, (QStringList{"configServer.ini shipped read",
-                                  "configServer.ini administrator missing",
-                                  "configTicker.ini shipped read",
-                                  "configTicker.ini administrator read",
-                                  "configTicker.ini user missing",
-                                  "configTicker.ini mandatory unreadable"}));
+    EXPECT_EQ(
+        files,
+        (QStringList{"configServer.ini shipped read", "configServer.ini administrator missing",
+                     "configTicker.ini shipped read", "configTicker.ini administrator read",
+                     "configTicker.ini user missing", "configTicker.ini mandatory unreadable"}));
 
     // The administrator's configServer.ini: tickers that cannot read it do not start.
     fs::create_directories(admin / "configServer.ini");
