@@ -19,8 +19,6 @@
 
 namespace veltrune::check {
 
-Q_LOGGING_CATEGORY(lcCheck, "veltrune.check", QtInfoMsg)
-
 const ProgramUsage kCheckUsage{
     "veltrune-check",
     "Checks the ticker's settings, every news folder and the configuration folder as a ticker "

@@ -5,7 +5,6 @@
 #include "platform/commandLine.h"
 #include "tools/check/checkReport.h"
 
-#include <QLoggingCategory>
 #include <QStringList>
 #include <chrono>
 #include <filesystem>
@@ -14,16 +13,14 @@
 
 namespace veltrune::check {
 
-Q_DECLARE_LOGGING_CATEGORY(lcCheck)
-
 // How the program ends, in the monitoring plug-in convention; --help and the manual page list
 // them.
 enum ExitCode : int
 {
-    kOk = 0,       // users see news (there may be notes)
-    kWarning = 1,  // something is off, but users see news
-    kCritical = 2, // something keeps users from seeing news
-    kUnknown = 3,  // bad usage, or settings the check cannot read
+    kOk = static_cast<int>(PluginState::Ok),             // users see news (there may be notes)
+    kWarning = static_cast<int>(PluginState::Warning),   // something is off; users see news
+    kCritical = static_cast<int>(PluginState::Critical), // something keeps news from users
+    kUnknown = static_cast<int>(PluginState::Unknown),   // bad usage, unreadable settings
 };
 
 extern const ProgramUsage kCheckUsage;
