@@ -21,9 +21,11 @@ AboutBoxContents ManagerAbout()
         .banner = QStringLiteral(":/manager/banner.jpg"),
         .bannerHeight = 154,
         .bannerInset = 2,
-        // The full version of the build, as --version prints it.
+        // The product's version as it has always read, then the package's, as --version
+        // prints it.
         .details =
-            QStringLiteral("Veltrune Ticker Manager\nVersion ") + QLatin1String(kVersion) +
+            QStringLiteral("Veltrune Ticker Manager\nVersion 1.3\nPackage version ") +
+            QLatin1String(kVersion) +
             QStringLiteral("\n\n"
                            "Writes the news items of the shared news folders, the list of links\n"
                            "and the colour mode that every Veltrune ticker on the network shows."),

@@ -5,6 +5,7 @@
 #include "manager/mainForm.h"
 
 #include <QLineEdit>
+#include <optional>
 
 namespace veltrune::manager {
 
@@ -25,21 +26,36 @@ void TFormAddNews::btnSaveClick()
 {
     if (!ValidateFields() || !ConfirmExpiry(CurrentClock().now(), true))
         return;
-    const NewsWriter writer(main_.getWorkingDir());
-    const NewsWriter::Saved saved = writer.SaveNew(draft(), CurrentClock().now());
-    // A file that was not written leaves the folder as it was: the change marker stays too.
-    if (!saved.written) {
-        ShowWriteError();
+    // The item, then the change marker, then the item read back: all on the share.
+    struct Outcome
+    {
+        NewsWriter::Saved saved;
+        bool marked = false;
+        bool confirmed = false;
+    };
+    const std::optional<Outcome> done = main_.OnWorkingDirShare<Outcome>(
+        this, QStringLiteral("Saving the news ..."),
+        [writer = NewsWriter(main_.getWorkingDir()), draft = draft(),
+         now = CurrentClock().now()] {
+            Outcome outcome;
+            outcome.saved = writer.SaveNew(draft, now);
+            // A file that was not written leaves the folder as it was: the marker stays too.
+            if (outcome.saved.written) {
+                outcome.marked = writer.TouchLastUpdate(outcome.saved);
+                outcome.confirmed = writer.Confirm(outcome.saved);
+            }
+            return outcome;
+        });
+    // Not answering (said) or given up: the dialog stays open with what was typed.
+    if (!done)
         return;
-    }
-    const bool marked = writer.TouchLastUpdate(saved);
-    if (!writer.Confirm(saved)) {
+    if (!done->saved.written || !done->confirmed) {
         ShowWriteError();
         return;
     }
     main_.cbWorkDirChange();
     // The item is there: saving again would add it twice, so the dialog closes all the same.
-    if (!marked)
+    if (!done->marked)
         ShowMarkerError();
     accept();
 }

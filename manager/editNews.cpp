@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <optional>
 
 namespace veltrune::manager {
 
@@ -42,26 +43,43 @@ void TFormEditNews::btnSaveClick()
 {
     if (!ValidateFields() || !ConfirmExpiry(CurrentClock().now(), false))
         return;
-    const NewsWriter writer(main_.getWorkingDir());
-    const NewsEntry* expected = &opened_;
+    // The rewrite, then the change marker, then the item read back: all on the share.
+    struct Outcome
+    {
+        NewsWriter::Saved saved;
+        bool marked = false;
+        NewsWriter::Check check = NewsWriter::Check::NotSaved;
+    };
+    std::optional<NewsEntry> expected = opened_;
     for (;;) {
-        const NewsWriter::Saved saved =
-            writer.Update(fileName_, draft(), CurrentClock().now(), expected);
-        if (!saved.changedByOthers) {
+        const std::optional<Outcome> done = main_.OnWorkingDirShare<Outcome>(
+            this, QStringLiteral("Saving the news ..."),
+            [writer = NewsWriter(main_.getWorkingDir()), fileName = fileName_, draft = draft(),
+             now = CurrentClock().now(), expected] {
+                Outcome outcome;
+                outcome.saved = writer.Update(fileName, draft, now, expected ? &*expected : nullptr);
+                if (outcome.saved.written && !outcome.saved.changedByOthers) {
+                    outcome.marked = writer.TouchLastUpdate(outcome.saved);
+                    outcome.check = writer.ReadBack(outcome.saved);
+                }
+                return outcome;
+            });
+        // Not answering (said) or given up: the dialog stays open with what was typed.
+        if (!done)
+            return;
+        if (!done->saved.changedByOthers) {
             // A rewrite that failed leaves the old file whole and the change marker untouched.
-            if (!saved.written) {
+            if (!done->saved.written) {
                 ShowWriteError();
                 return;
             }
             main_.cbWorkDirChange();
-            const bool marked = writer.TouchLastUpdate(saved);
-            const NewsWriter::Check check = writer.ReadBack(saved);
-            if (check == NewsWriter::Check::NotSaved) {
+            if (done->check == NewsWriter::Check::NotSaved) {
                 ShowWriteError();
                 return;
             }
-            if (check == NewsWriter::Check::Saved) {
-                if (!marked)
+            if (done->check == NewsWriter::Check::Saved) {
+                if (!done->marked)
                     ShowMarkerError();
                 accept();
                 return;
@@ -70,7 +88,7 @@ void TFormEditNews::btnSaveClick()
         // Changed before this save, or saved over while it ran: overwritten only when asked.
         if (!AskToOverwrite())
             return;
-        expected = nullptr;
+        expected.reset();
     }
 }
 

@@ -9,11 +9,21 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace veltrune::manager {
 
 namespace {
+
+void SayConfigurationNotAnswering(const std::string& folder, std::chrono::milliseconds limit)
+{
+    CurrentPrompt().error(
+        QStringLiteral("ERROR - The configuration folder %1 (not answering): the file server "
+                       "did not answer within %2 seconds.")
+            .arg(QString::fromStdString(folder))
+            .arg(limit.count() / 1000));
+}
 
 // A cell keeps the bytes it was loaded from and the text they showed, so that a cell nobody
 // edited is saved as the same bytes.
@@ -57,8 +67,9 @@ QPushButton* MakeButton(const QString& caption, const char* name, const QString&
 
 } // namespace
 
-TFormLinkList::TFormLinkList(const std::filesystem::path& linksFile, QWidget* parent)
-    : QDialog(parent), model_(linksFile)
+TFormLinkList::TFormLinkList(const std::filesystem::path& linksFile, QWidget* parent,
+                             std::chrono::milliseconds shareTimeLimit)
+    : QDialog(parent), model_(linksFile), shareTimeLimit_(shareTimeLimit)
 {
     setObjectName(QStringLiteral("FormLinkList"));
     setWindowTitle(QStringLiteral("Link List"));
@@ -144,7 +155,18 @@ void TFormLinkList::FormActivate()
     if (loaded_)
         return;
     loaded_ = true;
-    const LinkListModel::Loaded links = model_.Load();
+    WaitOutcome outcome = WaitOutcome::Answered;
+    const std::optional<LinkListModel::Loaded> read = AwaitShare<LinkListModel::Loaded>(
+        shares_, "links", this, QStringLiteral("Reading the link list ..."),
+        [model = model_] { return model.Load(); }, shareTimeLimit_, &outcome);
+    if (!read) {
+        if (outcome == WaitOutcome::NotAnswering)
+            SayNotAnswering();
+        // Nothing to edit: a list saved now would replace the file with an empty one.
+        QTimer::singleShot(0, this, &QDialog::reject);
+        return;
+    }
+    const LinkListModel::Loaded& links = *read;
     for (const LinkEntry& link : links.rows)
         AppendRow(link);
     UpdateGridState();
@@ -191,7 +213,17 @@ void TFormLinkList::btnOKClick()
         reject();
         return;
     }
-    if (!model_.Save(Rows())) {
+    WaitOutcome outcome = WaitOutcome::Answered;
+    const std::optional<bool> saved = AwaitShare<bool>(
+        shares_, "links", this, QStringLiteral("Saving the link list ..."),
+        [model = model_, rows = Rows()] { return model.Save(rows); }, shareTimeLimit_, &outcome);
+    if (!saved) {
+        // The list stays on screen, so that it can be saved once the server answers.
+        if (outcome == WaitOutcome::NotAnswering)
+            SayNotAnswering();
+        return;
+    }
+    if (!*saved) {
         CurrentPrompt().error(QStringLiteral("ERROR - Cannot update links file, please try again "
                                              "and make sure you have privilege access."));
         return;
@@ -234,19 +266,39 @@ void TFormLinkList::UpdateGridState()
     sgLinkList->setEnabled(sgLinkList->rowCount() > 0);
 }
 
-bool ShowLinkList(const std::string& configurationFolder, QWidget* parent)
+void TFormLinkList::SayNotAnswering() const
+{
+    SayConfigurationNotAnswering(model_.file().parent_path().string(), shareTimeLimit_);
+}
+
+bool ShowLinkList(const std::string& configurationFolder, QWidget* parent,
+                  std::chrono::milliseconds shareTimeLimit)
 {
     const std::filesystem::path file = LinksFile(configurationFolder);
     // Without a configuration folder the path would name the file system root; no ticker
     // reads a list from there, so the editor is not offered at all.
-    if (configurationFolder.empty() || !LinkListModel(file).EnsureFile()) {
+    std::optional<bool> exists = false;
+    WaitOutcome outcome = WaitOutcome::Answered;
+    if (!configurationFolder.empty()) {
+        ShareCalls shares;
+        exists = AwaitShare<bool>(
+            shares, "links", parent, QStringLiteral("Opening the link list ..."),
+            [file] { return LinkListModel(file).EnsureFile(); }, shareTimeLimit, &outcome);
+    }
+    if (outcome == WaitOutcome::Cancelled)
+        return false;
+    if (outcome == WaitOutcome::NotAnswering) {
+        SayConfigurationNotAnswering(configurationFolder, shareTimeLimit);
+        return false;
+    }
+    if (!*exists) {
         CurrentPrompt().error(
             QStringLiteral("ERROR - Cannot open link file on (server) configuration folder\n\n"
                            "Current link file is : \n") +
             QString::fromStdString(file.string()));
         return false;
     }
-    TFormLinkList editor(file, parent);
+    TFormLinkList editor(file, parent, shareTimeLimit);
     editor.exec();
     return true;
 }

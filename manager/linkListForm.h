@@ -2,6 +2,7 @@
 #pragma once
 
 #include "manager/linkListModel.h"
+#include "manager/shareWait.h"
 
 #include <QDialog>
 #include <string>
@@ -18,7 +19,10 @@ class TFormLinkList : public QDialog
     Q_OBJECT
 
 public:
-    explicit TFormLinkList(const std::filesystem::path& linksFile, QWidget* parent = nullptr);
+    // The file lies in the configuration folder, on a share that may not answer: it is read and
+    // written off the UI thread, each time for at most `shareTimeLimit`.
+    explicit TFormLinkList(const std::filesystem::path& linksFile, QWidget* parent = nullptr,
+                           std::chrono::milliseconds shareTimeLimit = kShareTimeLimit);
 
     // The rows of the grid as they stand, cells as typed.
     std::vector<LinkEntry> Rows() const;
@@ -47,13 +51,20 @@ private:
     void AppendRow(const LinkEntry& link);
     void UpdateGridState();
 
+    // Tells the user that the configuration folder did not answer in time.
+    void SayNotAnswering() const;
+
     LinkListModel model_;
     bool loaded_ = false;
+    std::chrono::milliseconds shareTimeLimit_;
+    ShareCalls shares_{this};
 };
 
 // The main window's "Links" button: creates links.ini with the sample entries when it is
 // missing, then shows the editor modally. With no configuration folder, or when the file
-// cannot be created, shows the error box naming the file instead; false then.
-bool ShowLinkList(const std::string& configurationFolder, QWidget* parent = nullptr);
+// cannot be created, shows the error box naming the file instead; false then (and when the
+// configuration folder does not answer within `shareTimeLimit`, which is said too).
+bool ShowLinkList(const std::string& configurationFolder, QWidget* parent = nullptr,
+                  std::chrono::milliseconds shareTimeLimit = kShareTimeLimit);
 
 } // namespace veltrune::manager

@@ -221,9 +221,28 @@ void TFormMain::cbWorkDirChange()
         return;
     clearAllNewsList();
     putEmptyTittleGrid();
-    FileSearch(getWorkingDir());
+    const std::string folder = getWorkingDir();
+    std::optional<NewsList> listed = OnWorkingDirShare<NewsList>(
+        this, QStringLiteral("Reading the news of %1 ...").arg(cbWorkDir->currentText()),
+        [folder] {
+            NewsList list;
+            list.putEmptyTittleGrid();
+            list.FileSearch(folder);
+            return list;
+        });
+    if (listed)
+        news_ = std::move(*listed);
     FetchNewsListToGrid();
     sgNewsListClick();
+}
+
+void TFormMain::SayNotAnswering() const
+{
+    CurrentPrompt().error(
+        QStringLiteral("ERROR - %1%2: the file server did not answer within %3 seconds. Nothing "
+                       "was left half-written; try again once it answers.")
+            .arg(cbWorkDir->currentText(), QLatin1String(WorkDirList::kNotAnswering))
+            .arg(shareTimeLimit_.count() / 1000));
 }
 
 void TFormMain::FileSearch(const std::filesystem::path& folder)
@@ -309,8 +328,15 @@ void TFormMain::btnDeleteNewsClick()
     if (!CurrentPrompt().warningYesNo(QStringLiteral("Are you sure to delete selected news ?")))
         return;
     const auto [first, last] = sgNewsList->selectedEntries();
-    NewsRemover(getWorkingDir(), news_).DeleteRows(first, last);
-    cbWorkDirChange();
+    const bool answered =
+        OnWorkingDirShare<bool>(this, QStringLiteral("Deleting news ..."),
+                                [folder = getWorkingDir(), list = news_, first, last] {
+                                    NewsRemover(folder, list).DeleteRows(first, last);
+                                    return true;
+                                })
+            .has_value();
+    if (answered)
+        cbWorkDirChange();
 }
 
 void TFormMain::btnDelOldClick()
@@ -322,8 +348,16 @@ void TFormMain::btnDelOldClick()
     if (!CurrentPrompt().confirm(
             QStringLiteral("Are you sure want to delete all old/expired news ?")))
         return;
-    const NewsRemover::PurgeResult result =
-        NewsRemover(getWorkingDir(), news_).PurgeExpired(CompactTimestamp(CurrentClock().now()));
+    const std::optional<NewsRemover::PurgeResult> purged =
+        OnWorkingDirShare<NewsRemover::PurgeResult>(
+            this, QStringLiteral("Deleting expired news ..."),
+            [folder = getWorkingDir(), list = news_,
+             now = CompactTimestamp(CurrentClock().now())] {
+                return NewsRemover(folder, list).PurgeExpired(now);
+            });
+    if (!purged)
+        return;
+    const NewsRemover::PurgeResult& result = *purged;
     cbWorkDirChange();
     if (!result.failed.empty()) {
         CurrentPrompt().error(QStringLiteral(
@@ -340,7 +374,7 @@ void TFormMain::btnDelOldClick()
 
 void TFormMain::btnLinksClick()
 {
-    ShowLinkList(dm_.configFolder(), this);
+    ShowLinkList(dm_.configFolder(), this, shareTimeLimit_);
 }
 
 void TFormMain::btnHelpClick()

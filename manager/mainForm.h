@@ -6,10 +6,13 @@
 #include "manager/newsList.h"
 #include "manager/newsListModel.h"
 #include "manager/shareCalls.h"
+#include "manager/shareWait.h"
 
 #include <QMainWindow>
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,8 +35,8 @@ class TFormMain : public QMainWindow
     Q_OBJECT
 
 public:
-    // How long a share may take to answer at start before its folder shows as not answering.
-    static constexpr std::chrono::milliseconds kShareTimeLimit{10000};
+    // How long a share may take to answer before its folder shows as not answering.
+    static constexpr std::chrono::milliseconds kShareTimeLimit = manager::kShareTimeLimit;
 
     explicit TFormMain(Tdm& dm, QWidget* parent = nullptr,
                        std::chrono::milliseconds shareTimeLimit = kShareTimeLimit);
@@ -47,6 +50,23 @@ public:
     std::string getWorkingDir() const;
     // Reloads the news list from the working directory.
     void cbWorkDirChange();
+
+    // Runs `work` on the working directory's share off the UI thread while `window` (this one,
+    // or a dialog over it) goes on answering; see WaitForShare. The result when the share
+    // answered in time; none when it did not (then the user is told the folder is not
+    // answering) or the user cancelled.
+    template <typename Result>
+    std::optional<Result> OnWorkingDirShare(QWidget* window, const QString& waiting,
+                                            std::function<Result()> work)
+    {
+        WaitOutcome outcome = WaitOutcome::Answered;
+        std::optional<Result> result = AwaitShare<Result>(shares_, "working directory", window,
+                                                          waiting, std::move(work),
+                                                          shareTimeLimit_, &outcome);
+        if (outcome == WaitOutcome::NotAnswering)
+            SayNotAnswering();
+        return result;
+    }
     // Appends every listed news item file of `folder` to the lists.
     void FileSearch(const std::filesystem::path& folder);
     void FetchNewsListToGrid();
@@ -94,6 +114,8 @@ private:
     QPushButton* createButton(const QString& name, const QString& caption, const QString& hint);
     // Opens the edit dialog for the current row, or says there is nothing to edit.
     void OpenEditor();
+    // Tells the user that the working directory's share did not answer in time.
+    void SayNotAnswering() const;
 
     Tdm& dm_;
     std::chrono::milliseconds shareTimeLimit_;

@@ -144,7 +144,10 @@ NewsWriter::Saved NewsWriter::Write(const std::string& fileName, const NewsDraft
     if (stored && ParseLongTimestamp(stored->expiredDate) == ParseLongTimestamp(item.expiredDate))
         item.expiredDate = stored->expiredDate;
 
-    Saved saved{false, fileName, item.newsDate, CompactTimestamp(now)};
+    Saved saved;
+    saved.fileName = fileName;
+    saved.newsDate = item.newsDate;
+    saved.stamp = CompactTimestamp(now);
     const std::optional<NewsItem> enciphered = EncipheredNewsItem(std::move(item));
     if (!enciphered) {
         saved.written = false;
@@ -152,6 +155,7 @@ NewsWriter::Saved NewsWriter::Write(const std::string& fileName, const NewsDraft
         const std::error_code error = CreateNewsItem(folder_ / fileName, *enciphered);
         *nameTaken = error == std::errc::file_exists;
         saved.written = !error;
+        saved.failure = error;
     } else {
         saved.written = stored ? UpdateNewsItem(folder_ / fileName, *enciphered)
                                : WriteNewsItem(folder_ / fileName, *enciphered);

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace veltrune::manager {
 
@@ -50,6 +51,7 @@ public:
         std::string stamp;    // compact timestamp of the save, for lastupdate.txt
         // Nothing was written: the item is no longer what the editor opened.
         bool changedByOthers = false;
+        std::error_code failure; // why a new item could not be written, when the system said
     };
 
     // What the file holds after a save.

@@ -4,7 +4,6 @@
 #include <QMetaObject>
 #include <QTimer>
 #include <mutex>
-#include <thread>
 
 namespace veltrune::manager {
 
@@ -30,38 +29,38 @@ bool ShareCalls::Start(const std::string& key, std::function<Delivery()> work,
 {
     if (Running(key))
         return false;
+    const std::uint64_t id = ++nextId_;
+    // The work's thread touches nothing but the work's own copies and the link; the delivery
+    // is queued to the owner's thread, and one still in the queue when the owner goes is
+    // dropped with it.
+    const auto told = [link = link_, key, id] {
+        const std::lock_guard lock(link->mutex);
+        if (ShareCalls* owner = link->owner) {
+            QMetaObject::invokeMethod(
+                owner, [owner, key, id] { owner->Returned(key, id); }, Qt::QueuedConnection);
+        }
+    };
+    if (!jobs_.Start(key, std::move(work), told))
+        return false;
     Call& call = calls_[key];
-    call.id = ++nextId_;
+    call.id = id;
     call.limit = new QTimer(this);
     call.limit->setSingleShot(true);
     connect(call.limit, &QTimer::timeout, this, std::move(overdue));
     call.limit->start(limit);
-
-    // Detached: a thread stuck in a request to a dead share cannot be joined, and ends with the
-    // program. It touches nothing but the work's own copies and the link.
-    std::thread([link = link_, key, id = call.id, work = std::move(work)] {
-        const Delivery delivery = work();
-        const std::lock_guard lock(link->mutex);
-        if (ShareCalls* owner = link->owner) {
-            // Queued to the owner's thread; a call still in the queue when the owner goes is
-            // dropped with it.
-            QMetaObject::invokeMethod(
-                owner, [owner, key, id, delivery] { owner->Returned(key, id, delivery); },
-                Qt::QueuedConnection);
-        }
-    }).detach();
     return true;
 }
 
-void ShareCalls::Returned(const std::string& key, std::uint64_t id, const Delivery& delivery)
+void ShareCalls::Returned(const std::string& key, std::uint64_t id)
 {
     const auto found = calls_.find(key);
     if (found == calls_.end() || found->second.id != id)
         return;
     delete found->second.limit;
     calls_.erase(found);
-    if (delivery)
-        delivery();
+    const std::optional<Delivery> delivery = jobs_.TakeLate(key);
+    if (delivery && *delivery)
+        (*delivery)();
 }
 
 } // namespace veltrune::manager

@@ -2,6 +2,8 @@
 // thread whenever it comes, and the caller hears at a time limit that it has not come yet.
 #pragma once
 
+#include "common/shareJobs.h"
+
 #include <QObject>
 #include <chrono>
 #include <functional>
@@ -45,9 +47,10 @@ private:
     // What the threads share with this object: the object is reachable only while it lives.
     struct Link;
 
-    void Returned(const std::string& key, std::uint64_t id, const Delivery& delivery);
+    void Returned(const std::string& key, std::uint64_t id);
 
     std::shared_ptr<Link> link_;
+    ShareJobs<Delivery> jobs_;
     std::map<std::string, Call> calls_;
     std::uint64_t nextId_ = 0;
 };

@@ -80,20 +80,35 @@ QString DisplayKey(const QString& platformName)
     return key;
 }
 
-QString PrivateRuntimeFolder(QString* why)
+QStringList PrivateRuntimeFolders(QString* why)
 {
+    QStringList folders;
+    QStringList reasons;
     QString reason;
     const QByteArray session = qgetenv("XDG_RUNTIME_DIR");
     if (!session.isEmpty() && IsPrivateFolder(session, &reason))
-        return QFile::decodeName(session);
+        folders << QFile::decodeName(session);
+    else if (!session.isEmpty())
+        reasons << QFile::decodeName(session) + QStringLiteral(": ") + reason;
     const QByteArray own =
         QFile::encodeName(QDir::tempPath() + QStringLiteral("/veltrune-%1").arg(::geteuid()));
     ::mkdir(own.constData(), 0700);
     if (IsPrivateFolder(own, &reason))
-        return QFile::decodeName(own);
+        folders << QFile::decodeName(own);
+    else
+        reasons << QFile::decodeName(own) + QStringLiteral(": ") + reason;
     if (why)
-        *why = QFile::decodeName(own) + QStringLiteral(": ") + reason;
-    return {};
+        *why = reasons.join(QStringLiteral("; "));
+    return folders;
+}
+
+QString PrivateRuntimeFolder(QString* why)
+{
+    QString reasons;
+    const QStringList folders = PrivateRuntimeFolders(&reasons);
+    if (folders.isEmpty() && why)
+        *why = reasons.section(QStringLiteral("; "), -1);
+    return folders.value(0);
 }
 
 bool PeerIsSameUser(int socketDescriptor)
@@ -124,20 +139,29 @@ SingleInstance::Claim SingleInstance::ClaimPlace()
     if (displayKey_.isEmpty())
         return Claim::Unguarded; // nothing on a screen to keep to one
     QString why;
-    const QString folder = PrivateRuntimeFolder(&why);
-    if (folder.isEmpty()) {
-        qCWarning(category_).noquote()
-            << "no private runtime folder, so more than one may run on this display:" << why;
-        return Claim::Unguarded;
+    const QStringList folders = PrivateRuntimeFolders(&why);
+    QStringList unwritable;
+    QString lockPath;
+    // The first private folder that takes the lock: a session folder that cannot be written
+    // (a full or read-only runtime mount) leaves the one of our own, which every start of this
+    // user falls back to alike.
+    for (const QString& folder : folders) {
+        base_ = folder + QLatin1Char('/') + program_ + QLatin1Char('-') + displayKey_;
+        lockPath = base_ + QStringLiteral(".lock");
+        // Close-on-exec: a program started from here (a link's handler) must not keep the place.
+        lockFd_ = ::open(QFile::encodeName(lockPath).constData(),
+                         O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (lockFd_ >= 0)
+            break;
+        unwritable << lockPath + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
     }
-    base_ = folder + QLatin1Char('/') + program_ + QLatin1Char('-') + displayKey_;
-    const QString lockPath = base_ + QStringLiteral(".lock");
-    // Close-on-exec: a program started from here (a link's handler) must not keep the place.
-    lockFd_ = ::open(QFile::encodeName(lockPath).constData(),
-                     O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (lockFd_ < 0) {
-        qCWarning(category_).noquote() << "cannot keep this display to one:" << lockPath << "-"
-                                       << QString::fromLocal8Bit(std::strerror(errno));
+        if (!why.isEmpty())
+            unwritable.prepend(why);
+        qCWarning(category_).noquote()
+            << "no private runtime folder takes the lock, so more than one may run on this "
+               "display:"
+            << unwritable.join(QStringLiteral("; "));
         return Claim::Unguarded;
     }
 

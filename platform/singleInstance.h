@@ -5,6 +5,7 @@
 #include <QLoggingCategory>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QLocalServer;
@@ -21,6 +22,8 @@ QString DisplayKey(const QString& platformName);
 // no one else may enter, else "veltrune-<uid>" in the temporary folder, made 0700 when missing
 // and used only when it is such a folder too. Empty, with `why` set, when there is none.
 QString PrivateRuntimeFolder(QString* why = nullptr);
+// Both of those that are such folders, in that order; `why` says of each that is not why.
+QStringList PrivateRuntimeFolders(QString* why = nullptr);
 
 // True when the process at the other end of a connected local socket runs as this user.
 bool PeerIsSameUser(int socketDescriptor);

@@ -12,6 +12,7 @@ packages=(
     mutter kwin-wayland xwayland qt6-wayland dbus-daemon
     man-db
     faketime locales libc-l10n tzdata
+    e2fsprogs # chattr, with which the tests lock a folder for root too
 )
 # A script that needs more names it (scripts/fuzz.sh: clang and its fuzzer runtime).
 packages+=("$@")

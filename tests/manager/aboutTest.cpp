@@ -36,7 +36,8 @@ TEST(AboutBox, ShowsTheBannerAndProductDetails)
     const QStringList lines = about.MemoProduct->toPlainText().split(QLatin1Char('\n'));
     ASSERT_GE(lines.size(), 2);
     EXPECT_EQ(lines[0], "Veltrune Ticker Manager");
-    EXPECT_EQ(lines[1], QStringLiteral("Version ") + QLatin1String(kVersion));
+    EXPECT_EQ(lines[1], QStringLiteral("Version 1.3"));
+    EXPECT_EQ(lines[2], QStringLiteral("Package version ") + QLatin1String(kVersion));
     EXPECT_TRUE(about.btnOK->isDefault());
     ExpectLaidOut(&about, "about");
     SaveScreenshot(about, QStringLiteral("manager-about.png"));

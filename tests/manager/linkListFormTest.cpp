@@ -40,12 +40,18 @@ void SetCell(QTableWidget* grid, int row, int column, const QString& text)
 // Answers the next modal dialog (the editor opened by ShowLinkList) once it is up.
 void WhenModalShown(std::function<void(TFormLinkList&)> step)
 {
-    QTimer::singleShot(0, [step] {
+    // The file is looked at off the UI thread first: the editor comes up once that answered.
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, step] {
         auto* editor = qobject_cast<TFormLinkList*>(QApplication::activeModalWidget());
-        ASSERT_NE(editor, nullptr);
+        if (!editor)
+            return;
+        poll->stop();
+        poll->deleteLater();
         step(*editor);
         editor->reject();
     });
+    poll->start(5);
 }
 
 TEST(LinkListEditor, ListsTheFirstHundredEntriesWithAnAddressAndWarnsOfTheRest)

@@ -168,12 +168,18 @@ namespace {
 void CloseNextDialog(QString& caption)
 {
     caption.clear();
-    QTimer::singleShot(0, [&caption] {
-        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-            caption = dialog->windowTitle();
-            dialog->reject();
-        }
+    // A dialog whose file lies on a share comes up once the share answered, off the UI thread.
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, &caption] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        caption = dialog->windowTitle();
+        dialog->reject();
     });
+    poll->start(5);
 }
 
 TEST_F(MainWindow, HostsTheColourModeAndOpensHelpLinksAndAbout)

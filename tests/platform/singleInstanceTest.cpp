@@ -5,6 +5,7 @@
 #include "tests/support/testSupport.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QThread>
 #include <cstring>
 #include <fcntl.h>
@@ -133,6 +134,26 @@ TEST_F(SingleInstanceTest, ALaterStartAsksTheFirstToShowItselfAndEnds)
     EXPECT_EQ(otherDisplay.ClaimPlace(), SingleInstance::Claim::Holds);
     SingleInstance offscreen(lcBar(), QStringLiteral("veltrune"), QString());
     EXPECT_EQ(offscreen.ClaimPlace(), SingleInstance::Claim::Unguarded);
+}
+
+// A session folder that cannot be written (a full or read-only runtime mount) still keeps the
+// display to one bar: every start falls back to the folder of our own.
+TEST_F(SingleInstanceTest, ASessionFolderThatCannotBeWrittenLeavesTheGuardToTheFallback)
+{
+    fs::permissions(runtime.path(), fs::perms::owner_all, fs::perm_options::replace);
+    TempDir temporary;
+    const EnvironmentOverride tmp{"TMPDIR", Path(temporary.path())};
+    const veltrune::test::LockedFolder readOnly(runtime.path());
+    if (QFile file(QString::fromStdString((runtime / "probe").string()));
+        file.open(QIODevice::WriteOnly)) {
+        file.remove();
+        GTEST_SKIP() << "the runtime folder could not be made read-only here";
+    }
+    SingleInstance first(lcBar(), QStringLiteral("veltrune"), QStringLiteral("x11-7"));
+    ASSERT_EQ(first.ClaimPlace(), SingleInstance::Claim::Holds);
+    EXPECT_EQ(LaterStart(), SingleInstance::Claim::HandedOver);
+    const fs::path fallback = temporary / ("veltrune-" + std::to_string(geteuid()));
+    EXPECT_TRUE(fs::exists(fallback / "veltrune-x11-7.lock"));
 }
 
 // A ticker killed with SIGKILL leaves its socket file behind; its lock goes with the process.

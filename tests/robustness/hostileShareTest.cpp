@@ -127,8 +127,8 @@ TEST(HostileCache, CachedEntriesThatAreLinksAreReplacedByRealCopies)
 }
 
 // An online folder whose item changed on the share while the user's disk is full: the old copy
-// and the ONLINE status stay, the item is still shown, and the ticker says so once; with room
-// again, the change arrives.
+// stays and is shown tagged offline, since it may no longer be the server's, and the ticker
+// says so once; with room again, the change arrives.
 void ExpectFullDiskKeepsTheOldCopy(TickerNetwork& net, const fs::path& main,
                                    const std::function<void()>& fillDisk,
                                    const std::function<void()>& freeDisk)
@@ -144,8 +144,9 @@ void ExpectFullDiskKeepsTheOldCopy(TickerNetwork& net, const fs::path& main,
     net.Reload();
     const std::string said = log.text();
     EXPECT_EQ(ReadFile(cached), before);
-    EXPECT_EQ(ReadFolderStatus(CachedIn(net, "Main")), "ONLINE");
-    EXPECT_EQ(net.Shown(), std::multiset<std::string>{"alpha"});
+    // The status in the cache's stamp stays as it was: "OFFLINE" is longer than "ONLINE", and
+    // a full disk has no room for the difference.
+    EXPECT_EQ(net.Shown(), std::multiset<std::string>{"(offline) alpha"});
     EXPECT_EQ(Count(said, "news folder \"Main\""), 1) << said;
     // The system's own words for the error, in the user's language.
     const std::string noSpace = std::make_error_code(std::errc::no_space_on_device).message();
@@ -162,7 +163,7 @@ void ExpectFullDiskKeepsTheOldCopy(TickerNetwork& net, const fs::path& main,
     EXPECT_EQ(ReadFolderStatus(CachedIn(net, "Main")), "ONLINE");
 }
 
-TEST(FullDisk, OldCopyAndOnlineStatusStay)
+TEST(FullDisk, OldCopyStaysTaggedOffline)
 {
     TickerNetwork net;
     const fs::path main = net.AddFolder("Main");
@@ -176,7 +177,7 @@ TEST(FullDisk, OldCopyAndOnlineStatusStay)
         net, main, [&] { full.emplace(); }, [&] { full.reset(); });
 }
 
-TEST(FullDisk, OldCopyAndOnlineStatusStayOnARealFullFileSystem)
+TEST(FullDisk, OldCopyStaysTaggedOfflineOnARealFullFileSystem)
 {
     SmallTmpfs disk(256 * 1024);
     if (!disk.mounted())
@@ -193,7 +194,9 @@ TEST(FullDisk, OldCopyAndOnlineStatusStayOnARealFullFileSystem)
         net, main, [&] { disk.Fill(); }, [&] { fs::remove(disk.path() / "filler"); });
 }
 
-TEST(FullDisk, FolderBackOnlineIsNotTaggedOffline)
+// A folder whose server answers again while the disk is too full to take its news in: its items
+// stay tagged offline until the cache has them, then lose the tag.
+TEST(FullDisk, AFolderBackOnlineIsCurrentOnceTheCacheHasItsNews)
 {
     TickerNetwork net;
     const fs::path main = net.AddFolder("Main");
@@ -206,11 +209,68 @@ TEST(FullDisk, FolderBackOnlineIsNotTaggedOffline)
 
     fs::rename(net.root / "aside.txt", main / "lastupdate.txt");
     net.Stamp(main, 20);
-    FullDiskWriter full;
+    std::optional<FullDiskWriter> full(std::in_place);
+    testing::internal::CaptureStderr();
+    net.Reload();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(ReadFolderStatus(net.Cached("Main")), "OFFLINE");
+    EXPECT_EQ(net.Shown(), std::multiset<std::string>{"(offline) alpha"});
+
+    full.reset();
     testing::internal::CaptureStderr();
     net.Reload();
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(ReadFolderStatus(net.Cached("Main")), "ONLINE");
+    EXPECT_EQ(net.Shown(), std::multiset<std::string>{"alpha"});
+}
+
+// The cache changing under a running ticker: removed whole by a clean-up script or a profile
+// reset, it is made again at the next collection; made read-only, its news shows tagged offline
+// until it takes the server's news in again.
+TEST(ChangedCache, ARemovedCacheIsMadeAgainAndAReadOnlyOneTagsItsNewsOffline)
+{
+    TickerNetwork net;
+    const fs::path main = net.AddFolder("Main");
+    WriteItem(main, ItemFile(kStem).Text("alpha"));
+    net.Stamp(main, 0);
+    net.Reload();
+    ASSERT_EQ(net.Shown(), std::multiset<std::string>{"alpha"});
+
+    const fs::path cacheRoot = net.Cached("Main").parent_path();
+    fs::remove_all(cacheRoot);
+    net.Reload();
+    EXPECT_TRUE(fs::is_directory(net.Cached("Main")));
+    EXPECT_EQ(net.Shown(), std::multiset<std::string>{"alpha"});
+
+    WriteItem(main, ItemFile(kStem).Text("alpha, edited"));
+    net.Stamp(main, 10);
+    {
+        const veltrune::test::LockedFolder readOnly(net.Cached("Main"));
+        veltrune::test::CollectionLog log;
+        net.Reload();
+        if (net.Shown() == std::multiset<std::string>{"alpha, edited"})
+            GTEST_SKIP() << "the cache folder could not be made read-only here";
+        EXPECT_EQ(net.Shown(), std::multiset<std::string>{"(offline) alpha"});
+        EXPECT_EQ(log.Count("news folder \"Main\""), 1) << log.text();
+        EXPECT_NE(log.text().find(net.Cached("Main").string()), std::string::npos) << log.text();
+    }
+    net.Reload();
+    EXPECT_EQ(net.Shown(), std::multiset<std::string>{"alpha, edited"});
+}
+
+// A change marker written in capitals, as by hand on the file server, counts as the folder's.
+TEST(ChangedCache, AChangeMarkerInCapitalsIsTheFoldersMarker)
+{
+    TickerNetwork net;
+    const fs::path main = net.AddFolder("Main");
+    WriteItem(main, ItemFile(kStem).Text("alpha"));
+    net.Stamp(main, 0);
+    fs::rename(main / "lastupdate.txt", main / "LASTUPDATE.TXT");
+    net.Reload();
+    EXPECT_EQ(net.Shown(), std::multiset<std::string>{"alpha"});
+    EXPECT_EQ(ReadFolderStatus(net.Cached("Main")), "ONLINE");
+    EXPECT_EQ(Names(net.Cached("Main")), (std::set<std::string>{kStem + ".txt", "lastupdate.txt"}));
+    net.Reload();
     EXPECT_EQ(net.Shown(), std::multiset<std::string>{"alpha"});
 }
 

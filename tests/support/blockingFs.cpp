@@ -28,6 +28,7 @@
 #include <fuse3/fuse.h>
 #include <fuse3/fuse_lowlevel.h>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <thread>
@@ -93,11 +94,12 @@ int Result(int returnValue)
 
 void* Init(fuse_conn_info*, fuse_config* config)
 {
-    // No "intr": a blocked request notices its caller's interrupt by polling fuse_interrupted()
-    // (libfuse marks the request when the kernel's INTERRUPT arrives), so it needs no signal.
-    // Turned on here, intr would make libfuse send SIGUSR1 to the request's thread without the
-    // handler it installs only when the option is given at mount time, and that signal would end
-    // the file system.
+    // Interrupts asked for here: since libfuse 3.17 the kernel is told to send none
+    // (conn->no_interrupt, set after this function returns) unless intr is set, and a caller
+    // blocked in a waiting request could then not be interrupted or even killed. A blocked
+    // request notices the interrupt by polling fuse_interrupted(); the SIGUSR1 that libfuse also
+    // sends its thread is made harmless in main().
+    config->intr = 1;
     config->use_ino = 1;
     config->entry_timeout = 0;
     config->attr_timeout = 0;
@@ -313,6 +315,9 @@ int main(int argc, char** argv)
     struct sigaction harmless = {};
     harmless.sa_handler = [](int) {};
     sigaction(SIGUSR1, &harmless, nullptr);
+    // A test that dies (a ctest timeout kills it) takes the mount with it: fuse_main ends on
+    // SIGTERM, as on an unmount, and unmounts, so that no mount is left without its server.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
 
     // fuse_main takes: program, mount point, foreground, then the caller's options.
     std::vector<char*> arguments = {argv[0], argv[2], const_cast<char*>("-f")};

@@ -97,11 +97,28 @@ std::string ReadFile(const std::filesystem::path& file)
 LockedFolder::LockedFolder(std::filesystem::path folder) : folder_(std::move(folder))
 {
     const QString path = QString::fromStdString(folder_.string());
-    immutable_ = geteuid() == 0 &&
-                 QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path}) == 0;
-    if (!immutable_) {
+    if (geteuid() == 0) {
+        if (QStandardPaths::findExecutable(QStringLiteral("chattr")).isEmpty())
+            skipReason_ = "no chattr here (e2fsprogs) to make a folder immutable for root, "
+                          "whom access rights do not stop";
+        else if (QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path}) == 0)
+            immutable_ = true;
+        else
+            skipReason_ = "chattr +i was refused for " + folder_.string() +
+                          " (a file system without the immutable flag?), and access rights do "
+                          "not stop root";
+    } else {
         std::filesystem::permissions(folder_, std::filesystem::perms::owner_write,
                                      std::filesystem::perm_options::remove);
+    }
+    if (!locked())
+        return;
+    // A new entry must be refused; one that is made anyway says the lock does not hold here.
+    const std::filesystem::path probe = folder_ / ".locked-folder-probe";
+    if (std::ofstream(probe)) {
+        std::error_code ignored;
+        std::filesystem::remove(probe, ignored);
+        skipReason_ = folder_.string() + " takes new entries although it is locked";
     }
 }
 

@@ -39,9 +39,13 @@ private:
 std::string ReadFile(const std::filesystem::path& file);
 
 // Keeps entries from being added to or removed from a folder for its lifetime: for root, whom
-// access rights do not stop, by making the folder immutable where the file system allows it,
-// for others by taking the owner's write right away. Undone when it goes, so that a failing
-// test leaves no folder behind that cannot be deleted.
+// access rights do not stop, by making the folder immutable (chattr, where the file system
+// allows it), for others by taking the owner's write right away. Undone when it goes, so that a
+// failing test leaves no folder behind that cannot be deleted. Whether the folder really refuses
+// a new entry is tried; where it does not, skipReason() says why, for the test to skip with:
+//     const LockedFolder locked(folder);
+//     if (!locked.locked())
+//         GTEST_SKIP() << locked.skipReason();
 class LockedFolder
 {
 public:
@@ -50,9 +54,13 @@ public:
     LockedFolder(const LockedFolder&) = delete;
     LockedFolder& operator=(const LockedFolder&) = delete;
 
+    bool locked() const { return skipReason_.empty(); }
+    const std::string& skipReason() const { return skipReason_; }
+
 private:
     std::filesystem::path folder_;
     bool immutable_ = false;
+    std::string skipReason_;
 };
 
 // The moment a FixedClock shows unless told another. News fixtures are current for it.

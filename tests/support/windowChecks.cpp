@@ -24,9 +24,14 @@ void ExpectCaptionFits(const QWidget* child, const std::string& name)
     } else if (const auto* box = qobject_cast<const QAbstractButton*>(child)) {
         EXPECT_GE(child->width(), box->sizeHint().width()) << name << " caption";
     }
+    // A word-wrapped caption fits when the lines it takes at its width fit its height; the width
+    // of its size hint is only where Qt would like to wrap it (a pixel wider on Qt 6.8 than 6.4).
     const auto* label = qobject_cast<const QLabel*>(child);
     if (label && label->pixmap().isNull()) {
-        EXPECT_GE(child->width(), label->sizeHint().width()) << name << " caption";
+        if (label->wordWrap())
+            EXPECT_GE(child->height(), label->heightForWidth(child->width())) << name << " caption";
+        else
+            EXPECT_GE(child->width(), label->sizeHint().width()) << name << " caption";
     }
 }
 

@@ -219,7 +219,7 @@ bool TAppBar::eventFilter(QObject* watched, QEvent* e)
 {
     if (restyleWhenExposed_ && e->type() == QEvent::Expose && watched == windowHandle() &&
         windowHandle()->isExposed()) {
-        restyleWhenExposed_ = true;
+        restyleWhenExposed_ = false; // once per show: every repaint of the bar exposes it
         ApplyStyle(StyleFor(appliedEdge_));
     }
     return QWidget::eventFilter(watched, e);
@@ -310,7 +310,13 @@ ScreenScale TAppBar::MonitorScale() const
 
 DockRect TAppBar::DeviceGeometry() const
 {
-    return ToDevicePixels(geometry(), MonitorScale());
+    // Shown, the native window holds the rectangle last asked of it (or what the window manager
+    // made of it). Qt 6.8 hands the widget of a window shown on another screen than before its
+    // old size for a while; hidden, the widget holds what was asked, and the native window learns
+    // it only at the show.
+    const QWindow* window = windowHandle();
+    const QRect logical = isVisible() && window ? window->geometry() : geometry();
+    return ToDevicePixels(logical, MonitorScale());
 }
 
 void TAppBar::SetDeviceGeometry(const DockRect& r)

@@ -93,7 +93,7 @@ protected:
     DockRect MonitorRect() const;
     ScreenScale MonitorScale() const;
 
-    // The window's rectangle in device pixels; moving it there: Qt is given the nearest logical
+    // The window's rectangle in device pixels, as asked of it; moving it there: Qt is given the nearest logical
     // rectangle, and the dock places the window to the pixel.
     DockRect DeviceGeometry() const;
     void SetDeviceGeometry(const DockRect& r);

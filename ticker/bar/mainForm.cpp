@@ -45,9 +45,7 @@ TFormMain::TFormMain(Tdm& dm, QWidget* parent)
     connect(trayHost_.get(), &TrayHostWatch::hostChanged, this, &TFormMain::TrayHostChanged);
 
     timerStandby_.setObjectName(QStringLiteral("timerStandby"));
-    timerStandby_.setSingleShot(true);
-    timerStandby_.setInterval(10000);
-    connect(&timerStandby_, &QTimer::timeout, this, &TFormMain::timerStandbyTimer);
+    connect(&timerStandby_, &WallClockTimer::timeout, this, &TFormMain::timerStandbyTimer);
     engine_.OnChange([this] { frames_.Replan(); });
 
     InitTicker();
@@ -171,6 +169,9 @@ bool TFormMain::PassEnded()
     case ReloadPolicy::Step::ShowHeld:
         ApplyCollection(policy_.TakeHeld());
         return true;
+    case ReloadPolicy::Step::ShowHeldAndCollect:
+        ApplyCollection(policy_.TakeHeld());
+        break;
     case ReloadPolicy::Step::Collect:
         break;
     }
@@ -242,7 +243,7 @@ void TFormMain::EnterStandby(int durationMs)
 {
     hide();
     SetEdge(abeFloat);
-    timerStandby_.start(durationMs);
+    timerStandby_.start(std::chrono::system_clock::now() + std::chrono::milliseconds(durationMs));
     menu_->ShowStandbyState(true);
 }
 

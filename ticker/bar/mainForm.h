@@ -4,6 +4,7 @@
 // and shutdown.
 #pragma once
 
+#include "platform/wallClockTimer.h"
 #include "ticker/bar/appBar.h"
 #include "ticker/bar/barFrames.h"
 #include "ticker/bar/barMenu.h"
@@ -132,7 +133,7 @@ public:
     const TickerStrip& strip() const { return strip_; }
     LinksMenu& links() { return *links_; }
     QSystemTrayIcon* TrayIcon() const { return trayIcon_; }
-    QTimer& timerStandby() { return timerStandby_; }
+    WallClockTimer& timerStandby() { return timerStandby_; }
     bool firstActivation() const { return firstActivation_; }
     bool inStandby() const { return timerStandby_.isActive(); }
     // The ticks or the countdown run: from the first activation until the bar closes.
@@ -190,7 +191,8 @@ private:
     std::unique_ptr<TFormCriticalNews> criticalNews_;
     std::unique_ptr<TrayHostWatch> trayHost_;
     QSystemTrayIcon* trayIcon_ = nullptr;
-    QTimer timerStandby_;
+    // Stand-by ends at its moment on the wall clock, across suspends and clock changes.
+    WallClockTimer timerStandby_;
 
     ReloadPolicy policy_;
     bool firstActivation_ = true;

@@ -7,15 +7,13 @@ namespace veltrune::ticker {
 
 ReloadPolicy::Step ReloadPolicy::PassEnded(TimePoint now, bool collecting)
 {
-    if (held_) {
-        reloadPending_ = false;
-        return Step::ShowHeld;
-    }
-    if (!reloadPending_)
-        return Step::None;
+    const bool due = reloadPending_;
     reloadPending_ = false;
-    passEndedAt_ = now;
-    return collecting ? Step::None : Step::Collect;
+    if (due)
+        passEndedAt_ = now;
+    if (held_)
+        return due && !collecting ? Step::ShowHeldAndCollect : Step::ShowHeld;
+    return due && !collecting ? Step::Collect : Step::None;
 }
 
 std::optional<CollectedNews> ReloadPolicy::Arrived(CollectedNews&& collected, TimePoint now,

@@ -26,6 +26,8 @@ public:
         None,     // nothing is due, or the due collection runs already
         ShowHeld, // the result held back since the last pass end replaces the strip: TakeHeld
         Collect,  // a collection starts
+        // Both: a held result never uses up the reload that is due at the same pass end.
+        ShowHeldAndCollect,
     };
 
     // The countdown ran out: the next pass end reloads. Also when the collection a pass end

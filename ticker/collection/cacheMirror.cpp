@@ -77,6 +77,11 @@ CacheMirror::CacheMirror(fs::path cacheRoot, std::string name)
 bool CacheMirror::Open(bool create)
 {
     std::error_code error;
+    // The folder above every news folder's cache goes too when a clean-up script or a profile
+    // reset removes it: it is made again, as at start.
+    if (create)
+        fs::create_directories(root_, error);
+    error.clear();
     const Folder root = Folder::Open(root_, error);
     if (!error)
         folder_ = root.Subfolder(name_, create, error);
@@ -105,11 +110,18 @@ void CacheMirror::CopyFrom(const fs::path& serverPath, std::string_view pattern,
         return;
     std::unordered_map<std::string, Folder::Entry> serverFiles;
     std::vector<std::string> order;
+    const std::string stamp(kLastUpdateFileName);
+    // The server's change marker under whatever spelling it has, as item names are matched;
+    // the cache keeps it as lastupdate.txt.
+    std::string serverStampName;
     for (Folder::Entry& entry : listing) {
         if (entry.kind != Folder::Kind::File || entry.size > kMaxNewsItemFileSize ||
             !MatchesPattern(pattern, entry.name)) {
             continue;
         }
+        if (SameNameIgnoringCase(entry.name, stamp) &&
+            (serverStampName.empty() || entry.name == stamp))
+            serverStampName = entry.name;
         order.push_back(entry.name);
         serverFiles.emplace(entry.name, std::move(entry));
     }
@@ -137,6 +149,8 @@ void CacheMirror::CopyFrom(const fs::path& serverPath, std::string_view pattern,
             folder_.ChangeMode(entry.name, entry.permissions & OrdinaryFileMode());
         if (entry.kind == Folder::Kind::File && serverFiles.contains(entry.name))
             cached.emplace(entry.name, entry);
+        else if (entry.name == stamp && !serverStampName.empty())
+            continue; // replaced below by the server's, whatever its spelling
         else
             RemoveEntry(entry.name);
     }
@@ -144,11 +158,10 @@ void CacheMirror::CopyFrom(const fs::path& serverPath, std::string_view pattern,
         std::erase_if(*sightings,
                       [&](const auto& seen) { return !serverFiles.contains(seen.first); });
 
-    const std::string stamp(kLastUpdateFileName);
     bool complete = true;
     bool verified = true;
     for (const std::string& name : order) {
-        if (name == stamp)
+        if (SameNameIgnoringCase(name, stamp))
             continue;
         const Folder::Entry& source = serverFiles.at(name);
         const auto copy = cached.find(name);
@@ -176,10 +189,11 @@ void CacheMirror::CopyFrom(const fs::path& serverPath, std::string_view pattern,
         Sight(sightings, source, false);
     }
 
-    const auto serverStamp = serverFiles.find(stamp);
+    const auto serverStamp = serverFiles.find(serverStampName);
     if (!complete || serverStamp == serverFiles.end())
         return;
-    const std::optional<std::string> text = server.Read(stamp, kMaxNewsItemFileSize, error);
+    const std::optional<std::string> text =
+        server.Read(serverStampName, kMaxNewsItemFileSize, error);
     if (!text)
         return;
     error = folder_.Replace(stamp, WithFolderStatus(*text, true), &serverStamp->second.modified);

@@ -2,11 +2,14 @@
 // collection.
 #include "ticker/collection/folderSync.h"
 
+#include "common/asciiCase.h"
 #include "common/newsItem.h"
 #include "ticker/collection/cacheFolderName.h"
 
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,6 +32,28 @@ timespec TimeOf(const statx_timestamp& t)
 
 // The parent of a configured folder answers when it can be looked at, or says that it is not
 // there either.
+// The name of the folder's change marker when it is spelled otherwise than lastupdate.txt.
+std::optional<std::string> StampNameIn(int folder)
+{
+    // `folder` is opened only as a path: the listing needs a descriptor that reads.
+    const int listed = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = listed >= 0 ? fdopendir(listed) : nullptr;
+    if (!dir) {
+        if (listed >= 0)
+            ::close(listed);
+        return std::nullopt;
+    }
+    std::optional<std::string> found;
+    while (const dirent* entry = readdir(dir)) {
+        if (SameNameIgnoringCase(entry->d_name, kLastUpdateFileName)) {
+            found = entry->d_name;
+            break;
+        }
+    }
+    closedir(dir);
+    return found;
+}
+
 bool ParentAnswers(const fs::path& folder)
 {
     const fs::path named = folder.has_filename() ? folder : folder.parent_path();
@@ -75,12 +100,21 @@ ServerFolderState ReadServerFolderState(const fs::path& serverPath)
         folderRead =
             statx(folder, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, kTimes, &folderStatus) == 0;
     struct statx stamp = {};
-    const bool stampRead = statx(folder, std::string(kLastUpdateFileName).c_str(), 0,
-                                 STATX_TYPE | kTimes | STATX_SIZE, &stamp) == 0;
-    // A folder opened by path needs no rights of its own: one the user may not read opens, and
-    // only the lookup inside it is refused.
-    state.stampError = stampRead ? 0 : errno;
-    state.online = stampRead && S_ISREG(stamp.stx_mode);
+    const auto readStamp = [&](const std::string& name) {
+        const bool found =
+            statx(folder, name.c_str(), 0, STATX_TYPE | kTimes | STATX_SIZE, &stamp) == 0;
+        // A folder opened by path needs no rights of its own: one the user may not read opens,
+        // and only the lookup inside it is refused.
+        state.stampError = found ? 0 : errno;
+        return found && S_ISREG(stamp.stx_mode);
+    };
+    state.online = readStamp(std::string(kLastUpdateFileName));
+    // Written by hand or by another system as LASTUPDATE.TXT: found as item names are, at the
+    // cost of a listing only while the usual spelling is not there.
+    if (!state.online && state.stampError == ENOENT) {
+        if (const std::optional<std::string> other = StampNameIn(folder))
+            state.online = readStamp(*other);
+    }
     ::close(folder);
     state.known = folderRead && state.online;
     state.folderTime = TimeOf(folderStatus.stx_mtime);
@@ -253,6 +287,16 @@ void CollectionReports::Links(const fs::path& linksFile, std::error_code failure
                       .arg(file, Text(failure.message()));
     }
     Note("links", problem, QStringLiteral("%1 is read again").arg(file));
+}
+
+void ReportFailedWork(const std::string& folder, const std::string& what)
+{
+    const QString described =
+        folder.empty()
+            ? QStringLiteral("the configuration folder")
+            : QStringLiteral("news folder cache \"%1\"").arg(QString::fromStdString(folder));
+    qCWarning(lcCollection).noquote()
+        << "the work on" << described << "failed:" << QString::fromStdString(what);
 }
 
 } // namespace veltrune::ticker

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "common/serverConfig.h"
+#include "common/shareJobs.h"
 #include "platform/logging.h"
 #include "ticker/collection/cacheMirror.h"
 
@@ -123,120 +124,7 @@ private:
     std::map<std::string, QString> said_;
 };
 
-// Runs each folder's server work on a thread of its own and waits for it only up to a deadline:
-// a share that does not answer holds up neither the collection nor, once abandoned, the
-// program. A folder whose previous work has not returned is not started again, so that threads
-// stuck on a dead mount cannot pile up; what it brings when it does return is kept for the
-// next collection (TakeLate). The work owns everything it touches. One thread at a time starts,
-// waits and takes; the work itself runs apart.
-template <typename Result> class FolderJobs
-{
-    struct Job
-    {
-        std::mutex mutex;
-        std::condition_variable_any finished;
-        std::atomic<bool> done{false};
-        bool taken = false;           // a Wait or TakeLate had the result
-        std::optional<Result> result; // none when the work failed
-    };
-
-public:
-    // One started piece of work, to wait for. Empty when nothing was started.
-    class Ticket
-    {
-    public:
-        explicit operator bool() const { return job_ != nullptr; }
-
-    private:
-        friend class FolderJobs;
-        std::shared_ptr<Job> job_;
-    };
-
-    // Starts the folder's work; an empty ticket when its previous work is still running. The
-    // result of a previous work that nobody took is gone: take it first.
-    Ticket Start(const std::string& folder, std::function<Result()> work)
-    {
-        std::shared_ptr<Job>& slot = jobs_[folder];
-        if (slot && !slot->done.load())
-            return {};
-        auto job = std::make_shared<Job>();
-        slot = job;
-        try {
-            std::thread([job, folder, work = std::move(work)] {
-                std::optional<Result> result;
-                try {
-                    result = work();
-                } catch (const std::exception& e) {
-                    // Out of memory, or a file system call that throws: no answer this time.
-                    qCWarning(lcCollection).noquote()
-                        << "the work on" << Described(folder) << "failed:" << e.what();
-                }
-                {
-                    std::lock_guard lock(job->mutex);
-                    job->result = std::move(result);
-                    job->done = true;
-                }
-                job->finished.notify_all();
-            }).detach();
-        } catch (const std::system_error& e) {
-            qCWarning(lcCollection).noquote()
-                << "no thread for the work on" << Described(folder) << ":" << e.what();
-            job->done = true;
-            return {};
-        }
-        Ticket ticket;
-        ticket.job_ = std::move(job);
-        return ticket;
-    }
-
-    // The work's result; none when it did not end by `deadline`, when `stop` was requested
-    // first, when it failed, or when the ticket is empty.
-    static std::optional<Result> Wait(const Ticket& ticket,
-                                      std::chrono::steady_clock::time_point deadline,
-                                      std::stop_token stop = {})
-    {
-        if (!ticket)
-            return std::nullopt;
-        Job& job = *ticket.job_;
-        std::unique_lock lock(job.mutex);
-        if (!job.finished.wait_until(lock, stop, deadline, [&] { return job.done.load(); }))
-            return std::nullopt;
-        job.taken = true;
-        return std::move(job.result);
-    }
-
-    // The result of the folder's latest work when it ended after its waiter gave up, once.
-    std::optional<Result> TakeLate(const std::string& folder)
-    {
-        const auto slot = jobs_.find(folder);
-        if (slot == jobs_.end() || !slot->second)
-            return std::nullopt;
-        Job& job = *slot->second;
-        std::lock_guard lock(job.mutex);
-        if (!job.done.load() || job.taken)
-            return std::nullopt;
-        job.taken = true;
-        return std::move(job.result);
-    }
-
-    // True while the work of some folder has not returned.
-    bool AnyRunning() const
-    {
-        for (const auto& [folder, job] : jobs_)
-            if (job && !job->done.load())
-                return true;
-        return false;
-    }
-
-private:
-    static QString Described(const std::string& folder)
-    {
-        return folder.empty()
-                   ? QStringLiteral("the configuration folder")
-                   : QStringLiteral("news folder cache \"%1\"").arg(QString::fromStdString(folder));
-    }
-
-    std::map<std::string, std::shared_ptr<Job>> jobs_;
-};
+// What a collection says of a folder whose work threw, or got no thread.
+void ReportFailedWork(const std::string& folder, const std::string& what);
 
 } // namespace veltrune::ticker

@@ -172,20 +172,20 @@ CollectedNews NewsCollection::FetchNews(const CollectionSources& sources, std::s
         folders.push_back({folder.displayName, folder.serverPath});
     const std::vector<std::string> cacheNames = CacheFolderNames(folders);
     reports_.SameNames(folders, cacheNames);
-    std::vector<FolderJobs<FolderSyncResult>::Ticket> tickets;
+    std::vector<ShareJobs<FolderSyncResult>::Ticket> tickets;
     for (std::size_t j = 0; j < sources.folders.size(); ++j)
         tickets.push_back(StartFolder(sources, sources.folders[j], cacheNames[j]));
 
     std::vector<std::optional<FolderSyncResult>> works;
-    for (const FolderJobs<FolderSyncResult>::Ticket& ticket : tickets)
-        works.push_back(FolderJobs<FolderSyncResult>::Wait(ticket, deadline, stop));
+    for (const ShareJobs<FolderSyncResult>::Ticket& ticket : tickets)
+        works.push_back(ShareJobs<FolderSyncResult>::Wait(ticket, deadline, stop));
     // Stopped (the program ends): nothing is shown any more, and the folders that did not
     // answer in time are not marked offline in the cache for it.
     if (stop.stop_requested())
         return {};
     for (std::size_t j = 0; j < sources.folders.size(); ++j)
         FinishFolder(run, sources, sources.folders[j], cacheNames[j], std::move(works[j]));
-    std::optional<SharedSettings> read = FolderJobs<SharedSettings>::Wait(settings, deadline, stop);
+    std::optional<SharedSettings> read = ShareJobs<SharedSettings>::Wait(settings, deadline, stop);
     if (!sources.configFolder.empty() && !stop.stop_requested())
         reports_.ConfigurationFolder(sources.configFolder, read.has_value(), sources.folderTimeout);
     if (!read)
@@ -210,7 +210,7 @@ CollectedNews NewsCollection::FetchNews(const CollectionSources& sources, std::s
     return std::move(run.out);
 }
 
-FolderJobs<FolderSyncResult>::Ticket
+ShareJobs<FolderSyncResult>::Ticket
 NewsCollection::StartFolder(const CollectionSources& sources,
                             const CollectionSources::Folder& folder, const std::string& cacheName)
 {
@@ -251,11 +251,14 @@ void NewsCollection::FinishFolder(Run& run, const CollectionSources& sources,
         memories_.Keep(cacheName, std::move(work->memory));
     }
     CacheMirror cache(sources.cacheFolder, cacheName);
+    // News the cache could not take in (a read-only or full home, a cache folder removed) is
+    // not the server's news of now: it shows tagged offline, as a folder out of reach does.
+    const bool refreshed = online && !failure;
     if (cache.Open(false) && cache.HasStamp()) {
-        cache.WriteStatus(online);
-        // The strip tags the folder's items by what its server said, also when the local disk
-        // was too full to write that down.
-        run.folderOnline[cache.path()] = online;
+        cache.WriteStatus(refreshed);
+        // The strip tags the folder's items by this, also when the local disk was too full to
+        // write it down.
+        run.folderOnline[cache.path()] = refreshed && !cache.failure();
     }
     AddOutcome(run.out.statistics, cache);
     if (cache.failure() && !failure) {

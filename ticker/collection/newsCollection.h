@@ -112,7 +112,7 @@ private:
 
     const Clock& clock() const;
     Beeper& beeper() const;
-    FolderJobs<FolderSyncResult>::Ticket StartFolder(const CollectionSources& sources,
+    ShareJobs<FolderSyncResult>::Ticket StartFolder(const CollectionSources& sources,
                                                      const CollectionSources::Folder& folder,
                                                      const std::string& cacheName);
     void FinishFolder(Run& run, const CollectionSources& sources,
@@ -137,8 +137,8 @@ private:
     CollectionReports reports_;
     std::unordered_set<std::string> announcedDates_;
     FolderMemories memories_;
-    FolderJobs<FolderSyncResult> jobs_;
-    FolderJobs<SharedSettings> settingsJob_;
+    ShareJobs<FolderSyncResult> jobs_{ReportFailedWork};
+    ShareJobs<SharedSettings> settingsJob_{ReportFailedWork};
 };
 
 // The cache subfolder of a display name in `cacheFolder`, named by CacheFolderName so that any

@@ -15,8 +15,10 @@ AboutBoxContents TickerAbout()
         .banner = QStringLiteral(":/ticker/banner.png"),
         .bannerHeight = 90,
         .bannerInset = 0,
-        // The full version of the build, as --version prints it.
-        .details = QStringLiteral("Veltrune Ticker\nVersion ") + QLatin1String(kVersion),
+        // The product's version as it has always read, then the package's, as --version
+        // prints it.
+        .details = QStringLiteral("Veltrune Ticker\nVersion 1.3\nPackage version ") +
+                   QLatin1String(kVersion),
         .notice = TFormAbout::tr(
             "Warning: this computer program is protected by copyright law and international "
             "treaties. Unauthorised reproduction or distribution of this program, or of any "

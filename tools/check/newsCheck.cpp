@@ -220,14 +220,14 @@ CheckRun RunCheck(const fs::path& programFolder, const CheckOptions& options)
         return std::max(0.0, std::chrono::duration<double>(to - from).count());
     };
 
-    ticker::FolderJobs<TickerSettings> settingsJob;
+    ShareJobs<TickerSettings> settingsJob;
     const auto settingsTicket = settingsJob.Start(
         "settings", [programFolder] { return LoadTickerSettings(programFolder); });
     const auto settingsDeadline =
         std::min(start + std::chrono::seconds(kSettingsTimeLimitSeconds), end);
     const double settingsTime = secondsBetween(start, settingsDeadline);
     const std::optional<TickerSettings> loaded =
-        ticker::FolderJobs<TickerSettings>::Wait(settingsTicket, settingsDeadline);
+        ShareJobs<TickerSettings>::Wait(settingsTicket, settingsDeadline);
     if (!loaded) {
         report.SetTimeLimit(settingsTime, std::nullopt);
         report.Add({Level::Critical,
@@ -252,8 +252,8 @@ CheckRun RunCheck(const fs::path& programFolder, const CheckOptions& options)
 
     // Every folder is asked at once and given the same time, as a collection gives them.
     const std::string nowCompact = CompactTimestamp(CurrentClock().now());
-    ticker::FolderJobs<FolderInspection> jobs;
-    std::vector<ticker::FolderJobs<FolderInspection>::Ticket> tickets;
+    ShareJobs<FolderInspection> jobs;
+    std::vector<ShareJobs<FolderInspection>::Ticket> tickets;
     for (std::size_t j = 0; j < settings.folders.size(); ++j) {
         tickets.push_back(jobs.Start(
             "news " + std::to_string(j), [path = settings.folders[j].path, nowCompact, options] {
@@ -261,7 +261,7 @@ CheckRun RunCheck(const fs::path& programFolder, const CheckOptions& options)
             }));
     }
     const bool configured = !settings.configFolder.empty();
-    ticker::FolderJobs<FolderInspection>::Ticket configurationTicket;
+    ShareJobs<FolderInspection>::Ticket configurationTicket;
     if (configured) {
         configurationTicket = jobs.Start("configuration", [path = settings.configFolder, options] {
             return InspectConfigurationFolder(path, options.writeTest);
@@ -282,7 +282,7 @@ CheckRun RunCheck(const fs::path& programFolder, const CheckOptions& options)
     std::size_t answered = 0;
     int shown = 0;
     for (std::size_t j = 0; j < settings.folders.size(); ++j) {
-        const auto inspection = ticker::FolderJobs<FolderInspection>::Wait(tickets[j], deadline);
+        const auto inspection = ShareJobs<FolderInspection>::Wait(tickets[j], deadline);
         context.now = SecondsSinceEpoch();
         AddNewsFolderFindings(report, settings.folders[j], inspection, context);
         if (inspection && inspection->readable) {
@@ -291,7 +291,7 @@ CheckRun RunCheck(const fs::path& programFolder, const CheckOptions& options)
         }
     }
     const auto configuration =
-        configured ? ticker::FolderJobs<FolderInspection>::Wait(configurationTicket, deadline)
+        configured ? ShareJobs<FolderInspection>::Wait(configurationTicket, deadline)
                    : std::nullopt;
     context.now = SecondsSinceEpoch();
     AddConfigurationFindings(report, settings.configFolder, configuration, context);

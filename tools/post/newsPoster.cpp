@@ -1,15 +1,19 @@
 // Posting one news item from a script.
 #include "tools/post/newsPoster.h"
 
+#include "common/numbers.h"
 #include "common/serverConfig.h"
+#include "common/shareJobs.h"
 #include "manager/newsWriter.h"
 #include "platform/systemPaths.h"
 #include "platform/textCodec.h"
 #include "tools/post/postRequest.h"
 
+#include <algorithm>
 #include <istream>
 #include <iterator>
 #include <ostream>
+#include <sys/stat.h>
 #include <system_error>
 
 namespace veltrune::post {
@@ -30,18 +34,29 @@ QString Describe(const NewsFolder& folder)
     return QStringLiteral("\"%1\" (%2)").arg(Text(folder.name), Text(folder.path));
 }
 
-bool SameFolder(const std::string& configured, const std::string& given)
+// A path as written, without "." and ".." steps or a trailing slash: no request to any share.
+fs::path Normal(const std::string& path)
 {
-    // Compared as written first, so that a folder that cannot be reached still matches its
-    // own path; then as the folder itself, for any other path of it.
-    const auto normal = [](const std::string& path) {
-        fs::path p = fs::path(path).lexically_normal();
-        return p.has_filename() || p == p.root_path() ? p : p.parent_path();
+    fs::path p = fs::path(path).lexically_normal();
+    return p.has_filename() || p == p.root_path() ? p : p.parent_path();
+}
+
+// What tells one folder from another, whatever path names it.
+struct Identity
+{
+    dev_t device = 0;
+    ino_t inode = 0;
+    friend bool operator==(const Identity&, const Identity&) = default;
+};
+
+std::optional<Identity> IdentityOf(const std::string& path)
+{
+    struct stat status
+    {
     };
-    if (normal(configured) == normal(given))
-        return true;
-    std::error_code error;
-    return fs::equivalent(configured, given, error);
+    if (stat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
+        return std::nullopt;
+    return Identity{status.st_dev, status.st_ino};
 }
 
 // The bytes a field is stored as, or the message that refuses it.
@@ -71,17 +86,44 @@ int Fail(int code, const QString& message)
 
 } // namespace
 
-FolderChoice ChooseNewsFolder(const std::vector<NewsFolder>& configured, const std::string& given)
+FolderChoice ChooseNewsFolder(const std::vector<NewsFolder>& configured, const std::string& given,
+                              std::chrono::milliseconds limit)
 {
     std::vector<const NewsFolder*> named;
     for (const NewsFolder& folder : configured) {
         if (folder.name == given)
             named.push_back(&folder);
     }
-    if (named.empty()) {
-        for (const NewsFolder& folder : configured) {
-            if (SameFolder(folder.path, given))
-                named.push_back(&folder);
+    // A path as configured matches without a request, so that a folder that cannot be reached
+    // still matches its own path; any other path of a folder matches by the folder itself.
+    for (const NewsFolder& folder : configured) {
+        if (named.empty() && Normal(folder.path) == Normal(given))
+            named.push_back(&folder);
+    }
+    if (named.empty() && !given.empty()) {
+        // Every folder is asked at once, each under the one limit; a folder that does not
+        // answer in time is not the one given (unless the given path itself does not answer).
+        using Answer = std::optional<Identity>;
+        ShareJobs<Answer> jobs;
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        const auto givenTicket = jobs.Start("", [given] { return IdentityOf(given); });
+        std::vector<ShareJobs<Answer>::Ticket> tickets;
+        for (std::size_t j = 0; j < configured.size(); ++j) {
+            const std::string path = configured[j].path;
+            tickets.push_back(jobs.Start(std::to_string(j), [path] { return IdentityOf(path); }));
+        }
+        const std::optional<Answer> wanted = ShareJobs<Answer>::Wait(givenTicket, deadline);
+        if (!wanted) {
+            return {std::nullopt,
+                    QStringLiteral("%1 does not answer within %2 s")
+                        .arg(Text(given))
+                        .arg(std::chrono::duration_cast<std::chrono::seconds>(limit).count()),
+                    true};
+        }
+        for (std::size_t j = 0; *wanted && j < configured.size(); ++j) {
+            const std::optional<Answer> found = ShareJobs<Answer>::Wait(tickets[j], deadline);
+            if (found && *found == *wanted)
+                named.push_back(&configured[j]);
         }
     }
     if (named.size() == 1)
@@ -104,6 +146,17 @@ FolderChoice ChooseNewsFolder(const std::vector<NewsFolder>& configured, const s
                      known.isEmpty() ? QStringLiteral("none") : known.join(QStringLiteral(", ")))};
 }
 
+std::chrono::seconds FolderTimeLimit(const fs::path& programFolder, const fs::path& adminFolder)
+{
+    // As the ticker reads folder_timeout: shipped, then the administrator's, then mandatory.
+    IniLayers layers;
+    for (const fs::path& folder : {programFolder, adminFolder, adminFolder / "mandatory"})
+        layers.Add(folder / "configTicker.ini");
+    const std::optional<std::int32_t> seconds =
+        ParseWholeNumber(layers.Value("settings", "folder_timeout"));
+    return std::chrono::seconds(seconds ? std::max(*seconds, 1) : kDefaultFolderTimeout);
+}
+
 QString OneLine(QString text)
 {
     while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r')))
@@ -115,7 +168,7 @@ QString OneLine(QString text)
 }
 
 int RunPost(const QStringList& arguments, const fs::path& programFolder, std::istream& input,
-            std::ostream& output)
+            std::ostream& output, bool* abandonedWork)
 {
     const ParsedRequest parsed = ParsePostArguments(arguments, CurrentClock().instant());
     if (!parsed.request)
@@ -132,6 +185,20 @@ int RunPost(const QStringList& arguments, const fs::path& programFolder, std::is
         text = QString::fromStdString(bytes);
     }
     text = OneLine(text);
+    QString link = OneLine(request.link);
+    if (request.stripControl) {
+        text = WithoutControlCharacters(text);
+        link = WithoutControlCharacters(link);
+    }
+    for (const auto& [field, value] : {std::pair{QStringLiteral("message"), text},
+                                       std::pair{QStringLiteral("link"), link}}) {
+        if (const QString control = FirstControlCharacter(value); !control.isEmpty()) {
+            return Fail(kBadInput, QStringLiteral("the %1 holds a control character, %2: give "
+                                                  "--strip-control to have such characters "
+                                                  "removed")
+                                       .arg(field, control));
+        }
+    }
     if (text.isEmpty())
         return Fail(kBadInput, QStringLiteral("the message is empty"));
 
@@ -144,28 +211,29 @@ int RunPost(const QStringList& arguments, const fs::path& programFolder, std::is
             places << Text(looked.file.string());
         return Fail(kNoSettings, QStringLiteral("cannot find %1").arg(places.join(" or ")));
     }
-    std::error_code error;
     const TextSettingsRead textSettings = ReadTextSettings(serverIni);
     SetTextSettings(textSettings.settings);
     if (!textSettings.problem.isEmpty())
         qCWarning(lcPost).noquote() << textSettings.problem;
 
-    const FolderChoice choice = ChooseNewsFolder(TickerFolderList(serverIni), request.folder);
-    if (!choice.folder)
-        return Fail(kBadInput, choice.error);
-    const NewsFolder& folder = *choice.folder;
-    if (!fs::is_directory(folder.path, error)) {
-        return Fail(kNotWritten,
-                    QStringLiteral("the news folder %1 does not exist").arg(Describe(folder)));
+    const std::chrono::seconds limit =
+        request.timeoutSeconds ? std::chrono::seconds(*request.timeoutSeconds)
+                               : FolderTimeLimit(programFolder, GetAdminSettingsFolder());
+    const FolderChoice choice =
+        ChooseNewsFolder(TickerFolderList(serverIni), request.folder, limit);
+    if (!choice.folder) {
+        if (choice.noAnswer && abandonedWork)
+            *abandonedWork = true;
+        return Fail(choice.noAnswer ? kNoAnswer : kBadInput, choice.error);
     }
+    const NewsFolder& folder = *choice.folder;
 
     QString refused;
     const std::optional<std::string> message =
         StoredBytes(QStringLiteral("Message"), text, refused);
-    const std::optional<std::string> link =
-        message ? StoredBytes(QStringLiteral("Link address"), OneLine(request.link), refused)
-                : std::nullopt;
-    if (!message || !link)
+    const std::optional<std::string> storedLink =
+        message ? StoredBytes(QStringLiteral("Link address"), link, refused) : std::nullopt;
+    if (!message || !storedLink)
         return Fail(kBadInput, refused);
 
     manager::NewsDraft draft;
@@ -174,7 +242,7 @@ int RunPost(const QStringList& arguments, const fs::path& programFolder, std::is
     draft.show = request.show;
     draft.expiry = request.expiry;
     draft.message = *message;
-    draft.link = *link;
+    draft.link = *storedLink;
     draft.popup = request.popup;
     if (const std::string invalid = manager::ValidationMessage(draft); !invalid.empty())
         return Fail(kBadInput, Text(invalid));
@@ -187,23 +255,62 @@ int RunPost(const QStringList& arguments, const fs::path& programFolder, std::is
                         .arg(Text(LongTimestamp(draft.expiry)), Text(LongTimestamp(now))));
     }
 
-    // As the add dialog saves: the item, then the change marker, then the item read back.
-    const manager::NewsWriter writer(folder.path);
-    const manager::NewsWriter::Saved saved = writer.SaveNew(draft, now);
-    const QString cannotWrite =
-        QStringLiteral("cannot write into the news folder %1: make sure user %2 may write there "
-                       "and the disk has room")
-            .arg(Describe(folder), Text(draft.submitter));
-    if (!saved.written)
-        return Fail(kNotWritten, cannotWrite);
-    if (!writer.TouchLastUpdate(saved)) {
+    // As the add dialog saves: the item, then the change marker, then the item read back; all
+    // of it on the share, so all of it under the time limit.
+    struct Posting
+    {
+        bool folderExists = false;
+        manager::NewsWriter::Saved saved;
+        bool stamped = false;
+        bool confirmed = false;
+    };
+    const std::optional<Posting> posting = CallWithin<Posting>(limit, [folder, draft, now] {
+        Posting p;
+        std::error_code missing;
+        p.folderExists = fs::is_directory(folder.path, missing);
+        if (!p.folderExists)
+            return p;
+        const manager::NewsWriter writer(folder.path);
+        p.saved = writer.SaveNew(draft, now);
+        if (p.saved.written) {
+            p.stamped = writer.TouchLastUpdate(p.saved);
+            p.confirmed = writer.Confirm(p.saved);
+        }
+        return p;
+    });
+    if (!posting) {
+        if (abandonedWork)
+            *abandonedWork = true;
+        return Fail(kNoAnswer, QStringLiteral("the news folder %1 does not answer within %2 s; "
+                                              "the item may still appear once it does")
+                                   .arg(Describe(folder))
+                                   .arg(limit.count()));
+    }
+    if (!posting->folderExists) {
+        return Fail(kNotWritten,
+                    QStringLiteral("the news folder %1 does not exist").arg(Describe(folder)));
+    }
+    const manager::NewsWriter::Saved& saved = posting->saved;
+    if (!saved.written) {
+        const QString reason = saved.failure
+                                   ? QString::fromStdString(saved.failure.message())
+                                   : QStringLiteral("make sure user %1 may write there and the "
+                                                    "disk has room")
+                                         .arg(Text(draft.submitter));
+        return Fail(kNotWritten, QStringLiteral("cannot write into the news folder %1: %2")
+                                     .arg(Describe(folder), reason));
+    }
+    if (!posting->stamped) {
         qCWarning(lcPost).noquote()
             << QStringLiteral("the item is written, but %1 in %2 is not: tickers will not "
                               "notice it until the next change")
                    .arg(Text(std::string(kLastUpdateFileName)), Describe(folder));
     }
-    if (!writer.Confirm(saved))
-        return Fail(kNotWritten, cannotWrite);
+    if (!posting->confirmed) {
+        return Fail(kNotWritten, QStringLiteral("the item written into the news folder %1 does "
+                                                "not read back")
+                                     .arg(Describe(folder)));
+    }
     output << (fs::path(folder.path) / saved.fileName).string() << '\n';
     return kPosted;
 }

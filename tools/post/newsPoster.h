@@ -9,6 +9,7 @@
 #include <QLoggingCategory>
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <iosfwd>
@@ -37,14 +38,26 @@ static_assert(PackedLength(kMaxTextBytes) <= kMaxIniValueLength &&
 struct FolderChoice
 {
     std::optional<NewsFolder> folder;
-    QString error; // why there is none
+    QString error;         // why there is none
+    bool noAnswer = false; // the path given did not answer within the limit
 };
+
+// How long a news folder may take when no --timeout is given, as tickers wait for one.
+inline constexpr int kDefaultFolderTimeout = 10;
 
 // The configured news folder that `given` names: by its display name as tickers show it, or by
 // its path, written as configured or as any path of the same folder. Only a configured folder
 // is ever chosen, and it is used as configured, whatever path named it. A name that two
-// folders share is refused, since it cannot tell them apart.
-FolderChoice ChooseNewsFolder(const std::vector<NewsFolder>& configured, const std::string& given);
+// folders share is refused, since it cannot tell them apart. Folders are asked only when the
+// path is not one as configured, all at once and each for at most `limit`.
+FolderChoice ChooseNewsFolder(const std::vector<NewsFolder>& configured, const std::string& given,
+                              std::chrono::milliseconds limit = std::chrono::seconds(
+                                  kDefaultFolderTimeout));
+
+// The ticker's folder_timeout as the administrator set it beside the program or in
+// `adminFolder` (mandatory/ included), else kDefaultFolderTimeout.
+std::chrono::seconds FolderTimeLimit(const std::filesystem::path& programFolder,
+                                     const std::filesystem::path& adminFolder);
 
 // The message as one line, as the editor keeps it: line breaks at its end dropped, the others
 // turned into blanks so that the words of two lines stay apart.
@@ -53,8 +66,9 @@ QString OneLine(QString text);
 // Everything veltrune-post does after --help and --version were answered: reads the command
 // line (without the program's name), configServer.ini in `programFolder` and, when no text was
 // given, `input`; writes the item and prints its path on `output`. Says what is wrong through
-// lcPost. Returns the exit code.
+// lcPost. Returns the exit code. `abandonedWork`, when given, is set when a call to a share
+// that did not answer was left running: the program must then end without waiting for it.
 int RunPost(const QStringList& arguments, const std::filesystem::path& programFolder,
-            std::istream& input, std::ostream& output);
+            std::istream& input, std::ostream& output, bool* abandonedWork = nullptr);
 
 } // namespace veltrune::post

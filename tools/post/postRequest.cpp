@@ -21,6 +21,10 @@ const ProgramUsage kPostUsage{
     "  -s, --show WHEN         when tickers start showing it (default: now)\n"
     "  -l, --link ADDRESS      the address \"Read More\" opens\n"
     "      --popup             also show it in the breaking news window\n"
+    "  -t, --timeout SECONDS   how long the news folder may take to answer (default: the\n"
+    "                          ticker's folder_timeout, 10 unless the administrator set it)\n"
+    "      --strip-control     remove terminal colour sequences and other control characters\n"
+    "                          from the text instead of refusing it"
     "\n"
     "WHEN is a local time: 2099-12-31 18:00 (seconds optional), 2099-12-31, now, or a span\n"
     "from now: +90m, +2h (real time), +1d (the same time tomorrow).\n"
@@ -30,6 +34,7 @@ const ProgramUsage kPostUsage{
     "  1  the news folder is missing or the item could not be written\n"
     "  2  bad input: an option, a value, the folder or the text is not acceptable\n"
     "  3  configServer.ini is missing\n"
+    "  4  the news folder did not answer within the time limit\n"
     "\n"
     "Standard options:\n",
 };
@@ -111,7 +116,9 @@ ParsedRequest ParsePostArguments(const QStringList& arguments,
     const QCommandLineOption show({"s", "show"}, {}, "when");
     const QCommandLineOption link({"l", "link"}, {}, "address");
     const QCommandLineOption popup("popup");
-    parser.addOptions({folder, priority, expires, show, link, popup});
+    const QCommandLineOption timeout({"t", "timeout"}, {}, "seconds");
+    const QCommandLineOption stripControl("strip-control");
+    parser.addOptions({folder, priority, expires, show, link, popup, timeout, stripControl});
     // The parser expects the program's name first.
     if (!parser.parse(QStringList{QString()} + arguments))
         return {std::nullopt, parser.errorText()};
@@ -162,12 +169,62 @@ ParsedRequest ParsePostArguments(const QStringList& arguments,
                                        QString::fromStdString(LongTimestamp(request.show)))};
     }
 
+    if (parser.isSet(timeout)) {
+        const int seconds = parser.value(timeout).toInt(&number);
+        if (!number || seconds < 1) {
+            return {std::nullopt,
+                    QStringLiteral("the time limit must be a whole number of seconds, 1 or more, "
+                                   "not \"%1\"")
+                        .arg(parser.value(timeout))};
+        }
+        request.timeoutSeconds = seconds;
+    }
+    request.stripControl = parser.isSet(stripControl);
     request.link = parser.value(link);
     request.popup = parser.isSet(popup);
     const QStringList words = parser.positionalArguments();
     if (!words.isEmpty() && words != QStringList{QStringLiteral("-")})
         request.text = words.join(QLatin1Char(' '));
     return {std::move(request), {}};
+}
+
+namespace {
+
+bool IsLineBreak(QChar c)
+{
+    return c == QLatin1Char('\n') || c == QLatin1Char('\r');
+}
+
+bool IsControl(QChar c)
+{
+    return c.category() == QChar::Other_Control && !IsLineBreak(c);
+}
+
+} // namespace
+
+QString FirstControlCharacter(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (IsControl(text[i])) {
+            const QString code =
+                QString::number(text[i].unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0'));
+            return QStringLiteral("U+%1 at character %2").arg(code).arg(i + 1);
+        }
+    }
+    return {};
+}
+
+QString WithoutControlCharacters(QString text)
+{
+    // ECMA-48: a control sequence is ESC [ (or the C1 CSI), parameter and intermediate bytes,
+    // and one final byte from @ to ~; other escape sequences are ESC, intermediate bytes and
+    // one final byte (ESC ( B).
+    static const QRegularExpression sequences(QStringLiteral(
+        "(?:\\x1B\\[|\\x{9B})[\\x30-\\x3F]*[\\x20-\\x2F]*[\\x40-\\x7E]?|\\x1B[\\x20-\\x2F]*[\\x30-\\x7E]?"));
+    text.remove(sequences);
+    text.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    text.removeIf(IsControl);
+    return text;
 }
 
 } // namespace veltrune::post

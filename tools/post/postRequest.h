@@ -19,6 +19,7 @@ enum ExitCode : int
     kNotWritten = 1, // the news folder is missing, or the item could not be written
     kBadInput = 2,   // a value on the command line or the text is not acceptable
     kNoSettings = 3, // configServer.ini is missing
+    kNoAnswer = 4,   // the news folder's share did not answer within the time limit
 };
 
 extern const ProgramUsage kPostUsage;
@@ -32,6 +33,11 @@ struct PostRequest
     std::optional<QString> text; // none: the text comes from standard input
     QString link;
     bool popup = false;
+    // Seconds the news folder's share may take; none: the ticker's folder_timeout.
+    std::optional<int> timeoutSeconds;
+    // Terminal colour sequences and other control characters are removed from the text and the
+    // link, instead of refused.
+    bool stripControl = false;
 };
 
 struct ParsedRequest
@@ -57,5 +63,12 @@ ParsedRequest ParsePostArguments(const QStringList& arguments,
 // of day, "+1d" tomorrow).
 std::optional<LocalDateTime> ParseWhen(const QString& text,
                                        std::chrono::system_clock::time_point now);
+
+// Where `text` holds a control character other than a line break (NUL, BEL, the ESC of a
+// terminal colour sequence, a tab, DEL, C1 controls): "U+001B at character 5". Empty when none.
+QString FirstControlCharacter(const QString& text);
+// The text without terminal escape sequences (ESC [ ... m and the like), with a tab as a blank
+// and without any other control character; line breaks stay.
+QString WithoutControlCharacters(QString text);
 
 } // namespace veltrune::post

@@ -6,6 +6,7 @@
 #include "tools/post/postRequest.h"
 
 #include <QCoreApplication>
+#include <cstdlib>
 #include <iostream>
 
 int main(int argc, char** argv)
@@ -15,6 +16,14 @@ int main(int argc, char** argv)
             veltrune::AnswerStandardOptions(argc, argv, veltrune::post::kPostUsage))
         return *answered;
     QCoreApplication application(argc, argv);
-    return veltrune::post::RunPost(QCoreApplication::arguments().mid(1), veltrune::ProgramFolder(),
-                                   std::cin, std::cout);
+    bool abandonedWork = false;
+    const int exitCode = veltrune::post::RunPost(QCoreApplication::arguments().mid(1),
+                                                 veltrune::ProgramFolder(), std::cin, std::cout,
+                                                 &abandonedWork);
+    // A thread still waits on a share that does not answer: end without waiting for it.
+    if (abandonedWork) {
+        std::cout.flush();
+        std::_Exit(exitCode);
+    }
+    return exitCode;
 }

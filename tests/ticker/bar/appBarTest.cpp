@@ -7,6 +7,7 @@
 #include "ticker/bar/appBarPlacement.h"
 
 #include <QApplication>
+#include <QExposeEvent>
 #include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -313,6 +314,12 @@ TEST_F(AppBarTest, TheStyleGoesAgainOnceTheShownWindowIsExposed)
     dock.forgetStyles();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(bar.get()));
     EXPECT_EQ(dock.lastStyle(window()), (DockWindowStyle{true, true, false}));
+
+    // Once per show: a later expose (every repaint of the bar is one) sends nothing.
+    dock.forgetStyles();
+    QExposeEvent again(QRegion(0, 0, bar->width(), bar->height()));
+    QCoreApplication::sendEvent(bar->windowHandle(), &again);
+    EXPECT_FALSE(dock.lastStyle(window()));
     bar->hide();
 }
 

@@ -60,7 +60,9 @@ TEST_F(AppBarMonitorsTest, BottomOfTheSecondMonitorReservesFromTheRootEdge)
     bar->SetEdge(abeBottom);
     bar->show();
 
-    EXPECT_EQ(bar->geometry(), QRect(1920, 1000, 1280, 24));
+    // Qt 6.8 gives the widget of a window shown on another screen its old size for a moment.
+    EXPECT_TRUE(WaitUntil([&] { return bar->geometry() == QRect(1920, 1000, 1280, 24); }))
+        << QDebug::toString(bar->geometry()).toStdString();
     // The shorter monitor ends 56 pixels above the root's bottom edge.
     EXPECT_EQ(ReadCardinals(bar->winId(), "_NET_WM_STRUT_PARTIAL"),
               (Cardinals{0, 0, 0, 80, 0, 0, 0, 0, 0, 0, 1920, 3199}));
@@ -81,7 +83,8 @@ TEST_F(AppBarMonitorsTest, TopOfTheSecondMonitorThenBackToThePrimary)
     bar->BarPosition = 1;
     bar->SetEdge(abeTop);
     bar->show();
-    EXPECT_EQ(bar->geometry(), QRect(1920, 0, 1280, 24));
+    EXPECT_TRUE(WaitUntil([&] { return bar->geometry() == QRect(1920, 0, 1280, 24); }))
+        << QDebug::toString(bar->geometry()).toStdString();
     EXPECT_EQ(ReadCardinals(bar->winId(), "_NET_WM_STRUT_PARTIAL"),
               (Cardinals{0, 0, 24, 0, 0, 0, 0, 0, 1920, 3199, 0, 0}));
 

@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QThread>
+#include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
@@ -250,7 +251,10 @@ TEST_F(BarFormTest, StandbyFloatsTheHiddenBarAndResumeDocksItAtItsEdge)
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(form->GetEdge(), abeFloat);
     EXPECT_TRUE(form->timerStandby().isActive());
-    EXPECT_EQ(form->timerStandby().interval(), 12 * 60 * 60 * 1000);
+    // Twelve hours on the wall clock, however long the machine sleeps meanwhile.
+    const auto restOfTheDay = *form->timerStandby().moment() - std::chrono::system_clock::now();
+    EXPECT_GT(restOfTheDay, std::chrono::hours(12) - std::chrono::minutes(1));
+    EXPECT_LE(restOfTheDay, std::chrono::hours(12));
     EXPECT_TRUE(form->menu().popResume->isVisible());
 
     form->popResumeClick();
@@ -263,11 +267,12 @@ TEST_F(BarFormTest, StandbyFloatsTheHiddenBarAndResumeDocksItAtItsEdge)
     form->menu().poPositionTop->trigger();
     EXPECT_EQ(form->GetEdge(), abeTop);
     form->N15Minutes1Click();
-    EXPECT_EQ(form->timerStandby().interval(), 900000);
-    form->timerStandby().setInterval(1);
-    form->timerStandby().start();
-    ProcessEventsFor(50);
-    EXPECT_TRUE(form->isVisible()) << "the timer resumes";
+    const auto quarter = *form->timerStandby().moment() - std::chrono::system_clock::now();
+    EXPECT_GT(quarter, std::chrono::minutes(14));
+    EXPECT_LE(quarter, std::chrono::minutes(15));
+    // The clock jumps past the moment (a day ahead, or a suspend through it): it ends at once.
+    form->timerStandby().start(std::chrono::system_clock::now() - std::chrono::hours(24));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->isVisible(); })) << "the timer resumes";
     EXPECT_EQ(form->GetEdge(), abeTop);
     form->close();
 }

@@ -338,7 +338,8 @@ TEST_F(BarMenuTest, AboutBoxIsOpenedAtMostOnce)
         EXPECT_EQ(about.windowTitle(), "About");
         EXPECT_EQ(about.size(), QSize(506, 393));
         EXPECT_EQ(about.MemoProduct->toPlainText(),
-                  QStringLiteral("Veltrune Ticker\nVersion ") + QLatin1String(kVersion));
+                  QStringLiteral("Veltrune Ticker\nVersion 1.3\nPackage version ") +
+                      QLatin1String(kVersion));
         EXPECT_TRUE(about.btnOK->isDefault());
         EXPECT_FALSE(about.imgBanner->pixmap().isNull());
         about.show();

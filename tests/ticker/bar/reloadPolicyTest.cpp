@@ -36,6 +36,8 @@ std::string Name(ReloadPolicy::Step step)
         return "show held";
     case ReloadPolicy::Step::Collect:
         return "collect";
+    case ReloadPolicy::Step::ShowHeldAndCollect:
+        return "show held, collect";
     }
     return "?";
 }
@@ -72,7 +74,8 @@ TEST_P(ReloadPolicyTest, AnswersAsTheTableSays)
         } else if (e.what == "pass end" || e.what == "pass end while collecting") {
             const ReloadPolicy::Step step = policy.PassEnded(at(e.ms), e.what != "pass end");
             EXPECT_EQ(Name(step), e.answer);
-            if (step == ReloadPolicy::Step::ShowHeld) {
+            if (step == ReloadPolicy::Step::ShowHeld ||
+                step == ReloadPolicy::Step::ShowHeldAndCollect) {
                 EXPECT_EQ(policy.TakeHeld().rows.size(), static_cast<std::size_t>(held));
                 policy.Shown();
                 held = 0;
@@ -114,6 +117,19 @@ INSTANTIATE_TEST_SUITE_P(
                           {"result", 1251, "hold"},
                           {"pass end", 9000, "show held"},
                           {"pass end", 9500, "none"}}},
+                    // A slow collection (a changed folder on a real share) brings its result
+                    // after its pass end; the reload due at the next pass end still runs there,
+                    // and its own late result waits for the pass end after.
+                    Case{"AHeldResultNeverUsesUpADueReload",
+                         true,
+                         {{"countdown ran out", 0, ""},
+                          {"pass end", 1000, "collect"},
+                          {"result", 1400, "hold"},
+                          {"countdown ran out", 5000, ""},
+                          {"pass end", 9000, "show held, collect"},
+                          {"result", 9400, "hold"},
+                          {"pass end", 17000, "show held"},
+                          {"pass end", 25000, "none"}}},
                     Case{"ADueReloadWhileOneRunsStartsNoOther",
                          true,
                          {{"countdown ran out", 0, ""},

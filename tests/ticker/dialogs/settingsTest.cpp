@@ -659,11 +659,11 @@ TEST_F(SettingsDialog, UseNoImageReportsAPictureThatCannotBeDeleted)
 {
     const auto picture = Bitmap("user/iconseparator.bmp");
     const veltrune::test::LockedFolder locked(dir / "user");
+    if (!locked.locked())
+        GTEST_SKIP() << locked.skipReason();
     auto d = Open();
     d->btnNoSeparator->click();
-    const bool stillThere = std::filesystem::exists(picture);
-    if (!stillThere)
-        GTEST_SKIP() << "this machine lets the picture be deleted anyway";
+    ASSERT_TRUE(std::filesystem::exists(picture)) << "the locked folder keeps the picture";
     EXPECT_EQ(prompt.texts(ScriptedPrompt::Kind::Error),
               QStringList{"ERROR - Cannot write to program files, make sure you have "
                           "Administrator previlege."});

@@ -108,6 +108,8 @@ TEST_F(NewsCheckTest, EachFolderTellsWhatKeepsItsNewsAway)
     fs::remove(noStamp / "lastupdate.txt");
     const fs::path readOnly = network.AddNewsFolder("Read only");
     const veltrune::test::LockedFolder locked(readOnly);
+    if (!locked.locked())
+        GTEST_SKIP() << locked.skipReason();
     const fs::path ahead = network.AddNewsFolder("Ahead");
     fs::last_write_time(ahead / "lastupdate.txt",
                         fs::file_time_type::clock::now() + std::chrono::hours(1));
@@ -153,6 +155,8 @@ TEST_F(NewsCheckTest, AWriteTestLeavesNothingBehindAndTellsARefusedWrite)
     const fs::path office = network.AddNewsFolder("Office");
     const fs::path locked = network.AddNewsFolder("Locked");
     const veltrune::test::LockedFolder lock(locked);
+    if (!lock.locked())
+        GTEST_SKIP() << lock.skipReason();
 
     const CheckReport report = Check(true);
     EXPECT_EQ(At(report, office), std::multiset<std::string>{"ok ok"}) << "no clock offset";

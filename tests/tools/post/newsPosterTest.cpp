@@ -2,6 +2,7 @@
 // code a script sees, and the folder it writes into.
 #include "tools/post/newsPoster.h"
 #include "common/newsItem.h"
+#include "tests/support/blockingShare.h"
 #include "tests/support/newsFixture.h"
 #include "tests/support/testSupport.h"
 #include "tests/tools/toolRun.h"
@@ -186,6 +187,15 @@ TEST_F(PostTest, BadInputEndsWithItsMessageAndWritesNothing)
          kBadInput,
          "Unknown option 'colour'"},
         {"no folder", {"-p", "3", "-e", "+1d", "x"}, {}, kBadInput, "name the news folder"},
+        {"a bell from standard input", valid, "disk full\a\n", kBadInput,
+         "the message holds a control character, U+0007 at character 10"},
+        {"a colour sequence", valid + QStringList{"\x1b[31mred\x1b[0m"}, {}, kBadInput,
+         "U+001B at character 1"},
+        {"a NUL", valid + QStringList{"-"}, QByteArray("a\0b", 3), kBadInput, "U+0000"},
+        {"a tab in the link", valid + QStringList{"-l", "http://x/\ty", "x"}, {}, kBadInput,
+         "the link holds a control character, U+0009 at character 10"},
+        {"a time limit of nothing", valid + QStringList{"-t", "0", "x"}, {}, kBadInput,
+         "the time limit must be a whole number of seconds"},
     };
     for (const BadInput& c : cases) {
         SCOPED_TRACE(c.name);
@@ -212,6 +222,8 @@ TEST_F(PostTest, SettingsMissingOrAFolderThatRefusesWritesEndTheProgramSo)
 
     const fs::path tool = DeployTool("veltrune-post", program);
     const veltrune::test::LockedFolder locked(it);
+    if (!locked.locked())
+        GTEST_SKIP() << locked.skipReason();
     const ToolRun refused = RunTool(tool, {"-f", "IT", "-p", "3", "-e", "+1d", "x"});
     EXPECT_EQ(refused.exitCode, kNotWritten);
     EXPECT_TRUE(refused.err.contains(QStringLiteral("cannot write into the news folder \"IT\"")))
@@ -416,6 +428,92 @@ TEST_F(PostTest, ScriptsPostingAtOnceEachKeepTheirOwnItem)
     }
     EXPECT_EQ(items, kScripts);
     EXPECT_EQ(dates.size(), std::size_t(kScripts));
+}
+
+TEST(PostText, ControlCharactersAreFoundOrStrippedAndLineBreaksStay)
+{
+    const struct
+    {
+        const char* text;
+        const char* first;    // FirstControlCharacter
+        const char* stripped; // WithoutControlCharacters
+    } cases[] = {
+        {"plain text\r\n", "", "plain text\r\n"},
+        {"\x1b[1;31mFAILED\x1b[0m: backup", "U+001B at character 1", "FAILED: backup"},
+        {"load\t0.5", "U+0009 at character 5", "load 0.5"},
+        {"ding\a", "U+0007 at character 5", "ding"},
+        {"\x1b(Bcharset", "U+001B at character 1", "charset"},
+        {"del\x7f", "U+007F at character 4", "del"},
+        {"c1 \xc2\x9b" "31mcsi", "U+009B at character 4", "c1 csi"},
+        {"Ünïcödé ✓", "", "Ünïcödé ✓"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(FirstControlCharacter(QString::fromUtf8(c.text)), QString::fromUtf8(c.first));
+        EXPECT_EQ(WithoutControlCharacters(QString::fromUtf8(c.text)),
+                  QString::fromUtf8(c.stripped));
+    }
+}
+
+TEST_F(PostTest, StripControlPostsTheTextWithoutItsColours)
+{
+    ASSERT_EQ(Post({"-f", "IT", "-p", "2", "-e", "+1d", "--strip-control"},
+                   "\x1b[1;31mCRITICAL\x1b[0m\tdisk /srv 97%\n"),
+              kPosted);
+    EXPECT_EQ(ReadPlainMessage(PostedItem(it))->text, "CRITICAL disk /srv 97%");
+}
+
+// A share that stops answering, as a rebooting file server leaves a mount: a post into it ends
+// at its limit with its own exit code, and one naming a healthy folder by its path never asks
+// the hung one.
+TEST_F(PostTest, AShareThatDoesNotAnswerEndsThePostAtItsLimit)
+{
+    veltrune::test::BlockingShare share;
+    if (!share.available())
+        GTEST_SKIP() << share.skipReason();
+    fs::create_directories(share.backing() / "remote");
+    WriteLastUpdate(share.backing() / "remote", "20260101120000000");
+    WriteServerIni();
+    {
+        std::string text = veltrune::test::ReadFile(program / "configServer.ini");
+        text += "dir6Name=Remote\r\ndir6Path=" + (share.mountPoint() / "remote").string() + "\r\n";
+        dir.write("program/configServer.ini", text);
+    }
+    const fs::path tool = DeployTool("veltrune-post", program);
+    share.block();
+    const struct
+    {
+        const char* name;
+        QStringList arguments;
+        int exitCode;
+    } cases[] = {
+        {"into the hung folder", {"-f", "Remote", "-t", "1", "-p", "3", "-e", "+1d", "x"},
+         kNoAnswer},
+        {"into the hung folder by another path",
+         {"-f", QString::fromStdString((share.mountPoint() / "." / "remote").string()), "-t", "1",
+          "-p", "3", "-e", "+1d", "x"},
+         kNoAnswer},
+        // Its path as configured: no folder is asked.
+        {"by its path into a healthy folder",
+         {"-f", QString::fromStdString(it.string() + "/"), "-t", "1", "-p", "3", "-e", "+1d", "x"},
+         kPosted},
+        // Another path of it: every folder is asked, the hung one for no longer than the limit.
+        {"by another path into a healthy folder",
+         {"-f", QString::fromStdString((dir / "it-alias").string()), "-t", "1", "-p", "3", "-e",
+          "+1d", "x"},
+         kPosted},
+    };
+    fs::create_directory_symlink(it, dir / "it-alias");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ToolRun run = RunTool(tool, c.arguments, {}, 2000); // the limit and a second
+        ASSERT_TRUE(run.finished) << "still running after the limit and a second";
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
+        if (c.exitCode == kNoAnswer) {
+            EXPECT_TRUE(run.err.contains("does not answer within 1 s")) << run.err.toStdString();
+        }
+    }
+    share.unblock();
 }
 
 TEST_F(PostTest, TheLongestTextReadersReadBackWholeIsAccepted)
