@@ -147,7 +147,8 @@ INSTANTIATE_TEST_SUITE_P(Faults, UnreachableFolder, testing::ValuesIn(kFaults),
                          [](const testing::TestParamInfo<Fault>& info) { return info.param.name; });
 
 // A mistyped path and a server that does not answer both show the cached news offline, but the
-// ticker tells them apart, and says nothing of a healthy folder.
+// ticker tells them apart, and says nothing of a healthy folder. A configuration folder on the
+// hung share is said too, with its path.
 TEST(UnreachableFolder, AMistypedPathIsToldFromAServerThatDoesNotAnswer)
 {
     veltrune::test::BlockingShare share;
@@ -167,6 +168,11 @@ TEST(UnreachableFolder, AMistypedPathIsToldFromAServerThatDoesNotAnswer)
     net.dm.config.dirNames.push_back("Hung");
     net.dm.config.dirPaths.push_back(hung.string());
     net.dm.config.dirCount = 3;
+    const fs::path config = share.mountPoint() / "config";
+    fs::create_directories(share.backing() / "config");
+    net.dm.config.configFolder = config.string();
+    net.dm.config.linksFile = LinksFile(config.string()).string();
+    net.dm.config.backcolorFile = BackColorFile(config.string()).string();
     veltrune::test::CollectionLog log;
     net.Reload();
 
@@ -181,6 +187,10 @@ TEST(UnreachableFolder, AMistypedPathIsToldFromAServerThatDoesNotAnswer)
               1)
         << log.text();
     EXPECT_EQ(log.Count("Healthy"), 0) << log.text();
+    EXPECT_EQ(log.Count("configuration folder " + config.string() +
+                        ": its server did not answer within 1 s"),
+              1)
+        << log.text();
 
     share.unblock();
     for (int k = 0; k < 500 && net.news.folderWorkPending(); ++k)
@@ -190,6 +200,9 @@ TEST(UnreachableFolder, AMistypedPathIsToldFromAServerThatDoesNotAnswer)
     EXPECT_EQ(log.Count("news folder \"Hung\": " + hung.string() + " answers again"), 1)
         << log.text();
     EXPECT_EQ(log.Count("news folder"), 3) << log.text();
+    EXPECT_EQ(log.Count("configuration folder " + config.string() + " answers again"), 1)
+        << log.text();
+    EXPECT_EQ(log.Count("configuration folder"), 2) << log.text();
 }
 
 // A folder that is out of reach from the first collection on has no cached copy to show; once

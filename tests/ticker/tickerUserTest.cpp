@@ -5,6 +5,7 @@
 // effect after it, the administrator's later changes still arrive, and a user's folder that cannot
 // be written makes Settings say so.
 #include "common/iniFile.h"
+#include "common/newsItem.h"
 #include "tests/support/testSupport.h"
 #include "tests/ticker/barFixture.h"
 
@@ -356,6 +357,31 @@ TEST_F(TickerUserTest, AMandatoryFileTheUserCannotReadKeepsTheUsersOwnValueOffTh
         std::make_error_code(std::errc::permission_denied).message() +
         "; the keys it fixes are unknown")))
         << errors.toStdString();
+}
+
+// A news folder the user may not read opens by its path all the same, and only the lookup of
+// lastupdate.txt in it is refused: the log gives the system's reason, not a missing file.
+TEST_F(TickerUserTest, ANewsFolderTheUserMayNotReadIsLoggedWithTheSystemsReason)
+{
+    const std::filesystem::path secret = network.newsFolder().parent_path() / "secret";
+    std::filesystem::create_directories(secret);
+    WriteLastUpdate(secret, "20260101120000000");
+    std::filesystem::permissions(secret, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace);
+    network.AddNewsFolder("Secret", secret);
+
+    ASSERT_FALSE(Start(QProcess::SeparateChannels).isEmpty());
+    const std::string said = "news folder \"Secret\": " + secret.string() + " cannot be read (" +
+                             std::make_error_code(std::errc::permission_denied).message() + ")";
+    QString errors;
+    ticker.setReadChannel(QProcess::StandardError);
+    EXPECT_TRUE(WaitFor([&] {
+        ticker.waitForReadyRead(100);
+        errors += QString::fromLocal8Bit(ticker.readAllStandardError());
+        return errors.contains(QString::fromStdString(said));
+    })) << errors.toStdString();
+    EXPECT_FALSE(errors.contains("has no lastupdate.txt")) << errors.toStdString();
+    Stop();
 }
 
 } // namespace

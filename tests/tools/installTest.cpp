@@ -27,6 +27,9 @@ TEST(InstallTest, TheCommandsAreOnThePathWithTheirManualPages)
     ASSERT_EQ(install.exitCode(), 0) << install.readAllStandardError().toStdString();
 
     const fs::path root = destination.path();
+    EXPECT_TRUE(fs::is_regular_file(root.string() + Env("VELTRUNE_INSTALL_DATADIR") +
+                                    "/veltrune/veltrune-check.schema.json"))
+        << "the schema of veltrune-check --json";
     const bool man = !QStandardPaths::findExecutable("man").isEmpty();
     for (const std::string name : {"veltrune-check", "veltrune-post"}) {
         SCOPED_TRACE(name);

@@ -101,13 +101,17 @@ ServerFolderState ReadServerFolderState(const fs::path& serverPath)
             statx(folder, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, kTimes, &folderStatus) == 0;
     struct statx stamp = {};
     const auto readStamp = [&](const std::string& name) {
-        return statx(folder, name.c_str(), 0, STATX_TYPE | kTimes | STATX_SIZE, &stamp) == 0 &&
-               S_ISREG(stamp.stx_mode);
+        const bool found =
+            statx(folder, name.c_str(), 0, STATX_TYPE | kTimes | STATX_SIZE, &stamp) == 0;
+        // A folder opened by path needs no rights of its own: one the user may not read opens,
+        // and only the lookup inside it is refused.
+        state.stampError = found ? 0 : errno;
+        return found && S_ISREG(stamp.stx_mode);
     };
     state.online = readStamp(std::string(kLastUpdateFileName));
     // Written by hand or by another system as LASTUPDATE.TXT: found as item names are, at the
     // cost of a listing only while the usual spelling is not there.
-    if (!state.online && errno == ENOENT) {
+    if (!state.online && state.stampError == ENOENT) {
         if (const std::optional<std::string> other = StampNameIn(folder))
             state.online = readStamp(*other);
     }
@@ -232,9 +236,10 @@ void CollectionReports::FolderState(const NewsFolder& folder, const ServerFolder
                       .arg(name, path, QString::number(timeLimit.count() / 1000.0));
     } else if (state->missing) {
         problem = QStringLiteral("news folder \"%1\": %2 does not exist").arg(name, path);
-    } else if (state->error != 0) {
+    } else if (const int error = state->error != 0 ? state->error : state->stampError;
+               error != 0 && error != ENOENT) {
         problem = QStringLiteral("news folder \"%1\": %2 cannot be read (%3)")
-                      .arg(name, path, Text(std::generic_category().message(state->error)));
+                      .arg(name, path, Text(std::generic_category().message(error)));
     } else if (!state->online) {
         problem = QStringLiteral("news folder \"%1\": %2 has no %3")
                       .arg(name, path, Text(std::string(kLastUpdateFileName)));
@@ -254,6 +259,18 @@ void CollectionReports::CacheWrite(const NewsFolder& folder, std::error_code fai
                    .arg(name, Text(failedFile.string()), Text(failure.message()))
              : QString(),
          QStringLiteral("news folder \"%1\": the local cache is updated again").arg(name));
+}
+
+void CollectionReports::ConfigurationFolder(const std::string& folder, bool answered,
+                                            std::chrono::milliseconds timeLimit)
+{
+    const QString path = Text(folder);
+    Note("configuration",
+         answered ? QString()
+                  : QStringLiteral("configuration folder %1: its server did not answer within %2 "
+                                   "s; the links and the colour mode stay as they were")
+                        .arg(path, QString::number(timeLimit.count() / 1000.0)),
+         QStringLiteral("configuration folder %1 answers again").arg(path));
 }
 
 void CollectionReports::Links(const fs::path& linksFile, std::error_code failure)

@@ -36,6 +36,7 @@ struct ServerFolderState
     bool online = false;  // lastupdate.txt is there and is a regular file
     bool known = false;   // both answered, so the state can be compared with a later one
     int error = 0;        // why the folder could not be opened; 0 when it was
+    int stampError = 0;   // why lastupdate.txt could not be looked up in it; 0 when it was
     bool missing = false; // the folder does not exist (or is no folder) and its parent answered
     timespec folderTime{};
     timespec folderChanged{};
@@ -110,6 +111,9 @@ public:
                      std::chrono::milliseconds timeLimit);
     void CacheWrite(const NewsFolder& folder, std::error_code failure,
                     const std::filesystem::path& failedFile);
+    // Whether the configuration folder (links.ini, backcolor.ini) answered within `timeLimit`.
+    void ConfigurationFolder(const std::string& folder, bool answered,
+                             std::chrono::milliseconds timeLimit);
     void Links(const std::filesystem::path& linksFile, std::error_code failure);
 
 private:

@@ -124,6 +124,7 @@ CollectionSources CollectionSources::From(const tConfigSet& config)
     for (std::size_t j = 0; j < count; ++j)
         sources.folders.push_back({config.dirNames[j], config.dirPaths[j]});
     sources.cacheFolder = config.cacheFolder;
+    sources.configFolder = config.configFolder;
     sources.backcolorFile = config.backcolorFile;
     sources.linksFile = config.linksFile;
     sources.folderTimeout = std::chrono::seconds(std::max(1, config.folderTimeout));
@@ -176,6 +177,8 @@ CollectedNews NewsCollection::FetchNews(const CollectionSources& sources, std::s
     for (std::size_t j = 0; j < sources.folders.size(); ++j)
         FinishFolder(run, sources, sources.folders[j], cacheNames[j], std::move(works[j]));
     std::optional<SharedSettings> read = ShareJobs<SharedSettings>::Wait(settings, deadline, stop);
+    if (!sources.configFolder.empty() && !stop.stop_requested())
+        reports_.ConfigurationFolder(sources.configFolder, read.has_value(), sources.folderTimeout);
     if (!read)
         read = settingsJob_.TakeLate("");
     if (!read)

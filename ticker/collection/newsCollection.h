@@ -46,6 +46,7 @@ struct CollectionSources
     };
     std::vector<Folder> folders; // the configured slots, in order
     std::string cacheFolder;
+    std::string configFolder; // empty when none is configured
     std::string backcolorFile;
     std::string linksFile;
     std::chrono::milliseconds folderTimeout{10000};

@@ -105,10 +105,6 @@ public:
                  std::string userSettingsFolder = UserSettingsFolder().string(),
                  std::string adminSettingsFolder = GetAdminSettingsFolder());
 
-    // Loads the settings files and prepares the local news cache. Reads nothing from a share:
-    // the first collection brings the colour mode of backcolor.ini. The report's error, when
-    // there is one, says which settings files were not found and where they were looked for;
-    // the program then ends. The report's warnings name values that could not be used.
     // The ticker makes its cache folder; an inspection that must write nothing leaves it (and
     // the data folder above it) alone, and `cacheFolder` names where it would be.
     enum class CacheFolder
@@ -116,6 +112,12 @@ public:
         Prepare,
         LeaveAlone,
     };
+
+    // Loads the settings files and prepares the local news cache. Reads nothing from a share:
+    // the first collection brings the colour mode of backcolor.ini. The report's error, when
+    // there is one, says which settings files were not found, or which configServer.ini could
+    // not be read, and where they were looked for; the program then ends. The report's warnings
+    // name values that could not be used.
     SettingsReport LoadConfiguration(CacheFolder cache = CacheFolder::Prepare);
 
     // Every settings file the latest LoadConfiguration looked at, in layer order:

@@ -6,6 +6,7 @@
 #include "tools/check/checkReport.h"
 #include "tools/check/folderInspection.h"
 
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -13,8 +14,13 @@ namespace veltrune::check {
 
 struct FindingContext
 {
-    int timeLimit = 10;          // seconds each folder was given
-    double now = 0;              // this desk's time, seconds since the epoch
+    double timeLimit = 10;  // seconds each folder was given
+    int folderTimeout = 10; // seconds a ticker gives each folder (folder_timeout)
+    // The check's --timeout, when it left the folders less time than folder_timeout.
+    std::optional<int> checkTimeout;
+    double now = 0; // this desk's time, seconds since the epoch
+    // The moment the check runs on the clock that decides what is current: items' ages.
+    std::chrono::system_clock::time_point checkedAt{};
     std::string userName;        // who ran the check, for what its rights say
     double clockTolerance = 120; // seconds a server's clock may be off before it is reported
 };

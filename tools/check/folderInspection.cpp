@@ -78,8 +78,11 @@ void TestWrite(FolderInspection& inspection, const fs::path& folder)
     inspection.writeTested = true;
     const std::string name = ".veltrune-check-" + std::to_string(::getpid());
     const int directory = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (directory < 0)
+    if (directory < 0) {
+        inspection.writable = false;
+        inspection.writeProblem = std::strerror(errno);
         return;
+    }
     const auto make = [&] {
         return ::openat(directory, name.c_str(),
                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -91,7 +94,9 @@ void TestWrite(FolderInspection& inspection, const fs::path& folder)
         before = Now();
         file = make();
     }
+    const int refused = file < 0 ? errno : 0;
     const double after = Now();
+    inspection.writeProblem = refused ? std::strerror(refused) : "";
     if (file >= 0) {
         struct stat status = {};
         if (::fstat(file, &status) == 0)
@@ -121,6 +126,8 @@ std::vector<Folder::Entry> Open(FolderInspection& inspection, const fs::path& fo
     }
     inspection.readable = true;
     inspection.writable = ::faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS) == 0;
+    if (!inspection.writable)
+        inspection.writeProblem = std::strerror(errno);
     if (writeTest)
         TestWrite(inspection, folder);
     for (const Folder::Entry& entry : entries)

@@ -25,6 +25,7 @@ struct FolderInspection
     bool readable = false;        // listed in full
     bool writable = false;        // this user may create files in it
     bool writeTested = false;     // `writable` comes from a file made and removed, not the rights
+    std::string writeProblem;     // the system's reason when it is not writable
     // Seconds since the epoch of the newest last-write time among the folder and its entries.
     std::optional<double> newestModified;
     // How far a file made just now is dated from this desk's clock, in seconds.

@@ -10,30 +10,33 @@
 #include "tools/check/settingsProbe.h"
 
 #include <QCommandLineParser>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <algorithm>
 #include <chrono>
 #include <ostream>
 #include <system_error>
 
 namespace veltrune::check {
 
-Q_LOGGING_CATEGORY(lcCheck, "veltrune.check", QtInfoMsg)
-
 const ProgramUsage kCheckUsage{
     "veltrune-check",
     "Checks the ticker's settings, every news folder and the configuration folder as a ticker "
     "on\nthis desk sees them, giving each folder the ticker's time limit (folder_timeout), "
-    "and\nprints one line per finding.",
+    "and\nprints a first line for monitoring, then one line per finding.",
     "[OPTION]...",
     "Options:\n"
-    "      --json        print one JSON document instead, for monitoring\n"
-    "      --write-test  make and remove a file in each folder, to test the rights and\n"
-    "                    the server's clock (tickers then list each folder again)\n"
+    "      --json           print one JSON document instead, for monitoring\n"
+    "  -t, --timeout=SECONDS  end within SECONDS, giving each folder no more than is left\n"
+    "      --write-test     make and remove a file in each folder, to test the rights and\n"
+    "                       the server's clock (tickers then list each folder again)\n"
     "\n"
-    "Exit status:\n"
-    "  0  users see news (there may be warnings)\n"
-    "  1  something keeps users from seeing news: settings missing, a folder missing,\n"
-    "     unreadable, without lastupdate.txt or not answering in time\n"
-    "  2  bad usage\n"
+    "Exit status (the monitoring plug-in convention):\n"
+    "  0  OK: users see news (there may be notes)\n"
+    "  1  WARNING: something is off, but users see news\n"
+    "  2  CRITICAL: something keeps users from seeing news: settings missing, a folder\n"
+    "     missing, unreadable, without lastupdate.txt or not answering in time\n"
+    "  3  UNKNOWN: bad usage, or a settings file the check cannot read\n"
     "\n"
     "Standard options:\n",
 };
@@ -42,10 +45,23 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+using ticker::SettingsFile;
+using ticker::SettingsLayer;
 
 QString Q(const std::string& text)
 {
     return QString::fromStdString(text);
+}
+
+QString Q(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// "1 news folder", "3 news folders".
+QString Count(std::size_t n, const QString& thing)
+{
+    return QStringLiteral("%1 %2%3").arg(n).arg(thing, n == 1 ? QString() : QStringLiteral("s"));
 }
 
 double SecondsSinceEpoch()
@@ -54,43 +70,113 @@ double SecondsSinceEpoch()
     return duration<double>(system_clock::now().time_since_epoch()).count();
 }
 
-bool FileExists(const std::string& file)
+QString StateName(LayerFile::State state)
 {
-    std::error_code error;
-    return fs::is_regular_file(file, error);
+    switch (state) {
+    case LayerFile::State::Missing:
+        return QStringLiteral("missing");
+    case LayerFile::State::Unreadable:
+        return QStringLiteral("unreadable");
+    case LayerFile::State::Read:
+        break;
+    }
+    return QStringLiteral("read");
+}
+
+QJsonArray SettingsFilesJson(const std::vector<SettingsFile>& files)
+{
+    QJsonArray array;
+    for (const SettingsFile& f : files) {
+        const bool unreadable = f.looked.state == LayerFile::State::Unreadable;
+        array.append(QJsonObject{
+            {QStringLiteral("file"), Q(f.name)},
+            {QStringLiteral("layer"), Q(ticker::LayerName(f.layer))},
+            {QStringLiteral("path"), Q(f.looked.file.string())},
+            {QStringLiteral("state"), StateName(f.looked.state)},
+            {QStringLiteral("problem"),
+             unreadable ? QJsonValue(Q(f.looked.error.message())) : QJsonValue()},
+        });
+    }
+    return array;
+}
+
+// What a ticker does without a settings file it cannot read.
+QString WithoutIt(const SettingsFile& file)
+{
+    if (file.name == kServerIniName)
+        return QStringLiteral("tickers that cannot read it either do not start");
+    switch (file.layer) {
+    case SettingsLayer::Mandatory:
+        return QStringLiteral("tickers that cannot read it either apply none of their users' own "
+                              "settings: every key holds the administrator's defaults");
+    case SettingsLayer::User:
+        return QStringLiteral("this user's own settings are not applied");
+    case SettingsLayer::Shipped:
+    case SettingsLayer::Administrator:
+        break;
+    }
+    return QStringLiteral("tickers that cannot read it either go without its defaults");
 }
 
 void AddSettingsFindings(CheckReport& report, const TickerSettings& settings)
 {
     const QString subject = QStringLiteral("settings");
+    // What the ticker warns of as it starts: values that are no numbers, an unusable code page.
     for (const TickerSettings::Message& message : settings.messages) {
-        // The box that ends the ticker when a file is missing is told below, with the paths.
-        if (message.error && !settings.loaded)
-            continue;
-        report.Add({message.error ? Level::Error : Level::Warning,
-                    "settings",
-                    subject,
-                    {},
-                    QString(message.text).replace(QLatin1Char('\n'), QStringLiteral("; "))});
+        if (!message.error) {
+            report.Add({Level::Warning,
+                        Code::Settings,
+                        subject,
+                        {},
+                        QString(message.text).replace(QLatin1Char('\n'), QStringLiteral("; "))});
+        }
+    }
+    // Whether users who run tickers here can read a file is theirs to know, not the check's.
+    for (const SettingsFile& file : settings.files) {
+        if (file.looked.state == LayerFile::State::Unreadable) {
+            report.Add({Level::Unknown, Code::SettingsUnreadable, subject,
+                        file.looked.file.string(),
+                        QStringLiteral("cannot read %1: %2; %3")
+                            .arg(Q(file.looked.file.string()), Q(file.looked.error.message()),
+                                 WithoutIt(file))});
+        }
     }
     if (!settings.loaded) {
-        for (const std::string& file : {settings.serverIniFile, settings.tickerIniFile}) {
-            if (!FileExists(file)) {
-                report.Add(
-                    {Level::Error, "settings-missing", subject, file,
-                     QStringLiteral("cannot find %1: the ticker does not start").arg(Q(file))});
+        for (const std::string_view name : {kServerIniName, ticker::kTickerIniName}) {
+            QStringList places;
+            std::string first;
+            bool found = false;
+            for (const SettingsFile& file : settings.files) {
+                if (file.name != name || file.layer == SettingsLayer::User ||
+                    file.layer == SettingsLayer::Mandatory)
+                    continue;
+                found = found || file.looked.state != LayerFile::State::Missing;
+                if (first.empty())
+                    first = file.looked.file.string();
+                places << Q(file.looked.file.string());
+            }
+            if (!found) {
+                report.Add({Level::Critical, Code::SettingsMissing, subject, first,
+                            QStringLiteral("cannot find %1 (looked for %2): the ticker does not "
+                                           "start")
+                                .arg(Q(name), places.join(QStringLiteral(", ")))});
             }
         }
         return;
     }
-    report.Add({Level::Ok, "ok", subject, settings.serverIniFile,
-                QStringLiteral("%1, %2 (each user's own: %3); %4 news folders, each given %5 s")
-                    .arg(Q(settings.serverIniFile), Q(settings.tickerIniFile),
-                         Q(settings.userTickerIniFile))
-                    .arg(settings.folders.size())
-                    .arg(settings.folderTimeout)});
+    QStringList read;
+    for (const SettingsFile& file : settings.files) {
+        if (file.looked.state == LayerFile::State::Read)
+            read << QStringLiteral("%1 (%2)").arg(Q(file.looked.file.string()),
+                                                  Q(ticker::LayerName(file.layer)));
+    }
+    report.Add({Level::Ok, Code::Ok, subject, settings.serverIniFile,
+                QStringLiteral("%1, tickers give each %2 s; read %3")
+                    .arg(Count(settings.folders.size(), QStringLiteral("news folder")))
+                    .arg(settings.folderTimeout)
+                    .arg(read.join(QStringLiteral(", ")))});
     if (settings.folders.empty()) {
-        report.Add({Level::Error, "no-folders", subject, settings.serverIniFile,
+        report.Add({Level::Critical, Code::NoFolders, subject, settings.serverIniFile,
                     QStringLiteral("configServer.ini names no news folder (dirNPath=): tickers "
                                    "show no news")});
     }
@@ -105,7 +191,7 @@ void AddSharedNameFindings(CheckReport& report, const std::vector<NewsFolder>& f
             if (ticker::CacheFolderName(folders[j].name) !=
                 ticker::CacheFolderName(folders[k].name))
                 continue;
-            report.Add({Level::Error, "duplicate-name",
+            report.Add({Level::Critical, Code::DuplicateName,
                         QStringLiteral("news folder \"%1\" (%2)")
                             .arg(Q(folders[j].name), Q(folders[j].path)),
                         folders[j].path,
@@ -124,28 +210,44 @@ CheckRun RunCheck(const fs::path& programFolder, const CheckOptions& options)
 {
     CheckRun run;
     CheckReport& report = run.report;
+    const auto start = Clock::now();
+    report.SetCheckedAt(CurrentClock().instant());
+    // Under --timeout every wait below stops short of its end, leaving time to report.
+    const auto end = options.timeoutSeconds
+                         ? start + std::chrono::seconds(*options.timeoutSeconds) - kReportMargin
+                         : Clock::time_point::max();
+    const auto secondsBetween = [](Clock::time_point from, Clock::time_point to) {
+        return std::max(0.0, std::chrono::duration<double>(to - from).count());
+    };
 
     ShareJobs<TickerSettings> settingsJob;
     const auto settingsTicket = settingsJob.Start(
         "settings", [programFolder] { return LoadTickerSettings(programFolder); });
-    const std::optional<TickerSettings> loaded = ShareJobs<TickerSettings>::Wait(
-        settingsTicket, Clock::now() + std::chrono::seconds(kSettingsTimeLimitSeconds));
+    const auto settingsDeadline =
+        std::min(start + std::chrono::seconds(kSettingsTimeLimitSeconds), end);
+    const double settingsTime = secondsBetween(start, settingsDeadline);
+    const std::optional<TickerSettings> loaded =
+        ShareJobs<TickerSettings>::Wait(settingsTicket, settingsDeadline);
     if (!loaded) {
-        report.Add({Level::Error,
-                    "hung",
+        report.SetTimeLimit(settingsTime, std::nullopt);
+        report.Add({Level::Critical,
+                    Code::Hung,
                     QStringLiteral("settings"),
                     {},
                     QStringLiteral("not read within %1 s: the folder of a settings file does "
                                    "not answer, and tickers that start now wait for it")
-                        .arg(kSettingsTimeLimitSeconds)});
+                        .arg(settingsDeadline == end ? *options.timeoutSeconds
+                                                     : kSettingsTimeLimitSeconds)});
         run.abandonedWork = true;
         return run;
     }
     const TickerSettings& settings = *loaded;
-    report.SetTimeLimit(settings.folderTimeout);
+    report.SetSettingsFiles(SettingsFilesJson(settings.files));
     AddSettingsFindings(report, settings);
-    if (!settings.loaded)
+    if (!settings.loaded) {
+        report.SetTimeLimit(settingsTime, std::nullopt);
         return run;
+    }
     AddSharedNameFindings(report, settings.folders);
 
     // Every folder is asked at once and given the same time, as a collection gives them.
@@ -165,22 +267,38 @@ CheckRun RunCheck(const fs::path& programFolder, const CheckOptions& options)
             return InspectConfigurationFolder(path, options.writeTest);
         });
     }
-    const auto deadline = Clock::now() + std::chrono::seconds(settings.folderTimeout);
+    const auto asked = Clock::now();
+    const auto deadline = std::min(asked + std::chrono::seconds(settings.folderTimeout), end);
 
     FindingContext context;
-    context.timeLimit = settings.folderTimeout;
+    context.timeLimit = secondsBetween(asked, deadline);
+    context.folderTimeout = settings.folderTimeout;
+    if (deadline == end)
+        context.checkTimeout = options.timeoutSeconds;
+    context.checkedAt = CurrentClock().instant();
     context.userName = GetLoginName();
     context.clockTolerance = kClockToleranceSeconds;
+    report.SetTimeLimit(context.timeLimit, settings.folderTimeout);
+    std::size_t answered = 0;
+    int shown = 0;
     for (std::size_t j = 0; j < settings.folders.size(); ++j) {
         const auto inspection = ShareJobs<FolderInspection>::Wait(tickets[j], deadline);
         context.now = SecondsSinceEpoch();
         AddNewsFolderFindings(report, settings.folders[j], inspection, context);
+        if (inspection && inspection->readable) {
+            ++answered;
+            shown += inspection->currentItems;
+        }
     }
     const auto configuration =
         configured ? ShareJobs<FolderInspection>::Wait(configurationTicket, deadline)
                    : std::nullopt;
     context.now = SecondsSinceEpoch();
     AddConfigurationFindings(report, settings.configFolder, configuration, context);
+    // Said only when no folder is in trouble.
+    report.SetOkSummary(QStringLiteral("all is well: %1 answered, %2 shown now")
+                            .arg(Count(answered, QStringLiteral("news folder")),
+                                 Count(static_cast<std::size_t>(shown), QStringLiteral("item"))));
     run.abandonedWork = jobs.AnyRunning();
     return run;
 }
@@ -191,18 +309,37 @@ int RunCheckProgram(const QStringList& arguments, const fs::path& programFolder,
     QCommandLineParser parser;
     const QCommandLineOption json(QStringLiteral("json"));
     const QCommandLineOption writeTest(QStringLiteral("write-test"));
-    parser.addOptions({json, writeTest});
+    const QCommandLineOption timeout({QStringLiteral("t"), QStringLiteral("timeout")}, QString(),
+                                     QStringLiteral("SECONDS"));
+    parser.addOptions({json, writeTest, timeout});
+    // Bad usage is UNKNOWN to a monitor, which reads the first line of standard output.
+    const auto badUsage = [&output](const QString& why) {
+        output << UnknownLine(why + QStringLiteral(" (see veltrune-check --help)")).toStdString()
+               << std::endl;
+        return kUnknown;
+    };
     // The parser expects the program's name first.
-    if (!parser.parse(QStringList{QString()} + arguments) ||
-        !parser.positionalArguments().isEmpty()) {
-        const QString error = parser.positionalArguments().isEmpty()
-                                  ? parser.errorText()
-                                  : QStringLiteral("unexpected argument \"%1\"")
-                                        .arg(parser.positionalArguments().front());
-        qCCritical(lcCheck).noquote() << error + QStringLiteral(" (see veltrune-check --help)");
-        return kBadUsage;
+    if (!parser.parse(QStringList{QString()} + arguments)) {
+        QString why = parser.errorText();
+        if (why.endsWith(QLatin1Char('.')))
+            why.chop(1);
+        return badUsage(why);
     }
-    const CheckOptions options{parser.isSet(json), parser.isSet(writeTest)};
+    if (!parser.positionalArguments().isEmpty()) {
+        return badUsage(
+            QStringLiteral("unexpected argument \"%1\"").arg(parser.positionalArguments().front()));
+    }
+    CheckOptions options{parser.isSet(json), parser.isSet(writeTest), std::nullopt};
+    if (parser.isSet(timeout)) {
+        bool number = false;
+        const int seconds = parser.value(timeout).toInt(&number);
+        if (!number || seconds < 1) {
+            return badUsage(
+                QStringLiteral("--timeout takes a whole number of seconds, 1 or more, not \"%1\"")
+                    .arg(parser.value(timeout)));
+        }
+        options.timeoutSeconds = seconds;
+    }
     const CheckRun run = RunCheck(programFolder, options);
     abandonedWork = run.abandonedWork;
     if (options.json)

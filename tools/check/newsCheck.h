@@ -5,21 +5,22 @@
 #include "platform/commandLine.h"
 #include "tools/check/checkReport.h"
 
-#include <QLoggingCategory>
 #include <QStringList>
+#include <chrono>
 #include <filesystem>
 #include <iosfwd>
+#include <optional>
 
 namespace veltrune::check {
 
-Q_DECLARE_LOGGING_CATEGORY(lcCheck)
-
-// How the program ends; --help and the manual page list them.
+// How the program ends, in the monitoring plug-in convention; --help and the manual page list
+// them.
 enum ExitCode : int
 {
-    kNothingInTheWay = 0, // users see news (there may be warnings)
-    kNewsInTheWay = 1,    // something keeps users from seeing news
-    kBadUsage = 2,        // an unknown option or argument
+    kOk = static_cast<int>(PluginState::Ok),             // users see news (there may be notes)
+    kWarning = static_cast<int>(PluginState::Warning),   // something is off; users see news
+    kCritical = static_cast<int>(PluginState::Critical), // something keeps news from users
+    kUnknown = static_cast<int>(PluginState::Unknown),   // bad usage, unreadable settings
 };
 
 extern const ProgramUsage kCheckUsage;
@@ -28,6 +29,8 @@ extern const ProgramUsage kCheckUsage;
 inline constexpr double kClockToleranceSeconds = 120;
 // The settings are read before the folders' time limit is known: they get the ticker's default.
 inline constexpr int kSettingsTimeLimitSeconds = 10;
+// What a run under --timeout keeps of its time for reporting and ending.
+inline constexpr std::chrono::milliseconds kReportMargin{250};
 
 struct CheckOptions
 {
@@ -35,6 +38,9 @@ struct CheckOptions
     // Make and remove a file in each folder: the sure test of the rights, and of a server's
     // clock running behind. Moves each folder's last-write time, so tickers list it again.
     bool writeTest = false;
+    // The whole run ends within this many seconds, each folder given what is left of them when
+    // that is less than the ticker's folder_timeout.
+    std::optional<int> timeoutSeconds;
 };
 
 struct CheckRun
@@ -45,7 +51,8 @@ struct CheckRun
 };
 
 // Checks the settings of the ticker in `programFolder`, then every news folder and the
-// configuration folder at once, giving up on each when the ticker would (folder_timeout).
+// configuration folder at once, giving up on each when the ticker would (folder_timeout) or
+// when the run's --timeout would be up.
 CheckRun RunCheck(const std::filesystem::path& programFolder, const CheckOptions& options);
 
 // Everything veltrune-check does after --help and --version were answered: reads its options

@@ -9,7 +9,7 @@ TickerSettings LoadTickerSettings(const std::filesystem::path& programFolder)
 {
     ticker::Tdm dm(programFolder.string());
     TickerSettings settings;
-    const SettingsReport report = dm.LoadConfiguration();
+    const SettingsReport report = dm.LoadConfiguration(ticker::Tdm::CacheFolder::LeaveAlone);
     settings.loaded = static_cast<bool>(report);
     if (!report)
         settings.messages.push_back({true, report.error});
@@ -24,6 +24,7 @@ TickerSettings LoadTickerSettings(const std::filesystem::path& programFolder)
         settings.folders.push_back(
             {c.dirNames[static_cast<std::size_t>(j)], c.dirPaths[static_cast<std::size_t>(j)]});
     settings.folderTimeout = c.folderTimeout;
+    settings.files = dm.SettingsFiles();
     return settings;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "common/serverConfig.h"
+#include "ticker/settings/tickerSettingsFiles.h"
 
 #include <QString>
 #include <filesystem>
@@ -20,6 +21,8 @@ struct TickerSettings
     std::string configFolder;
     std::vector<NewsFolder> folders; // in the ticker's order
     int folderTimeout = 10;          // seconds
+    // Every settings file looked at, with its layer and whether it could be read.
+    std::vector<ticker::SettingsFile> files;
 
     struct Message
     {
@@ -31,7 +34,8 @@ struct TickerSettings
 };
 
 // Loads the settings of the ticker in `programFolder` as it does at start-up: the shipped files
-// there under the administrator's and the user's. Reads nothing from a share.
+// there under the administrator's and the user's. Reads nothing from a share and writes nothing
+// (the ticker's cache folder is not made).
 TickerSettings LoadTickerSettings(const std::filesystem::path& programFolder);
 
 } // namespace veltrune::check

@@ -5,6 +5,7 @@
 #include "tools/check/newsCheck.h"
 
 #include <QCoreApplication>
+#include <QLoggingCategory>
 #include <cstdlib>
 #include <iostream>
 
@@ -15,6 +16,8 @@ int main(int argc, char** argv)
             veltrune::AnswerStandardOptions(argc, argv, veltrune::check::kCheckUsage))
         return *answered;
     QCoreApplication application(argc, argv);
+    // What loading the ticker's settings finds is reported as findings of the check's own.
+    QLoggingCategory::setFilterRules(QStringLiteral("veltrune.settings=false"));
     bool abandonedWork = false;
     const int exitCode = veltrune::check::RunCheckProgram(
         QCoreApplication::arguments().mid(1), veltrune::ProgramFolder(), std::cout, abandonedWork);

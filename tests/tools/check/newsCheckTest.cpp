@@ -5,12 +5,17 @@
 #include "tests/support/newsFixture.h"
 #include "tests/support/testSupport.h"
 #include "tests/tools/check/checkNetwork.h"
+#include "tests/tools/check/jsonSchemaCheck.h"
 #include "tools/check/folderInspection.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
+#include <cmath>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace veltrune::check {
@@ -27,7 +32,8 @@ std::multiset<std::string> At(const CheckReport& report, const fs::path& path)
     std::multiset<std::string> found;
     for (const Finding& finding : report.findings()) {
         if (finding.path == path.string())
-            found.insert(LevelName(finding.level).toStdString() + " " + finding.code);
+            found.insert(LevelName(finding.level).toStdString() + " " +
+                         std::string(CodeName(finding.code)));
     }
     return found;
 }
@@ -37,10 +43,10 @@ void Write(const fs::path& file, const std::string& text)
     std::ofstream(file, std::ios::binary) << text;
 }
 
-QString MessageAt(const CheckReport& report, const fs::path& path, const std::string& code)
+QString MessageAt(const CheckReport& report, const fs::path& path, std::string_view code)
 {
     for (const Finding& finding : report.findings()) {
-        if (finding.path == path.string() && finding.code == code)
+        if (finding.path == path.string() && CodeName(finding.code) == code)
             return finding.message;
     }
     return {};
@@ -51,7 +57,8 @@ class NewsCheckTest : public testing::Test
 protected:
     CheckReport Check(bool writeTest = false)
     {
-        return RunCheck(network.programFolder(), CheckOptions{false, writeTest}).report;
+        return RunCheck(network.programFolder(), CheckOptions{false, writeTest, std::nullopt})
+            .report;
     }
 
     CheckNetwork network;
@@ -76,7 +83,7 @@ TEST_F(NewsCheckTest, AHealthyFolderCountsItsItemsAndNamesWhatIsNoItem)
     EXPECT_EQ(At(report, office),
               (std::multiset<std::string>{"ok ok", "warning damaged-items", "note other-entries"}));
     EXPECT_EQ(MessageAt(report, office, "ok"),
-              "3 news items, 2 shown now, the newest saved 2026-03-12|08:00:00:200 "
+              "3 news items, 2 shown now, the newest saved 2026-03-12 08:00:00 "
               "(20260312080000200.txt)");
     EXPECT_EQ(MessageAt(report, office, "damaged-items"),
               "item files that tickers and the manager skip: broken.txt (no newsDate the "
@@ -86,7 +93,7 @@ TEST_F(NewsCheckTest, AHealthyFolderCountsItsItemsAndNamesWhatIsNoItem)
               "20260313080000400.txt (a link), archive/, notes.doc");
     EXPECT_EQ(At(report, network.configFolder()), std::multiset<std::string>{"ok ok"});
     EXPECT_EQ(MessageAt(report, network.configFolder(), "ok"), "1 links, colour mode 0");
-    EXPECT_EQ(report.ExitCode(), kNothingInTheWay);
+    EXPECT_EQ(report.ExitCode(), kWarning) << "the damaged item";
 }
 
 // Each folder shows what is wrong with it, and only that.
@@ -118,14 +125,14 @@ TEST_F(NewsCheckTest, EachFolderTellsWhatKeepsItsNewsAway)
         fs::path folder;
         std::multiset<std::string> findings;
     } cases[] = {
-        {mistyped, {"error missing"}},
-        {file, {"error not-a-folder"}},
-        {noStamp, {"error no-lastupdate"}},
+        {mistyped, {"critical missing"}},
+        {file, {"critical not-a-folder"}},
+        {noStamp, {"critical no-lastupdate"}},
         {readOnly, {"ok ok", "note read-only"}},
         {ahead, {"ok ok", "warning clock"}},
         // The second folder of one display name would share the first one's cache subfolder.
         {shared, {"ok ok"}},
-        {sharedToo, {"ok ok", "error duplicate-name"}},
+        {sharedToo, {"ok ok", "critical duplicate-name"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.folder.string());
@@ -140,7 +147,7 @@ TEST_F(NewsCheckTest, EachFolderTellsWhatKeepsItsNewsAway)
                     .startsWith("the server's clock is about 3600 s "
                                 "ahead of this desk's"));
     EXPECT_TRUE(MessageAt(report, sharedToo, "duplicate-name").contains("has the display name of"));
-    EXPECT_EQ(report.ExitCode(), kNewsInTheWay);
+    EXPECT_EQ(report.ExitCode(), kCritical);
 }
 
 TEST_F(NewsCheckTest, AWriteTestLeavesNothingBehindAndTellsARefusedWrite)
@@ -154,32 +161,35 @@ TEST_F(NewsCheckTest, AWriteTestLeavesNothingBehindAndTellsARefusedWrite)
     const CheckReport report = Check(true);
     EXPECT_EQ(At(report, office), std::multiset<std::string>{"ok ok"}) << "no clock offset";
     EXPECT_EQ(veltrune::test::FileNames(office), std::set<std::string>{"lastupdate.txt"});
-    EXPECT_TRUE(MessageAt(report, locked, "read-only").contains("a test file was refused"));
+    // In the system's words: a read-only mount, an immutable folder or missing rights.
+    EXPECT_TRUE(MessageAt(report, locked, "read-only")
+                    .contains(QRegularExpression("\\(a test file was refused: [^;)]+\\); editors")))
+        << MessageAt(report, locked, "read-only").toStdString();
 }
 
-TEST_F(NewsCheckTest, SettingsThatStopTheTickerAreErrors)
+TEST_F(NewsCheckTest, SettingsThatStopTheTickerAreCritical)
 {
     network.AddNewsFolder("Office");
     Write(network.tickerIni(), "[settings]\r\nfolder_timeout=soon\r\n");
     CheckReport report = Check();
     EXPECT_EQ(At(report, {}), std::multiset<std::string>{"warning settings"})
         << "a value that is no number: the ticker warns and starts";
-    EXPECT_EQ(report.ExitCode(), kNothingInTheWay);
+    EXPECT_EQ(report.ExitCode(), kWarning);
 
     fs::remove(network.tickerIni());
     report = Check();
     EXPECT_EQ(At(report, network.tickerIni()),
-              std::multiset<std::string>{"error settings-missing"});
+              std::multiset<std::string>{"critical settings-missing"});
     EXPECT_EQ(report.findings().size(), 1u) << "no folder is looked at";
-    EXPECT_EQ(report.ExitCode(), kNewsInTheWay);
+    EXPECT_EQ(report.ExitCode(), kCritical);
 }
 
 TEST_F(NewsCheckTest, WithoutNewsFoldersUsersSeeNone)
 {
     const CheckReport report = Check();
     EXPECT_EQ(At(report, network.programFolder() / "configServer.ini"),
-              (std::multiset<std::string>{"ok ok", "error no-folders"}));
-    EXPECT_EQ(report.ExitCode(), kNewsInTheWay);
+              (std::multiset<std::string>{"ok ok", "critical no-folders"}));
+    EXPECT_EQ(report.ExitCode(), kCritical);
 }
 
 TEST_F(NewsCheckTest, TheConfigurationFolderTellsWhatTickersMiss)
@@ -194,7 +204,7 @@ TEST_F(NewsCheckTest, TheConfigurationFolderTellsWhatTickersMiss)
     network.SetConfigurationFolder(gone.string());
     CheckReport report = Check();
     EXPECT_EQ(At(report, gone), std::multiset<std::string>{"warning missing"});
-    EXPECT_EQ(report.ExitCode(), kNothingInTheWay) << "news is still shown";
+    EXPECT_EQ(report.ExitCode(), kWarning) << "news is still shown";
 
     network.SetConfigurationFolder("");
     report = Check();
@@ -208,19 +218,179 @@ TEST_F(NewsCheckTest, TheReportIsOneLinePerFindingOrOneJsonDocument)
     const CheckReport report = Check();
 
     const QStringList lines = report.Text().split('\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), static_cast<qsizetype>(report.findings().size()));
+    ASSERT_EQ(lines.size(), static_cast<qsizetype>(report.findings().size()) + 1);
+    EXPECT_EQ(lines[0], report.FirstLine());
     EXPECT_TRUE(lines.contains(QString::fromStdString("ok: news folder \"Office\" (" +
                                                       office.string() + "): no news items")));
 
     const QJsonObject json = QJsonDocument::fromJson(report.Json()).object();
-    EXPECT_EQ(json["status"].toString(), "error");
-    EXPECT_EQ(json["timeLimitSeconds"].toInt(), 1);
-    EXPECT_EQ(json["findings"].toArray().size(), static_cast<qsizetype>(lines.size()));
+    EXPECT_EQ(json["status"].toString(), "critical");
+    EXPECT_EQ(json["exitCode"].toInt(), kCritical);
+    EXPECT_EQ(json["summary"].toString(), lines[0]);
+    EXPECT_EQ(json["folderTimeoutSeconds"].toInt(), 1);
+    EXPECT_EQ(json["findings"].toArray().size(), static_cast<qsizetype>(lines.size()) - 1);
     QStringList states;
     for (const QJsonValue& folder : json["folders"].toArray())
         states << folder["name"].toString() + " " + folder["state"].toString();
     EXPECT_EQ(states, (QStringList{"Office ok", "Typo missing"}));
     EXPECT_EQ(json["configuration"]["state"].toString(), "ok");
+}
+
+// Everything below `root`, folders with a slash: what a run may have made or removed.
+std::set<std::string> Tree(const fs::path& root)
+{
+    std::set<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        names.insert(fs::relative(entry.path(), root).string() + (entry.is_directory() ? "/" : ""));
+    return names;
+}
+
+QJsonObject JsonOf(const CheckReport& report)
+{
+    return QJsonDocument::fromJson(report.Json()).object();
+}
+
+TEST_F(NewsCheckTest, TheJsonDocumentFollowsItsSchemaInEveryFolderState)
+{
+    const QJsonObject schema = test::CheckReportSchema();
+    ASSERT_FALSE(schema.isEmpty()) << "the schema file is kept with the source";
+    const fs::path office = network.AddNewsFolder("Office");
+    WriteItem(office, ItemFile("20260310080000100"));
+    WriteItem(office, ItemFile("20260312080000200"));
+    fs::remove(network.AddNewsFolder("No stamp") / "lastupdate.txt");
+    network.Configure("Typo", network.path() / "news" / "Ofice");
+    Write(network.path() / "a-file", "");
+    network.Configure("File", network.path() / "a-file");
+
+    QJsonObject json = JsonOf(Check());
+    EXPECT_EQ(test::SchemaViolations(json, schema), QStringList());
+    EXPECT_EQ(json["schemaVersion"].toInt(), kJsonSchemaVersion);
+    EXPECT_EQ(json["checkedAt"].toString(), IsoTime(FromLocalDateTime(veltrune::test::kFixedNow)));
+    QStringList states;
+    for (const QJsonValue& folder : json["folders"].toArray())
+        states << folder["name"].toString() + " " + folder["state"].toString();
+    EXPECT_EQ(states,
+              (QStringList{"Office ok", "No stamp offline", "Typo missing", "File not-a-folder"}));
+    const QJsonObject newest = json["folders"].toArray()[0].toObject()["newestItem"].toObject();
+    const auto saved = FromLocalDateTime({2026, 3, 12, 8, 0, 0, 200});
+    EXPECT_EQ(newest["file"].toString(), "20260312080000200.txt");
+    EXPECT_EQ(newest["savedAt"].toString(), IsoTime(saved));
+    EXPECT_TRUE(newest["savedAt"].toString().startsWith("2026-03-12T08:00:00.200"));
+    EXPECT_EQ(newest["ageSeconds"].toInteger(),
+              std::llround(std::chrono::duration<double>(
+                               FromLocalDateTime(veltrune::test::kFixedNow) - saved)
+                               .count()));
+
+    // No configuration folder, and then no settings to go by at all.
+    network.SetConfigurationFolder("");
+    json = JsonOf(Check());
+    EXPECT_EQ(test::SchemaViolations(json, schema), QStringList());
+    EXPECT_EQ(json["configuration"].toObject()["state"].toString(), "none");
+    fs::remove(network.tickerIni());
+    json = JsonOf(Check());
+    EXPECT_EQ(test::SchemaViolations(json, schema), QStringList());
+    EXPECT_TRUE(json["configuration"].isNull());
+    EXPECT_TRUE(json["folders"].toArray().isEmpty());
+}
+
+// The checker the schema test relies on finds what a document breaks.
+TEST_F(NewsCheckTest, TheSchemaCheckerFindsAKeyMissingOrTooManyAndAStateItDoesNotKnow)
+{
+    network.AddNewsFolder("Office");
+    const QJsonObject schema = test::CheckReportSchema();
+    const QJsonObject json = JsonOf(Check());
+    ASSERT_EQ(test::SchemaViolations(json, schema), QStringList());
+    const struct
+    {
+        const char* change;
+        std::function<void(QJsonObject&)> apply;
+        QString violation;
+    } cases[] = {
+        {"a folder without a key", [](QJsonObject& f) { f.remove("items"); },
+         "/folders/0: has no key \"items\""},
+        {"a folder with a key more", [](QJsonObject& f) { f["size"] = 1; },
+         "/folders/0: has a key \"size\" the schema does not name"},
+        {"a state no folder has", [](QJsonObject& f) { f["state"] = "asleep"; },
+         "/folders/0/state: \"asleep\" is not one of"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        QJsonObject changed = json;
+        QJsonArray folders = changed["folders"].toArray();
+        QJsonObject folder = folders[0].toObject();
+        c.apply(folder);
+        folders[0] = folder;
+        changed["folders"] = folders;
+        const QStringList violations = test::SchemaViolations(changed, schema);
+        ASSERT_EQ(violations.size(), 1) << violations.join('\n').toStdString();
+        EXPECT_TRUE(violations[0].startsWith(c.violation)) << violations[0].toStdString();
+    }
+}
+
+TEST(CheckManualPage, ListsEveryFindingCode)
+{
+    QFile page(qEnvironmentVariable("VELTRUNE_SOURCE_DIR") +
+               QStringLiteral("/resources/man/veltrune-check.1"));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(page.readAll()).replace(QStringLiteral("\\-"), "-");
+    for (int c = 0; c < static_cast<int>(Code::Count); ++c) {
+        const QString name = QString::fromUtf8(CodeName(static_cast<Code>(c)));
+        EXPECT_FALSE(name.isEmpty()) << "code " << c << " has a name";
+        EXPECT_TRUE(text.contains("\n.TP\n.B " + name + "\n")) << name.toStdString();
+    }
+}
+
+// The layers of both settings files are named; one the check cannot read leaves it unable to
+// say what users get (UNKNOWN), while it still checks what it can.
+TEST_F(NewsCheckTest, TheSettingsFilesAreListedWithTheirLayersAndAnUnreadableOneIsUnknown)
+{
+    veltrune::test::TempDir admin;
+    const veltrune::test::EnvironmentOverride adminFolder(
+        "VELTRUNE_SYSCONFDIR", QByteArray::fromStdString(admin.path().string()));
+    const fs::path office = network.AddNewsFolder("Office");
+    admin.write("configTicker.ini", "[settings]\r\nspeed=fast\r\n");
+    // A folder where the file belongs cannot be read, root or not.
+    fs::create_directories(admin / "mandatory" / "configTicker.ini");
+
+    CheckReport report = Check();
+    const fs::path mandatory = admin / "mandatory" / "configTicker.ini";
+    EXPECT_EQ(At(report, mandatory), std::multiset<std::string>{"unknown settings-unreadable"});
+    EXPECT_TRUE(MessageAt(report, mandatory, "settings-unreadable")
+                    .endsWith("tickers that cannot read it either apply none of their users' own "
+                              "settings: every key holds the administrator's defaults"));
+    EXPECT_EQ(At(report, office), std::multiset<std::string>{"ok ok"}) << "the folders are checked";
+    EXPECT_EQ(report.ExitCode(), kUnknown);
+    EXPECT_TRUE(report.FirstLine().startsWith("VELTRUNE UNKNOWN - settings: cannot read " +
+                                              QString::fromStdString(mandatory.string())));
+    EXPECT_TRUE(MessageAt(report, network.programFolder() / "configServer.ini", "ok")
+                    .contains(QString::fromStdString((admin / "configTicker.ini").string() +
+                                                     " (administrator)")));
+    QStringList files;
+    for (const QJsonValue& file : JsonOf(report)["settingsFiles"].toArray())
+        files << file["file"].toString() + " " + file["layer"].toString() + " " +
+                     file["state"].toString();
+    EXPECT_EQ(
+        files,
+        (QStringList{"configServer.ini shipped read", "configServer.ini administrator missing",
+                     "configTicker.ini shipped read", "configTicker.ini administrator read",
+                     "configTicker.ini user missing", "configTicker.ini mandatory unreadable"}));
+
+    // The administrator's configServer.ini: tickers that cannot read it do not start.
+    fs::create_directories(admin / "configServer.ini");
+    report = Check();
+    EXPECT_EQ(At(report, admin / "configServer.ini"),
+              std::multiset<std::string>{"unknown settings-unreadable"});
+    EXPECT_EQ(At(report, office), std::multiset<std::string>{}) << "no folder is looked at";
+    EXPECT_EQ(report.ExitCode(), kUnknown);
+}
+
+TEST_F(NewsCheckTest, NothingIsWrittenWithoutTheWriteTest)
+{
+    const fs::path office = network.AddNewsFolder("Office");
+    WriteItem(office, ItemFile("20260310080000100"));
+    const std::set<std::string> before = Tree(network.path());
+    Check();
+    EXPECT_EQ(Tree(network.path()), before) << "not even the ticker's cache folder";
 }
 
 TEST(ServerClock, OnlyAFreshFileTellsAClockThatRunsBehind)
