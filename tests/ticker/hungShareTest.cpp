@@ -157,7 +157,8 @@ TEST_F(HungShareExitTest, TheProgramEndsWithinTwoSecondsOfSigtermWhileAShareHang
     for (;;) {
         QFile file(statistics);
         const QByteArray lines = file.open(QIODevice::ReadOnly) ? file.readAll().trimmed() : "";
-        if (!lines.isEmpty() && !lines.endsWith(" 0"))
+        // The fourth figure of a line counts the reloads shown.
+        if (!lines.isEmpty() && lines.split('\n').last().split(' ').value(3).toInt() > 0)
             break;
         ASSERT_LT(started.elapsed(), 20000) << "no collection shown";
         QThread::msleep(50);

@@ -17,7 +17,8 @@ namespace {
 
 using test::BarNetwork;
 
-// The latest "milliseconds frames pixels reloads" line of the statistics file.
+// The first four figures (milliseconds, frames, pixels, reloads) of the statistics file's
+// latest line.
 QList<qint64> LatestStatistics(const QString& file)
 {
     QFile f(file);
@@ -27,7 +28,7 @@ QList<qint64> LatestStatistics(const QString& file)
     QList<qint64> values;
     for (const QByteArray& field : lines.last().split(' '))
         values << field.toLongLong();
-    return values.size() == 4 ? values : QList<qint64>{};
+    return values.size() >= 4 ? values.mid(0, 4) : QList<qint64>{};
 }
 
 class TickerProgramTest : public testing::Test

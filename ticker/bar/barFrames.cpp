@@ -16,7 +16,7 @@ BarFrames::BarFrames(QWidget& bar, ScrollEngine& engine, const TickerStrip& stri
     : bar_(bar), engine_(engine), strip_(strip), config_(config),
       pacer_(engine, std::move(passEnded)),
       clock_(FrameClock::DisplayIntervalMs(), [this] { DrawFrame(); }),
-      statistics_([this] { return engine_.pixelsAdvanced(); })
+      statistics_([this] { return static_cast<double>(engine_.pixelsAdvanced()); })
 {
 }
 
