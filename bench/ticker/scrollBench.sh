@@ -193,7 +193,7 @@ frame_cost() {
     local phases xtotal
     phases=$(inclusive "$(ls "$out".* | head -n1)" veltrune::ticker::BarFrames::Paint \
         veltrune::ticker::FrameClock::Wake veltrune::ticker::ScrollPacer::RunDue \
-        veltrune::ticker::BarFrames::DrawFrame QWidget::scroll QXcbBackingStore::flush \
+        veltrune::ticker::BarFrames::DrawFrame QWidget::scroll QBackingStore::flush \
         veltrune::ticker::StripPainter::PrepareAhead | awk '{print $2, $3}' | tr '\n' ' ')
     xtotal=$(inclusive "$(ls "$work"/xserver.out.* | head -n1)" | awk '{print $2}')
     awk -v p="$phases" -v x="$xtotal" -v s="$seconds" -v items="$items" -v speed="$speed" 'BEGIN {
