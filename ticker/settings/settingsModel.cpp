@@ -72,8 +72,10 @@ SettingsValues SettingsFromConfig(const tConfigSet& config)
         if (!InDialog(setting))
             continue;
         std::string text = FieldText(config, setting);
+        // Built as a string: assigning the literal trips GCC 12's -Wrestrict (a false
+        // positive, GCC bug 105329).
         if (setting.kind == SettingKind::Flag)
-            text = text == "1" ? "1" : "0";
+            text = std::string(text == "1" ? "1" : "0");
         else if (setting.key == "case" && !IsCaseWord(text))
             text.clear();
         values.emplace(setting.key, std::move(text));
