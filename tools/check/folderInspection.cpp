@@ -1,6 +1,7 @@
 // Looking at one folder from this desk.
 #include "tools/check/folderInspection.h"
 
+#include "common/asciiCase.h"
 #include "common/fileAccess.h"
 #include "common/iniFile.h"
 #include "common/newsItem.h"
@@ -174,7 +175,8 @@ FolderInspection InspectNewsFolder(const fs::path& folder, const std::string& no
         return inspection;
     inspection.tickersSeeOnline = ticker::ReadServerFolderState(folder).online;
     for (const Folder::Entry& entry : entries) {
-        if (entry.name == kLastUpdateFileName && entry.kind == Folder::Kind::File)
+        if (SameNameIgnoringCase(entry.name, kLastUpdateFileName) &&
+            entry.kind == Folder::Kind::File)
             continue;
         // Tickers copy only the files "*.txt" of a news folder, and neither links nor folders.
         if (!ticker::MatchesPattern("*.txt", entry.name) || entry.kind != Folder::Kind::File) {
