@@ -68,9 +68,10 @@ protected:
         ASSERT_EQ(QGuiApplication::screens().size(), 2);
         // The outputs by the bar's monitor numbers: Qt's primary screen first.
         for (const QScreen* screen : QGuiApplication::screens())
-            (screen == QGuiApplication::primaryScreen() ? kFirst : kSecond) = screen->name();
-        first = g_sway->outputRect(kFirst);
-        second = g_sway->outputRect(kSecond);
+            (screen == QGuiApplication::primaryScreen() ? firstOutput : secondOutput) =
+                screen->name();
+        first = g_sway->outputRect(firstOutput);
+        second = g_sway->outputRect(secondOutput);
         ASSERT_FALSE(first.isEmpty());
         ASSERT_FALSE(second.isEmpty());
         height = ComposedBarHeight();
@@ -83,8 +84,8 @@ protected:
         bar.reset();
         // No strip is left reserved for the next test.
         WaitUntil([&] {
-            return g_sway->usableArea(kFirst) == first &&
-                   (second.isEmpty() || g_sway->usableArea(kSecond) == second);
+            return g_sway->usableArea(firstOutput) == first &&
+                   (second.isEmpty() || g_sway->usableArea(secondOutput) == second);
         });
     }
 
@@ -130,7 +131,7 @@ protected:
         })) << "the click opens the menu";
         QRect drawn;
         WaitUntil([&] {
-            const QImage shot = g_sway->screenshot(kFirst);
+            const QImage shot = g_sway->screenshot(firstOutput);
             drawn = barAtTop ? DrawnArea(shot, height, shot.height())
                              : DrawnArea(shot, 0, shot.height() - height);
             return drawn.height() >= menu->height();
@@ -144,8 +145,8 @@ protected:
     std::unique_ptr<BarNetwork> network;
     std::unique_ptr<Tdm> dm;
     std::unique_ptr<TFormMain> bar;
-    QString kFirst;  // the output of monitor 0, the primary
-    QString kSecond; // of monitor 1
+    QString firstOutput;  // the output of monitor 0, the primary
+    QString secondOutput; // of monitor 1
     QRect first;
     QRect second;
     int height = 0;
@@ -154,28 +155,28 @@ protected:
 TEST_F(LayerShellDockingTest, DocksAtTheBottomAndAtTheTopAndTheWorkspaceStopsShortOfIt)
 {
     StartBar("bottom");
-    ExpectUsable(kFirst, Below(first), "docked at the bottom");
-    ExpectUsable(kSecond, second, "the other output");
+    ExpectUsable(firstOutput, Below(first), "docked at the bottom");
+    ExpectUsable(secondOutput, second, "the other output");
 
     bar->menu().poPositionTopClick();
-    ExpectUsable(kFirst, Above(first), "moved to the top");
+    ExpectUsable(firstOutput, Above(first), "moved to the top");
 }
 
 TEST_F(LayerShellDockingTest, TheSecondOutputTakesTheStripAndStandbyGivesItBackUntilResumed)
 {
     StartBar("bottom");
-    ExpectUsable(kFirst, Below(first), "docked");
+    ExpectUsable(firstOutput, Below(first), "docked");
 
     bar->menu().poSecondaryMonitorClick();
-    ExpectUsable(kSecond, Below(second), "on the second output");
-    ExpectUsable(kFirst, first, "the first output given back");
+    ExpectUsable(secondOutput, Below(second), "on the second output");
+    ExpectUsable(firstOutput, first, "the first output given back");
 
     bar->N15Minutes1Click();
-    ExpectUsable(kSecond, second, "stand-by");
-    ExpectUsable(kFirst, first, "stand-by");
+    ExpectUsable(secondOutput, second, "stand-by");
+    ExpectUsable(firstOutput, first, "stand-by");
 
     bar->popResumeClick();
-    ExpectUsable(kSecond, Below(second), "resumed on the output it was on");
+    ExpectUsable(secondOutput, Below(second), "resumed on the output it was on");
 }
 
 TEST_F(LayerShellDockingTest, TheMenuOpensWhollyOnTheOutputAtEitherEdge)
@@ -184,7 +185,7 @@ TEST_F(LayerShellDockingTest, TheMenuOpensWhollyOnTheOutputAtEitherEdge)
         SCOPED_TRACE(location);
         const bool top = std::string(location) == "top";
         StartBar(location);
-        ExpectUsable(kFirst, top ? Above(first) : Below(first), "docked");
+        ExpectUsable(firstOutput, top ? Above(first) : Below(first), "docked");
         const auto [drawn, menuHeight] = OpenMenu(top);
         // All of it, beside the strip: a menu cut off by the output's edge would be shorter.
         EXPECT_EQ(drawn.height(), menuHeight) << Text(drawn);
@@ -203,15 +204,15 @@ TEST_F(LayerShellDockingTest, AnOutputThatGoesAwayLeavesTheBarDockedAndDrawnOnTh
 {
     StartBar("bottom");
     bar->menu().poSecondaryMonitorClick();
-    ExpectUsable(kSecond, Below(second), "on the second output");
+    ExpectUsable(secondOutput, Below(second), "on the second output");
 
-    ASSERT_TRUE(g_sway->command(QStringLiteral("output %1 unplug").arg(kSecond)));
+    ASSERT_TRUE(g_sway->command(QStringLiteral("output %1 unplug").arg(secondOutput)));
     second = QRect();
-    ExpectUsable(kFirst, Below(first), "docked on the output that is left");
+    ExpectUsable(firstOutput, Below(first), "docked on the output that is left");
     // The strip is drawn there: the bar's rows are not sway's empty background.
     QRect drawn;
     EXPECT_TRUE(WaitUntil([&] {
-        const QImage shot = g_sway->screenshot(kFirst);
+        const QImage shot = g_sway->screenshot(firstOutput);
         drawn = DrawnArea(shot, shot.height() - height, shot.height());
         return drawn.width() == first.width();
     })) << Text(drawn);
