@@ -101,12 +101,26 @@ ticker would, and veltrune-post writes a news item. The programs share
 nothing but files in shared folders.")
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
+# A package is for the Debian release it was built on: the libraries it depends on are that
+# release's (Debian 13 renamed many in its 64-bit time transition). Its version says which, so that
+# the two packages of one version have two names, and an office that upgrades its desktops from
+# Debian 12 to 13 upgrades the package with them: 1.3.1+deb12 < 1.3.1+deb13 < 1.3.2+deb12.
+cmake_host_system_information(RESULT distribution QUERY DISTRIB_ID)
+cmake_host_system_information(RESULT release QUERY DISTRIB_VERSION_ID)
+if(distribution STREQUAL "debian" AND release MATCHES "^[0-9]+")
+    string(REGEX MATCH "^[0-9]+" release ${release})
+    set(CPACK_DEBIAN_PACKAGE_VERSION ${VELTRUNE_VERSION}+deb${release})
+endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION x11)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)
-# The X11 platform plugin is a package of its own; shlibdeps cannot see a plugin.
+# The X11 platform plugin is a package of its own; shlibdeps cannot see a plugin. Nor the Wayland
+# one, which docking on Wayland itself needs where the build has it.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-dejavu-core, xdg-utils")
+if(LayerShellQt_FOUND)
+    string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", qt6-wayland")
+endif()
 # The autostart entry is the one conffile: the administrator's settings are made by postinst
 # and never shipped, so that no upgrade stops at a conffile prompt.
 file(WRITE ${CMAKE_BINARY_DIR}/package/conffiles

@@ -2,8 +2,11 @@
 // screen it reserves, and the room other docks leave for it.
 #pragma once
 
+#include <QPoint>
 #include <QRect>
 #include <qwindowdefs.h>
+
+class QWindow;
 
 namespace veltrune {
 
@@ -44,7 +47,8 @@ struct DockWindowStyle
     friend bool operator==(const DockWindowStyle&, const DockWindowStyle&) = default;
 };
 
-// Every operation takes the bar's native window; those that change it do nothing for window 0.
+// Every operation takes the bar's window; those that change it do nothing for a window that has
+// no native window yet (or none at all).
 class DesktopDock
 {
 public:
@@ -52,38 +56,56 @@ public:
 
     // `monitor` shrunk along `edge` by the strips that other docks already reserve over it at
     // that edge: where a bar at that edge may go.
-    virtual DockRect roomFor(WId window, DockEdge edge, const DockRect& monitor) = 0;
+    virtual DockRect roomFor(QWindow* window, DockEdge edge, const DockRect& monitor) = 0;
     // The part of `monitor` that the docks (this one included) leave to other windows.
     virtual DockRect workArea(const DockRect& monitor) = 0;
     // Reserves `strip`, the bar's rectangle at `edge`, so that maximised windows stop short of it.
     // A later call replaces the reservation.
-    virtual void reserveStrip(WId window, DockEdge edge, const DockRect& strip) = 0;
+    virtual void reserveStrip(QWindow* window, DockEdge edge, const DockRect& strip) = 0;
     // Gives the reserved strip back.
-    virtual void freeStrip(WId window) = 0;
+    virtual void freeStrip(QWindow* window) = 0;
     // Sets the window type, states and decorations of the bar window. Called before the window
     // is first mapped and again before every later show, since window managers drop some of
     // them when a window is withdrawn.
-    virtual void applyWindowStyle(WId window, const DockWindowStyle& style) = 0;
+    virtual void applyWindowStyle(QWindow* window, const DockWindowStyle& style) = 0;
     // Moves and sizes the bar window to exactly `rc`. Qt places a window in logical
     // coordinates, and at a fractional scale no logical rectangle covers the reserved strip
     // to the pixel.
-    virtual void placeWindow(WId window, const DockRect& rc) = 0;
+    virtual void placeWindow(QWindow* window, const DockRect& rc) = 0;
+    // True where a shown bar stays on the monitor it was shown on whatever its geometry says
+    // (a Wayland layer surface is made for one output): it goes to another monitor only by being
+    // hidden, moved there and shown again.
+    virtual bool keepsMonitorWhileShown() const { return false; }
+    // Asks that `popup`, about to open at `local` in the bar `window` docked at `edge`, open as
+    // the bar's own popup away from that edge, wholly on the monitor. Where the platform places
+    // menus by screen position and keeps them on screen itself (X11), nothing is needed.
+    virtual void preparePopup(QWindow* popup, QWindow* window, DockEdge edge, QPoint local)
+    {
+        (void)popup;
+        (void)window;
+        (void)edge;
+        (void)local;
+    }
 };
 
-// For platforms without docks (offscreen, Wayland itself): reserves nothing and leaves every
-// monitor whole; the bar still places itself through Qt.
+// The native window of `window`, without making one: 0 when it has none.
+WId NativeWindowOf(const QWindow* window);
+
+// For platforms without docks (offscreen, Wayland without layer-shell): reserves nothing and
+// leaves every monitor whole; the bar still places itself through Qt.
 class NoDesktopDock final : public DesktopDock
 {
 public:
-    DockRect roomFor(WId, DockEdge, const DockRect& monitor) override { return monitor; }
+    DockRect roomFor(QWindow*, DockEdge, const DockRect& monitor) override { return monitor; }
     DockRect workArea(const DockRect& monitor) override { return monitor; }
-    void reserveStrip(WId, DockEdge, const DockRect&) override {}
-    void freeStrip(WId) override {}
-    void applyWindowStyle(WId, const DockWindowStyle&) override {}
-    void placeWindow(WId, const DockRect&) override {}
+    void reserveStrip(QWindow*, DockEdge, const DockRect&) override {}
+    void freeStrip(QWindow*) override {}
+    void applyWindowStyle(QWindow*, const DockWindowStyle&) override {}
+    void placeWindow(QWindow*, const DockRect&) override {}
 };
 
-// The dock every bar uses: the X11 one on the xcb platform, else NoDesktopDock, unless a test
+// The dock every bar uses: the X11 one on the xcb platform, the layer-shell one on a Wayland
+// compositor that offers it (in a build with layer-shell-qt), else NoDesktopDock, unless a test
 // installed another (ScopedReplacement<DesktopDock>). Needs a QGuiApplication.
 DesktopDock& CurrentDesktopDock();
 

@@ -14,6 +14,12 @@ packages=(
     faketime locales libc-l10n tzdata
     e2fsprogs # chattr, with which the tests lock a folder for root too
 )
+# From Debian 13 on: docking on Wayland itself (layer-shell-qt, for Qt 6 from then on), and
+# the compositors and the screenshot tool its tests run under.
+. /etc/os-release
+if [ "${VERSION_ID%%.*}" -ge 13 ] 2>/dev/null; then
+    packages+=(liblayershellqtinterface-dev libwayland-dev sway labwc grim wlrctl)
+fi
 # A script that needs more names it (scripts/fuzz.sh: clang and its fuzzer runtime).
 packages+=("$@")
 

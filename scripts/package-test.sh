@@ -45,7 +45,7 @@ grep -q '^location=top' "$work/defaults/configTicker.ini" ||
 build() { # <version suffix> <shipped defaults folder> <copy as>
     PACKAGE_BUILD_DIR="$work/build" "$root/scripts/package.sh" \
         -DVELTRUNE_VERSION_SUFFIX="$1" -DVELTRUNE_SHIPPED_CONFIG_DIR="$2" >/dev/null
-    cp "$work"/build/veltrune_*"$1"_*.deb "$work/$3"
+    cp "$work"/build/veltrune_*"$1"*_*.deb "$work/$3"
 }
 step "building the packages"
 build +test1 "$root/resources/config" first.deb
@@ -117,8 +117,10 @@ as_user_exec() {
         setpriv --reuid="$uid" --regid="$gid" --init-groups -- env "$@"
 }
 as_user() { (as_user_exec "$@"); }
+# The programs' version is the package's without the Debian release it was built for (+deb13).
 for command in veltrune veltrune-manager drivemapper; do
-    expected="$command $(dpkg-deb -f "$work/first.deb" Version)"
+    version=$(dpkg-deb -f "$work/first.deb" Version)
+    expected="$command ${version%+deb*}"
     [ "$(as_user sh -c "$command --version")" = "$expected" ] || fail "$command --version"
 done
 

@@ -10,6 +10,10 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELTRUNE_SANITI
 cmake --build "$build" -j2
 # Leaks inside the system's font and X libraries are theirs, not ours.
 export LSAN_OPTIONS="suppressions=$root/tests/support/lsan.supp:print_suppressions=0"
+# Qt's Wayland clients load an EGL buffer integration that the widgets never draw through, and
+# its driver, unloaded before the leak check, leaves a leak no suppression can name (its frames
+# are gone): a Wayland client of this run hands Qt its buffers in shared memory.
+export QT_WAYLAND_CLIENT_BUFFER_INTEGRATION=shm
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 # Mesa's EGL driver, which Qt loads to decorate a Wayland window, keeps what it allocates and is
 # unloaded before the leak report, leaving frames that no suppression can name. Widgets draw

@@ -26,12 +26,31 @@ public:
 
     bool ready() const { return interned_ && ewmh_.nb_screens > 0; }
 
-    DockRect roomFor(WId window, DockEdge edge, const DockRect& monitor) override;
+    DockRect roomFor(QWindow* window, DockEdge edge, const DockRect& monitor) override
+    {
+        return roomFor(NativeWindowOf(window), edge, monitor);
+    }
     DockRect workArea(const DockRect& monitor) override;
-    void reserveStrip(WId window, DockEdge edge, const DockRect& strip) override;
-    void freeStrip(WId window) override;
-    void applyWindowStyle(WId window, const DockWindowStyle& style) override;
-    void placeWindow(WId window, const DockRect& rc) override;
+    void reserveStrip(QWindow* window, DockEdge edge, const DockRect& strip) override
+    {
+        reserveStrip(NativeWindowOf(window), edge, strip);
+    }
+    void freeStrip(QWindow* window) override { freeStrip(NativeWindowOf(window)); }
+    void applyWindowStyle(QWindow* window, const DockWindowStyle& style) override
+    {
+        applyWindowStyle(NativeWindowOf(window), style);
+    }
+    void placeWindow(QWindow* window, const DockRect& rc) override
+    {
+        placeWindow(NativeWindowOf(window), rc);
+    }
+
+    // The same by X window, which need not be one of Qt's; each does nothing for window 0.
+    DockRect roomFor(WId window, DockEdge edge, const DockRect& monitor);
+    void reserveStrip(WId window, DockEdge edge, const DockRect& strip);
+    void freeStrip(WId window);
+    void applyWindowStyle(WId window, const DockWindowStyle& style);
+    void placeWindow(WId window, const DockRect& rc);
 
 private:
     xcb_connection_t* connection() const { return ewmh_.connection; }

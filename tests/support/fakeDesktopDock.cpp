@@ -15,8 +15,9 @@ template <typename T> std::optional<T> Find(const std::map<WId, T>& values, WId 
 
 } // namespace
 
-DockRect FakeDesktopDock::roomFor(WId window, DockEdge edge, const DockRect& monitor)
+DockRect FakeDesktopDock::roomFor(QWindow* qwindow, DockEdge edge, const DockRect& monitor)
 {
+    const WId window = NativeWindowOf(qwindow);
     calls.push_back({Request::Room, window, edge, monitor});
     DockRect room = monitor;
     if (edge == DockEdge::Top)
@@ -26,8 +27,9 @@ DockRect FakeDesktopDock::roomFor(WId window, DockEdge edge, const DockRect& mon
     return room;
 }
 
-void FakeDesktopDock::reserveStrip(WId window, DockEdge edge, const DockRect& strip)
+void FakeDesktopDock::reserveStrip(QWindow* qwindow, DockEdge edge, const DockRect& strip)
 {
+    const WId window = NativeWindowOf(qwindow);
     calls.push_back({Request::Reserve, window, edge, strip});
     if (strip.width() > 0 && strip.height() > 0)
         reserved_[window] = strip;
@@ -35,20 +37,21 @@ void FakeDesktopDock::reserveStrip(WId window, DockEdge edge, const DockRect& st
         reserved_.erase(window);
 }
 
-void FakeDesktopDock::freeStrip(WId window)
+void FakeDesktopDock::freeStrip(QWindow* qwindow)
 {
+    const WId window = NativeWindowOf(qwindow);
     calls.push_back({Request::Free, window, std::nullopt, {}});
     reserved_.erase(window);
 }
 
-void FakeDesktopDock::applyWindowStyle(WId window, const DockWindowStyle& style)
+void FakeDesktopDock::applyWindowStyle(QWindow* window, const DockWindowStyle& style)
 {
-    styles_[window] = style;
+    styles_[NativeWindowOf(window)] = style;
 }
 
-void FakeDesktopDock::placeWindow(WId window, const DockRect& rc)
+void FakeDesktopDock::placeWindow(QWindow* window, const DockRect& rc)
 {
-    placements_[window] = rc;
+    placements_[NativeWindowOf(window)] = rc;
 }
 
 std::vector<FakeDesktopDock::Request> FakeDesktopDock::requests() const

@@ -26,12 +26,13 @@ public:
         DockRect rc;                  // the monitor asked about, or the strip reserved
     };
 
-    DockRect roomFor(WId window, DockEdge edge, const DockRect& monitor) override;
+    // Each records the window by its native window (0 for one that has none).
+    DockRect roomFor(QWindow* window, DockEdge edge, const DockRect& monitor) override;
     DockRect workArea(const DockRect& monitor) override { return monitor; }
-    void reserveStrip(WId window, DockEdge edge, const DockRect& strip) override;
-    void freeStrip(WId window) override;
-    void applyWindowStyle(WId window, const DockWindowStyle& style) override;
-    void placeWindow(WId window, const DockRect& rc) override;
+    void reserveStrip(QWindow* window, DockEdge edge, const DockRect& strip) override;
+    void freeStrip(QWindow* window) override;
+    void applyWindowStyle(QWindow* window, const DockWindowStyle& style) override;
+    void placeWindow(QWindow* window, const DockRect& rc) override;
 
     std::vector<Request> requests() const;
     // The strip reserved for a window; none once it was freed.

@@ -1,7 +1,11 @@
 // The real ticker in a headless Wayland desktop session with Xwayland (GNOME's mutter; KDE's
-// KWin with --kde), started as the desktop starts programs: it docks through Xwayland, so X11
-// windows keep clear of it, and stand-by gives the strip back; made to run on Wayland itself it
-// runs as a normal window and says once why it cannot dock.
+// KWin with --kde), started as the desktop starts programs. Where the compositor offers no
+// layer-shell (mutter) it docks through Xwayland by itself, so X11 windows keep clear of it, and
+// stand-by gives the strip back; made to run on Wayland itself it runs as a normal window and says
+// once why it cannot dock. Where the compositor offers layer-shell (KWin) and the ticker was built
+// with it, it docks on Wayland itself, and X11 windows keep clear of it all the same; told to use
+// X11 it docks through Xwayland as before.
+#include "platform/layerShell.h"
 #include "tests/support/waylandSession.h"
 #include "tests/ticker/appBarXSupport.h"
 #include "tests/ticker/barFixture.h"
@@ -22,6 +26,8 @@ using namespace veltrune::test;
 using test::BarNetwork;
 
 WaylandSession* g_session = nullptr;
+// The ticker docks as a layer surface in this session.
+bool g_layerShell = false;
 
 const QRect kScreen(0, 0, 1920, 1080);
 const QString kNotice = QStringLiteral("Veltrune: the bar runs as a normal window");
@@ -108,6 +114,16 @@ protected:
         return menus;
     }
 
+    // Where an X11 window of the session stops when it is maximised.
+    static QRect MaximisedX11Window()
+    {
+        QWidget other;
+        other.setWindowTitle(QStringLiteral("Maximise me"));
+        other.setGeometry(200, 200, 300, 200);
+        other.show();
+        return MaximisedGeometry(other.winId());
+    }
+
     void Xdotool(const QStringList& arguments) const
     {
         g_session->run(QStringLiteral("xdotool"), arguments);
@@ -128,7 +144,11 @@ TEST_F(WaylandDockingTest, DocksThroughXwaylandSoX11WindowsKeepClearAndStandbyGi
     ASSERT_TRUE(WaitUntil([] { return QSystemTrayIcon::isSystemTrayAvailable(); }));
     EXPECT_TRUE(WholeScreenIsFree(WorkArea())) << Text(WorkArea());
 
-    StartTicker();
+    // Where it would dock on Wayland itself, the user's choice of X11 is obeyed.
+    StartTicker([](QProcessEnvironment& env) {
+        if (g_layerShell)
+            env.insert("QT_QPA_PLATFORM", "xcb");
+    });
     WId bar = 0;
     ASSERT_TRUE(WaitUntil([&] { return (bar = ClientWindowOf(ticker.processId())) != 0; }))
         << "the bar is a window of the X display";
@@ -144,14 +164,9 @@ TEST_F(WaylandDockingTest, DocksThroughXwaylandSoX11WindowsKeepClearAndStandbyGi
     EXPECT_TRUE(WaitUntil([&] { return WorkArea() == kScreen.adjusted(0, 0, 0, -height); }))
         << "the work area loses the bar's height: " << Text(WorkArea());
 
-    QWidget other;
-    other.setWindowTitle(QStringLiteral("Maximise me"));
-    other.setGeometry(200, 200, 300, 200);
-    other.show();
-    const QRect maximised = MaximisedGeometry(other.winId());
+    const QRect maximised = MaximisedX11Window();
     EXPECT_EQ(maximised.bottom(), strip.top() - 1) << Text(maximised);
     EXPECT_EQ(maximised.width(), kScreen.width()) << Text(maximised);
-    other.hide();
 
     // "S&tandby" and its first item, "15 Minutes", from the bar's menu.
     Xdotool({"mousemove", "--sync", QString::number(strip.center().x()),
@@ -167,8 +182,32 @@ TEST_F(WaylandDockingTest, DocksThroughXwaylandSoX11WindowsKeepClearAndStandbyGi
     Close();
 }
 
+TEST_F(WaylandDockingTest, OnACompositorWithLayerShellDocksOnWaylandItselfAndX11WindowsKeepClear)
+{
+    if (!g_layerShell)
+        GTEST_SKIP() << "this compositor offers no layer-shell, or the ticker was built without it";
+    // The client side of the Wayland protocol, on standard error: proof of a layer surface.
+    StartTicker([](QProcessEnvironment& env) { env.insert("WAYLAND_DEBUG", "client"); });
+    QString errors;
+    EXPECT_TRUE(WaitUntil([&] {
+        errors += QString::fromLocal8Bit(ticker.readAllStandardError());
+        return errors.contains(QStringLiteral(".get_layer_surface("));
+    })) << "a layer surface";
+    EXPECT_FALSE(errors.contains(kNotice)) << "nothing to explain";
+    EXPECT_EQ(ClientWindowOf(ticker.processId()), WId{0}) << "no window on the X display";
+
+    const int height = ComposedBarHeight();
+    EXPECT_TRUE(WaitUntil([&] { return WorkArea() == kScreen.adjusted(0, 0, 0, -height); }))
+        << "the work area loses the bar's height: " << Text(WorkArea());
+    const QRect maximised = MaximisedX11Window();
+    EXPECT_EQ(maximised.bottom(), kScreen.bottom() - height) << Text(maximised);
+    Close();
+}
+
 TEST_F(WaylandDockingTest, OnWaylandItselfRunsAsANormalWindowAndSaysOnceWhyItCannotDock)
 {
+    if (g_layerShell)
+        GTEST_SKIP() << "this compositor offers layer-shell: the bar docks on Wayland itself";
     struct Case
     {
         const char* name;
@@ -226,7 +265,15 @@ int main(int argc, char** argv)
     // client of the session sees it.
     if (session.failure().isEmpty()) {
         session.enter();
+        veltrune::ticker::g_layerShell =
+            veltrune::LayerShellBuilt() && veltrune::CompositorOffersLayerShell();
         qputenv("QT_QPA_PLATFORM", "xcb");
+        // Each session runs the test of the way its compositor lets the bar dock on Wayland
+        // itself, and not the other, so that a passing run never reads as a skipped one.
+        if (testing::GTEST_FLAG(filter) == "*")
+            testing::GTEST_FLAG(filter) = veltrune::ticker::g_layerShell
+                                              ? "-*RunsAsANormalWindow*"
+                                              : "-*OnACompositorWithLayerShell*";
     }
     QApplication app(argc, argv);
     const int result = RUN_ALL_TESTS();

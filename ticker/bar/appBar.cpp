@@ -99,7 +99,7 @@ void TAppBar::SetEdge(TAppBarEdge value)
     appliedEdge_ = value;
     if (value == abeUnknown) {
         // Never creates a window just to free its strip.
-        FreeStrip(internalWinId());
+        FreeStrip(CreatedWindow());
     } else if (value == abeFloat) {
         FreeStrip(NativeWindow());
         WMGetMinMaxInfo();
@@ -107,10 +107,20 @@ void TAppBar::SetEdge(TAppBarEdge value)
         if (FloatRight > FloatLeft && FloatBottom > FloatTop)
             SetDeviceGeometry({FloatLeft, FloatTop, FloatRight, FloatBottom});
     } else {
+        // Where a shown bar keeps the monitor it was shown on (a Wayland layer surface), it goes
+        // to another one, or off one that went away, hidden.
+        QScreen* monitor = Monitor();
+        const bool reshow = isVisible() && dock_.keepsMonitorWhileShown() && shownOn_ != monitor;
+        if (reshow)
+            hide();
+        if (QWindow* window = NativeWindow(); window && dock_.keepsMonitorWhileShown())
+            window->setScreen(monitor);
         const DockRect r = QueryDockRect(value);
         Reserve(value, r);
         WMGetMinMaxInfo();
         PlaceOnMonitor(r);
+        if (reshow)
+            show();
     }
     // A hidden window goes on top when it is mapped, through its above state.
     if (AlwaysOnTop && isVisible())
@@ -125,9 +135,9 @@ void TAppBar::Reserve(TAppBarEdge edge, const DockRect& strip)
     reservation_ = reservation;
 }
 
-void TAppBar::FreeStrip(WId window)
+void TAppBar::FreeStrip(QWindow* window)
 {
-    if (window != 0)
+    if (window)
         dock_.freeStrip(window);
     reservation_.reset();
 }
@@ -170,7 +180,7 @@ void TAppBar::AdjustWindowStyle(TAppBarEdge edge)
 void TAppBar::ApplyStyle(const DockWindowStyle& style)
 {
     style_ = style;
-    if (const WId window = internalWinId())
+    if (QWindow* window = CreatedWindow())
         dock_.applyWindowStyle(window, style);
 }
 
@@ -212,14 +222,15 @@ bool TAppBar::event(QEvent* e)
         NativeWindow();
         ApplyStyle(StyleFor(appliedEdge_));
         restyleWhenExposed_ = true;
+        shownOn_ = windowHandle()->screen();
         break;
     case QEvent::WinIdChange:
         // Qt replaced the native window: the new one carries none of the hints or the strut.
-        if (created_ && !creating_ && internalWinId() != 0) {
+        if (created_ && !creating_ && CreatedWindow()) {
             WatchExposure();
             ApplyStyle(StyleFor(appliedEdge_));
             if (reservation_)
-                dock_.reserveStrip(internalWinId(), reservation_->edge, reservation_->strip);
+                dock_.reserveStrip(CreatedWindow(), reservation_->edge, reservation_->strip);
         }
         break;
     default:
@@ -231,8 +242,8 @@ bool TAppBar::event(QEvent* e)
         QMetaObject::invokeMethod(
             this,
             [this] {
-                if (placement_ && internalWinId())
-                    dock_.placeWindow(internalWinId(), *placement_);
+                if (placement_ && CreatedWindow())
+                    dock_.placeWindow(CreatedWindow(), *placement_);
             },
             Qt::QueuedConnection);
         break;
@@ -261,7 +272,7 @@ void TAppBar::WatchExposure()
         window->installEventFilter(this);
 }
 
-WId TAppBar::NativeWindow()
+QWindow* TAppBar::NativeWindow()
 {
     if (!created_) {
         created_ = true;
@@ -271,7 +282,13 @@ WId TAppBar::NativeWindow()
         WatchExposure();
         WMCreate();
     }
-    return internalWinId();
+    return CreatedWindow();
+}
+
+QWindow* TAppBar::CreatedWindow() const
+{
+    QWindow* window = windowHandle();
+    return window && window->handle() ? window : nullptr;
 }
 
 void TAppBar::WMCreate()
@@ -293,6 +310,12 @@ void TAppBar::WMDestroy()
         SetEdge(abeUnknown);
 }
 
+void TAppBar::PreparePopup(QWindow* popup, QPoint local)
+{
+    dock_.preparePopup(popup, CreatedWindow(),
+                       GetEdge() == abeTop ? DockEdge::Top : DockEdge::Bottom, local);
+}
+
 void TAppBar::WMGetMinMaxInfo()
 {
     const auto limits = TrackSizeFor(appliedEdge_, MonitorRect().width(), MinHeight, MaxHeight,
@@ -311,7 +334,7 @@ void TAppBar::WMGetMinMaxInfo()
 
 DockRect TAppBar::QueryDockRect(TAppBarEdge edge)
 {
-    const WId window = NativeWindow();
+    QWindow* window = NativeWindow();
     const DockRect room = dock_.roomFor(window, ToDockEdge(edge), MonitorRect());
     return CutToDockSize(room, edge, HorzDockSize);
 }
@@ -326,16 +349,20 @@ int TAppBar::EffectiveMonitorIndex() const
     return ResolveMonitorIndex(MonitorIndex, static_cast<int>(Monitors().size()));
 }
 
-DockRect TAppBar::MonitorRect() const
+QScreen* TAppBar::Monitor() const
 {
     const std::vector<QScreen*> monitors = Monitors();
-    return monitors.empty() ? DockRect{} : ScreenRect(monitors[EffectiveMonitorIndex()]);
+    return monitors.empty() ? nullptr : monitors[EffectiveMonitorIndex()];
+}
+
+DockRect TAppBar::MonitorRect() const
+{
+    return ScreenRect(Monitor());
 }
 
 ScreenScale TAppBar::MonitorScale() const
 {
-    const std::vector<QScreen*> monitors = Monitors();
-    return monitors.empty() ? ScreenScale{} : ScaleOf(monitors[EffectiveMonitorIndex()]);
+    return ScaleOf(Monitor());
 }
 
 DockRect TAppBar::DeviceGeometry() const
@@ -353,7 +380,7 @@ void TAppBar::SetDeviceGeometry(const DockRect& r)
 {
     placement_ = r;
     setGeometry(ToLogical(r, MonitorScale()));
-    if (const WId window = internalWinId())
+    if (QWindow* window = CreatedWindow())
         dock_.placeWindow(window, r);
 }
 

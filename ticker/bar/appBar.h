@@ -12,6 +12,11 @@
 //   - Stand-by: hide(), then SetEdge(abeFloat): the strip is given back. Resume: SetEdge of the
 //     edge the bar belongs at, UpdateBar(), show().
 //   - Another edge or monitor: set BarPosition and MonitorIndex, SetEdge(edge), UpdateBar().
+//     Where a shown bar cannot leave the monitor it was shown on (a Wayland layer surface),
+//     SetEdge hides it, moves it and shows it again. A monitor that goes away sends a docked bar
+//     to the primary one by itself.
+//   - A right click: PreparePopup() for the menu before it opens, so that it opens away from
+//     the bar's edge where the platform needs telling (Wayland).
 //   - Destroying the form gives the strip back.
 //   - A derived form that overrides event() passes what it does not handle to TAppBar::event();
 //     showing and native window changes are handled there.
@@ -23,11 +28,12 @@
 #include "platform/desktopDock.h"
 #include "ticker/bar/appBarPlacement.h"
 
+#include <QPointer>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <optional>
 
-class QScreen;
 
 namespace veltrune::ticker {
 
@@ -92,12 +98,17 @@ protected:
 
     // Monitor MonitorIndex, or the primary one when that index names no monitor.
     int EffectiveMonitorIndex() const;
-    // Its rectangle in device pixels, and how Qt scales it.
+    // That monitor (none when Qt knows of none), its rectangle in device pixels, and how Qt
+    // scales it.
+    QScreen* Monitor() const;
     DockRect MonitorRect() const;
     ScreenScale MonitorScale() const;
 
-    // The window's rectangle in device pixels, as asked of it; moving it there: Qt is given the nearest logical
-    // rectangle, and the dock places the window to the pixel.
+    // Asks that a menu about to open at `local` in the bar opens away from the bar's edge.
+    void PreparePopup(QWindow* popup, QPoint local);
+
+    // The window's rectangle in device pixels, as asked of it; moving it there: Qt is given the
+    // nearest logical rectangle, and the dock places the window to the pixel.
     DockRect DeviceGeometry() const;
     void SetDeviceGeometry(const DockRect& r);
 
@@ -109,8 +120,10 @@ private:
         DockRect strip;
     };
 
-    // The native window, created and docked (WMCreate) on first need.
-    WId NativeWindow();
+    // The bar's window with its native window, created and docked (WMCreate) on first need.
+    QWindow* NativeWindow();
+    // The bar's window once it has a native window, else none.
+    QWindow* CreatedWindow() const;
     // Screens added, removed or resized, a monitor's geometry or DPI changed: all of one change
     // come down to one ScreensChanged() once the event loop runs again.
     void WatchScreens();
@@ -123,7 +136,7 @@ private:
     DockWindowStyle StyleFor(TAppBarEdge edge) const;
     void ApplyStyle(const DockWindowStyle& style);
     void Reserve(TAppBarEdge edge, const DockRect& strip);
-    void FreeStrip(WId window);
+    void FreeStrip(QWindow* window);
 
     DesktopDock& dock_;
     TAppBarEdge appliedEdge_ = abeFloat;
@@ -139,6 +152,8 @@ private:
     // The last placement in device pixels, made again once a show has mapped the window: Qt
     // applies its own rounding of a hidden window's geometry when it maps it.
     std::optional<DockRect> placement_;
+    // The monitor the window was last shown on; none once that monitor went away.
+    QPointer<QScreen> shownOn_;
 };
 
 } // namespace veltrune::ticker

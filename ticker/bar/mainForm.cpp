@@ -2,6 +2,7 @@
 #include "ticker/bar/mainForm.h"
 
 #include "common/version.h"
+#include "platform/logging.h"
 #include "platform/xcb/trayHost.h"
 #include "ticker/dialogs/aboutBox.h"
 #include "ticker/dialogs/criticalNews.h"
@@ -42,6 +43,9 @@ TFormMain::TFormMain(Tdm& dm, QWidget* parent)
     ConnectMenu();
     if (trayAvailable)
         CreateTrayIcon();
+    else
+        qCInfo(lcBar) << "no notification area to show the ticker's icon in: its menu opens on "
+                         "the bar, and stand-by is offered once a notification area appears";
     connect(trayHost_.get(), &TrayHostWatch::hostChanged, this, &TFormMain::TrayHostChanged);
 
     timerStandby_.setObjectName(QStringLiteral("timerStandby"));
@@ -342,15 +346,21 @@ void TFormMain::FormDblClick()
     ShowNewsProperties(snapshot, row, this);
 }
 
-void TFormMain::FormMouseDown(Qt::MouseButton button, const QPoint& globalPosition)
+void TFormMain::FormMouseDown(Qt::MouseButton button, const QPoint& position)
 {
-    if (button == Qt::RightButton)
-        menu_->PopupMain->popup(globalPosition);
+    if (button != Qt::RightButton)
+        return;
+    QMenu* menu = menu_->PopupMain;
+    // The menu's own window exists before it opens, for the dock to say where it goes.
+    menu->winId();
+    PreparePopup(menu->windowHandle(), position);
+    menu->popup(mapToGlobal(position));
 }
 
+// Global positions mean nothing on Wayland; the bar's own are good everywhere.
 void TFormMain::mousePressEvent(QMouseEvent* event)
 {
-    FormMouseDown(event->button(), event->globalPosition().toPoint());
+    FormMouseDown(event->button(), event->position().toPoint());
     TAppBar::mousePressEvent(event);
 }
 

@@ -93,7 +93,8 @@ public:
     bool FormCloseQuery();
     void FormClose();
     void FormDblClick();
-    void FormMouseDown(Qt::MouseButton button, const QPoint& globalPosition);
+    // A right click at `position` on the bar opens its menu there.
+    void FormMouseDown(Qt::MouseButton button, const QPoint& position);
     // Takes the keyboard focus when it pauses, so that wheel events reach the bar.
     void FormMouseEnter()
     {

@@ -1,6 +1,8 @@
 // Which Qt platform the ticker runs on.
 #include "ticker/bar/platformChoice.h"
 
+#include "platform/layerShell.h"
+
 #include <QtGlobal>
 #include <cstring>
 
@@ -19,6 +21,10 @@ SessionEnvironment SessionEnvironment::FromProcess(int argc, char** argv)
         if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0)
             session.platformArgument = argv[i + 1];
     }
+    if (!LayerShellBuilt())
+        session.layerShell = LayerShell::NotBuilt;
+    else if (IsWaylandSession(session) && CompositorOffersLayerShell())
+        session.layerShell = LayerShell::Offered;
     return session;
 }
 
@@ -38,18 +44,29 @@ bool UserChosePlatform(const SessionEnvironment& session)
 
 QByteArray ChoosePlatform(const SessionEnvironment& session)
 {
-    // A Wayland client cannot be a dock: Qt 6.4 gives it no window type, no strut and no
-    // placement of its own, so in a Wayland session the bar docks as an Xwayland client, whose
-    // dock type and strut the compositor honours as any X11 window manager does.
-    if (UserChosePlatform(session) || !IsWaylandSession(session) || session.x11Display.isEmpty())
+    if (UserChosePlatform(session) || !IsWaylandSession(session))
+        return {};
+    if (session.layerShell == LayerShell::Offered)
+        return "wayland;xcb";
+    // Without layer-shell a Wayland window cannot be a dock: Qt gives it no window type, no
+    // strut and no placement of its own, so the bar docks as an Xwayland client, whose dock type
+    // and strut the compositor honours as any X11 window manager does (GNOME's mutter does).
+    if (session.x11Display.isEmpty())
         return {};
     return "xcb;wayland";
 }
 
 QString DockingNotice(const SessionEnvironment& session, const QString& platformName)
 {
-    if (!platformName.startsWith(QLatin1String("wayland")))
+    if (!platformName.startsWith(QLatin1String("wayland")) ||
+        session.layerShell == LayerShell::Offered)
         return {};
+    const QString noLayerShell =
+        session.layerShell == LayerShell::NotBuilt
+            ? QStringLiteral("this build of it cannot dock on Wayland itself (it was built "
+                             "without layer-shell-qt)")
+            : QStringLiteral("the compositor does not offer the layer-shell protocol through "
+                             "which a Wayland window docks");
     QString why;
     if (UserChosePlatform(session))
         why = QStringLiteral("the platform chosen for it (QT_QPA_PLATFORM or -platform) is "
@@ -62,9 +79,9 @@ QString DockingNotice(const SessionEnvironment& session, const QString& platform
         why = QStringLiteral("the X display %1 could not be opened, so it cannot dock through "
                              "Xwayland.")
                   .arg(QString::fromLocal8Bit(session.x11Display));
-    return QStringLiteral("Veltrune: the bar runs as a normal window and reserves no screen edge: "
-                          "a Wayland window cannot be a dock, and ") +
-           why;
+    return QStringLiteral(
+               "Veltrune: the bar runs as a normal window and reserves no screen edge: ") +
+           noLayerShell + QStringLiteral(", and ") + why;
 }
 
 } // namespace veltrune::ticker

@@ -16,11 +16,17 @@ struct Row
     const char* noticeHas; // a phrase of the notice; nullptr: no notice
 };
 
-TEST(PlatformChoiceTest, AsksForX11InWaylandSessionsUnlessTheUserChoseAndExplainsWhenItCannotDock)
+TEST(PlatformChoiceTest,
+     AsksForWaylandWithLayerShellElseX11UnlessTheUserChoseAndExplainsWhenItCannotDock)
 {
     const QByteArray both = "xcb;wayland";
+    const LayerShell offered = LayerShell::Offered;
+    const LayerShell notOffered = LayerShell::NotOffered;
+    const LayerShell notBuilt = LayerShell::NotBuilt;
     // clang-format off
-    // The session: QT_QPA_PLATFORM, -platform, WAYLAND_DISPLAY, XDG_SESSION_TYPE, DISPLAY.
+    // The session: QT_QPA_PLATFORM, -platform, WAYLAND_DISPLAY, XDG_SESSION_TYPE, DISPLAY, and
+    // whether the bar can dock as a layer surface (unless said, the compositor offers no
+    // layer-shell).
     const std::vector<Row> rows = {
         {"GNOME or KDE on Wayland with Xwayland",
          {"",          "",        "wayland-0", "wayland", ":0"}, both, "xcb", nullptr},
@@ -53,6 +59,26 @@ TEST(PlatformChoiceTest, AsksForX11InWaylandSessionsUnlessTheUserChoseAndExplain
          {"",          "xcb",     "",          "x11",     ":0"}, "", "xcb", nullptr},
         {"no graphical session",
          {"",          "",        "",          "tty",     ""  }, "", "offscreen", nullptr},
+        // The compositor offers layer-shell (sway, labwc, KWin): the bar docks on Wayland itself.
+        {"a compositor with layer-shell",
+         {"",          "",        "wayland-0", "wayland", ":0", offered}, "wayland;xcb", "wayland",
+         nullptr},
+        {"a compositor with layer-shell and no Xwayland",
+         {"",          "",        "wayland-0", "wayland", "",   offered}, "wayland;xcb", "wayland",
+         nullptr},
+        {"Qt's Wayland platform missing beside a compositor with layer-shell",
+         {"",          "",        "wayland-0", "wayland", ":0", offered}, "wayland;xcb", "xcb",
+         nullptr},
+        {"the user chose Wayland on a compositor with layer-shell",
+         {"wayland",   "",        "wayland-0", "wayland", ":0", offered}, "", "wayland", nullptr},
+        {"the user chose X11 on a compositor with layer-shell",
+         {"xcb",       "",        "wayland-0", "wayland", ":0", offered}, "", "xcb", nullptr},
+        {"a build without layer-shell",
+         {"",          "",        "wayland-0", "wayland", "",   notBuilt}, "", "wayland",
+         "built without layer-shell-qt"},
+        {"a compositor without layer-shell",
+         {"",          "",        "wayland-0", "wayland", "",   notOffered}, "", "wayland",
+         "does not offer the layer-shell protocol"},
     };
     // clang-format on
     for (const Row& row : rows) {
