@@ -15,10 +15,6 @@ export LSAN_OPTIONS="suppressions=$root/tests/support/lsan.supp:print_suppressio
 # are gone): a Wayland client of this run hands Qt its buffers in shared memory.
 export QT_WAYLAND_CLIENT_BUFFER_INTEGRATION=shm
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
-# Mesa's EGL driver, which Qt loads to decorate a Wayland window, keeps what it allocates and is
-# unloaded before the leak report, leaving frames that no suppression can name. Widgets draw
-# into shared memory anyway: the Wayland clients of the tests go without it.
-export QT_WAYLAND_CLIENT_BUFFER_INTEGRATION=shm
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 cd "$build"
 ctest --output-on-failure -j2 --timeout 900
