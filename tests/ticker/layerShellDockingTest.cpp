@@ -216,7 +216,8 @@ TEST_F(LayerShellDockingTest, AnOutputThatGoesAwayLeavesTheBarDockedAndDrawnOnTh
         drawn = DrawnArea(shot, shot.height() - height, shot.height());
         return drawn.width() == first.width();
     })) << Text(drawn);
-    EXPECT_EQ(bar->MonitorIndex, 0) << "the primary monitor from now on";
+    // The user's choice stays: a second monitor that comes back gets the bar back.
+    EXPECT_EQ(bar->MonitorIndex, 1);
 }
 
 } // namespace

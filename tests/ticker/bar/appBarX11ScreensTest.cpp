@@ -51,6 +51,7 @@ TEST(AppBarScreens, TheDockedBarFollowsAMonitorThatGoesAndAScreenThatShrinks)
         return ReadCardinals(bar.winId(), "_NET_WM_STRUT_PARTIAL") ==
                Cardinals{0, 0, 0, 24, 0, 0, 0, 0, 0, 0, 0, 1919};
     }));
+    EXPECT_EQ(bar.MonitorIndex, 1) << "the user's choice, for when that monitor comes back";
 
     // The screen is made smaller: the bar sits at its new bottom edge, and its strut reserves
     // that strip and no other.
