@@ -210,6 +210,9 @@ protected:
     }
 
     static constexpr std::chrono::milliseconds kLimit{800};
+    // The items' dates are judged at the fixed clock's moment, whatever day the test runs.
+    veltrune::test::FixedClock clock;
+    veltrune::test::ClockOverride clockOverride{clock};
     BlockingShare share;
     TempDir dir;
     fs::path remote;

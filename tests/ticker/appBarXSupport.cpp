@@ -32,4 +32,12 @@ QRect X11BarTest::MaximisedWindow()
     return MaximisedOuterGeometry(*other);
 }
 
+void SplitIntoTwoMonitors(const VirtualDisplay& display)
+{
+    const QString xrandr = QStringLiteral("xrandr");
+    display.run(xrandr, {"--setmonitor", "LEFT", "1920/508x1080/286+0+0", "none"});
+    display.run(xrandr, {"--setmonitor", "RIGHT", "1280/338x1024/270+1920+0", "none"});
+    display.run(xrandr, {"--output", "screen", "--off"}); // fails harmlessly; Qt sees both
+}
+
 } // namespace veltrune::test

@@ -1,6 +1,7 @@
 // The desktop bar on a virtual X display, for tests that dock it under a real window manager.
 #pragma once
 
+#include "tests/support/testSupport.h"
 #include "tests/support/x11Checks.h"
 #include "ticker/bar/appBar.h"
 
@@ -28,5 +29,9 @@ protected:
     std::unique_ptr<ticker::TAppBar> bar;
     std::unique_ptr<QWidget> other;
 };
+
+// Splits the display's 3200x1080 screen by xrandr into monitors LEFT (1920x1080 at the origin)
+// and RIGHT (1280x1024 to its right), as two monitors of a desk are.
+void SplitIntoTwoMonitors(const VirtualDisplay& display);
 
 } // namespace veltrune::test

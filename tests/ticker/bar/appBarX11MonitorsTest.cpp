@@ -107,10 +107,7 @@ int main(int argc, char** argv)
     testing::InitGoogleTest(&argc, argv);
     veltrune::test::VirtualDisplay display(QStringLiteral("3200x1080x24"), false);
     if (display.available()) {
-        const QString xrandr = QStringLiteral("xrandr");
-        display.run(xrandr, {"--setmonitor", "LEFT", "1920/508x1080/286+0+0", "none"});
-        display.run(xrandr, {"--setmonitor", "RIGHT", "1280/338x1024/270+1920+0", "none"});
-        display.run(xrandr, {"--output", "screen", "--off"}); // fails harmlessly; Qt sees both
+        veltrune::test::SplitIntoTwoMonitors(display);
         display.startWindowManager();
     }
     return veltrune::test::RunTestsOnDisplay(argc, argv, display);
