@@ -47,6 +47,8 @@ private:
     // What the threads share with this object: the object is reachable only while it lives.
     struct Link;
 
+    // Runs the deliveries of the calls whose work has returned since the last time.
+    Q_INVOKABLE void TakeReturned();
     void Returned(const std::string& key, std::uint64_t id);
 
     std::shared_ptr<Link> link_;
