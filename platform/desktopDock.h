@@ -4,6 +4,8 @@
 
 #include <QPoint>
 #include <QRect>
+#include <functional>
+#include <memory>
 #include <qwindowdefs.h>
 
 class QWindow;
@@ -47,6 +49,13 @@ struct DockWindowStyle
     friend bool operator==(const DockWindowStyle&, const DockWindowStyle&) = default;
 };
 
+// A watch on the room that docks leave, kept while it lives (DesktopDock::watchRoom).
+class DockWatch
+{
+public:
+    virtual ~DockWatch() = default;
+};
+
 // Every operation takes the bar's window; those that change it do nothing for a window that has
 // no native window yet (or none at all).
 class DesktopDock
@@ -59,6 +68,14 @@ public:
     virtual DockRect roomFor(QWindow* window, DockEdge edge, const DockRect& monitor) = 0;
     // The part of `monitor` that the docks (this one included) leave to other windows.
     virtual DockRect workArea(const DockRect& monitor) = 0;
+    // Calls `changed`, from the event loop, whenever roomFor() may answer otherwise than before:
+    // another dock came, went or changed its strip, or the window manager changed its work area.
+    // None where the platform tells nothing of the kind.
+    virtual std::unique_ptr<DockWatch> watchRoom(std::function<void()> changed)
+    {
+        (void)changed;
+        return nullptr;
+    }
     // Reserves `strip`, the bar's rectangle at `edge`, so that maximised windows stop short of it.
     // A later call replaces the reservation.
     virtual void reserveStrip(QWindow* window, DockEdge edge, const DockRect& strip) = 0;

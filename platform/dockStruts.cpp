@@ -98,4 +98,93 @@ DockRect RoomLeftBy(const DockRect& monitor, DockEdge edge, const std::vector<St
     return r;
 }
 
+std::optional<int> InnerEdge(const StrutPartial& strut, DockEdge edge, QSize root)
+{
+    switch (edge) {
+    case DockEdge::Left:
+        return strut[StrutLeft] > 0 ? std::optional<int>(static_cast<int>(strut[StrutLeft]))
+                                    : std::nullopt;
+    case DockEdge::Right:
+        return strut[StrutRight] > 0
+                   ? std::optional<int>(root.width() - static_cast<int>(strut[StrutRight]))
+                   : std::nullopt;
+    case DockEdge::Top:
+        return strut[StrutTop] > 0 ? std::optional<int>(static_cast<int>(strut[StrutTop]))
+                                   : std::nullopt;
+    case DockEdge::Bottom:
+        return strut[StrutBottom] > 0
+                   ? std::optional<int>(root.height() - static_cast<int>(strut[StrutBottom]))
+                   : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+bool Deeper(DockEdge edge, int a, int b)
+{
+    return edge == DockEdge::Top || edge == DockEdge::Left ? a > b : a < b;
+}
+
+std::vector<StrutPartial> StrutsTowardEdge(DockEdge edge, const std::vector<OtherDock>& docks,
+                                           const std::optional<DockRect>& strip, QSize root)
+{
+    std::vector<StrutPartial> struts;
+    for (const OtherDock& dock : docks) {
+        bool beyond = false;
+        if (strip) {
+            const DockRect& w = dock.window;
+            int inner = 0; // the strip's side away from the edge
+            switch (edge) {
+            case DockEdge::Top:
+                inner = strip->bottom;
+                beyond = w.top >= inner;
+                break;
+            case DockEdge::Bottom:
+                inner = strip->top;
+                beyond = w.bottom <= inner;
+                break;
+            case DockEdge::Left:
+                inner = strip->right;
+                beyond = w.left >= inner;
+                break;
+            case DockEdge::Right:
+                inner = strip->left;
+                beyond = w.right <= inner;
+                break;
+            }
+            const std::optional<int> reaches = InnerEdge(dock.strut, edge, root);
+            beyond = beyond && reaches && !Deeper(edge, inner, *reaches);
+        }
+        if (!beyond)
+            struts.push_back(dock.strut);
+    }
+    return struts;
+}
+
+DockRect KeepClearOf(DockRect room, const DockRect& monitor, DockEdge edge,
+                     std::optional<int> reachesTo)
+{
+    if (!reachesTo)
+        return room;
+    const int to = *reachesTo;
+    switch (edge) {
+    case DockEdge::Top:
+        if (to > monitor.top && to < monitor.bottom)
+            room.top = std::clamp(to, room.top, std::max(room.top, room.bottom));
+        break;
+    case DockEdge::Bottom:
+        if (to > monitor.top && to < monitor.bottom)
+            room.bottom = std::clamp(to, std::min(room.top, room.bottom), room.bottom);
+        break;
+    case DockEdge::Left:
+        if (to > monitor.left && to < monitor.right)
+            room.left = std::clamp(to, room.left, std::max(room.left, room.right));
+        break;
+    case DockEdge::Right:
+        if (to > monitor.left && to < monitor.right)
+            room.right = std::clamp(to, std::min(room.left, room.right), room.right);
+        break;
+    }
+    return room;
+}
+
 } // namespace veltrune

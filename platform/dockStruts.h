@@ -6,6 +6,7 @@
 #include <QSize>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace veltrune {
@@ -43,5 +44,33 @@ StrutPartial StrutFromLegacy(const std::array<std::uint32_t, 4>& strut, QSize ro
 // same edge. Bands at other edges are ignored: a bar keeps the monitor's full length.
 DockRect RoomLeftBy(const DockRect& monitor, DockEdge edge, const std::vector<StrutPartial>& others,
                     QSize root);
+
+// The inner side of the band that `strut` reserves at `edge`, in root coordinates: the first
+// row or column past the band for Top and Left, the first one of the band for Bottom and Right.
+// None when it reserves nothing there.
+std::optional<int> InnerEdge(const StrutPartial& strut, DockEdge edge, QSize root);
+// Whether root coordinate `a` lies further in from `edge` than `b`: a band reaching to `a`
+// takes more of the screen than one reaching to `b`.
+bool Deeper(DockEdge edge, int a, int b);
+
+// Another program's dock: the band it reserves and where its window is.
+struct OtherDock
+{
+    StrutPartial strut{};
+    DockRect window;
+};
+
+// The struts that a bar docked in `strip` at `edge` stays clear of. A strut says only how far
+// in from the root's edge a dock reserves, not where the dock sits, and a dock stacked beyond
+// the bar reserves across the bar's strip too. So every dock counts but one stacked beyond: its
+// window wholly past the strip's inner side, its strut reaching at least as far in. A bar with
+// no strip at that edge yet goes beyond all of them.
+std::vector<StrutPartial> StrutsTowardEdge(DockEdge edge, const std::vector<OtherDock>& docks,
+                                           const std::optional<DockRect>& strip, QSize root);
+
+// `room` kept clear of a band that reaches from `edge` in to root coordinate `reachesTo`, where
+// that falls inside `monitor` (WmReservations).
+DockRect KeepClearOf(DockRect room, const DockRect& monitor, DockEdge edge,
+                     std::optional<int> reachesTo);
 
 } // namespace veltrune

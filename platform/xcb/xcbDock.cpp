@@ -2,6 +2,7 @@
 #include "platform/xcb/xcbDock.h"
 
 #include "platform/logging.h"
+#include "platform/xcb/xcbDockEvents.h"
 #include "platform/xcb/xcbReply.h"
 
 #include <QGuiApplication>
@@ -35,6 +36,18 @@ int ScreenOfDisplay()
     const bool parsed = xcb_parse_display(nullptr, &host, &display, &screen) != 0;
     std::free(host);
     return parsed ? screen : 0;
+}
+
+// The reply to a request about a window that may be gone by now. Its error comes back here,
+// so that it does not reach Qt's event loop, which would report it.
+template <typename Reply, typename Cookie>
+XcbReply<Reply> ReplyOrNone(Reply* (*reply)(xcb_connection_t*, Cookie, xcb_generic_error_t**),
+                            xcb_connection_t* connection, Cookie cookie)
+{
+    xcb_generic_error_t* error = nullptr;
+    XcbReply<Reply> answer(reply(connection, cookie, &error));
+    std::free(error);
+    return answer;
 }
 
 } // namespace
@@ -88,7 +101,7 @@ QSize XcbDesktopDock::rootSize()
     return reply ? QSize(reply->width, reply->height) : QSize();
 }
 
-std::vector<StrutPartial> XcbDesktopDock::strutsOfOthers(xcb_window_t self)
+XcbDesktopDock::DockSurvey XcbDesktopDock::surveyDocks(xcb_window_t self)
 {
     std::vector<xcb_window_t> clients;
     xcb_ewmh_get_windows_reply_t list;
@@ -97,7 +110,6 @@ std::vector<StrutPartial> XcbDesktopDock::strutsOfOthers(xcb_window_t self)
         clients.assign(list.windows, list.windows + list.windows_len);
         xcb_ewmh_get_windows_reply_wipe(&list);
     }
-    std::erase(clients, self);
 
     // Ask for every window's struts first, then collect: one round trip, not one per window.
     std::vector<xcb_get_property_cookie_t> partial;
@@ -106,8 +118,23 @@ std::vector<StrutPartial> XcbDesktopDock::strutsOfOthers(xcb_window_t self)
         partial.push_back(xcb_ewmh_get_wm_strut_partial(&ewmh_, client));
         legacy.push_back(xcb_ewmh_get_wm_strut(&ewmh_, client));
     }
-    const QSize size = rootSize();
-    std::vector<StrutPartial> struts;
+    DockSurvey survey;
+    survey.root = rootSize();
+    // What this dock reserved it knows without asking, and the window manager may count it in
+    // its work area before it lists the window. A window that Qt replaced went without giving
+    // its strip back.
+    std::vector<std::pair<xcb_window_t, xcb_get_geometry_cookie_t>> unlisted;
+    for (const auto& entry : strips_) {
+        if (std::find(clients.begin(), clients.end(), entry.first) == clients.end())
+            unlisted.emplace_back(entry.first, xcb_get_geometry(connection(), entry.first));
+    }
+    for (const auto& [window, cookie] : unlisted) {
+        if (!ReplyOrNone(xcb_get_geometry_reply, connection(), cookie))
+            strips_.erase(window);
+    }
+    for (const auto& [window, strip] : strips_)
+        survey.struts.push_back(strip.strut);
+    std::vector<xcb_window_t> others;
     for (std::size_t i = 0; i < clients.size(); ++i) {
         xcb_ewmh_wm_strut_partial_t p{};
         xcb_ewmh_get_extents_reply_t l{};
@@ -115,20 +142,45 @@ std::vector<StrutPartial> XcbDesktopDock::strutsOfOthers(xcb_window_t self)
             xcb_ewmh_get_wm_strut_partial_reply(&ewmh_, partial[i], &p, nullptr) != 0;
         const bool hasLegacy = xcb_ewmh_get_wm_strut_reply(&ewmh_, legacy[i], &l, nullptr) != 0;
         // EWMH: a window manager prefers the partial strut and falls back to the legacy one.
+        StrutPartial strut{};
         if (hasPartial)
-            struts.push_back(std::bit_cast<StrutPartial>(p));
+            strut = std::bit_cast<StrutPartial>(p);
         else if (hasLegacy)
-            struts.push_back(StrutFromLegacy({l.left, l.right, l.top, l.bottom}, size));
+            strut = StrutFromLegacy({l.left, l.right, l.top, l.bottom}, survey.root);
+        else
+            continue;
+        if (!strips_.contains(clients[i]))
+            survey.struts.push_back(strut);
+        if (clients[i] != self) {
+            others.push_back(clients[i]);
+            survey.others.push_back({strut, {}});
+        }
     }
-    return struts;
+
+    // Where the other docks' windows are on the root, again in one round trip. One that went
+    // meanwhile reserves nothing any more.
+    std::vector<xcb_get_geometry_cookie_t> sizes;
+    std::vector<xcb_translate_coordinates_cookie_t> origins;
+    for (const xcb_window_t window : others) {
+        sizes.push_back(xcb_get_geometry(connection(), window));
+        origins.push_back(xcb_translate_coordinates(connection(), window, root(), 0, 0));
+    }
+    std::vector<OtherDock> placed;
+    for (std::size_t i = 0; i < others.size(); ++i) {
+        const auto size = ReplyOrNone(xcb_get_geometry_reply, connection(), sizes[i]);
+        const auto origin = ReplyOrNone(xcb_translate_coordinates_reply, connection(), origins[i]);
+        if (!size || !origin)
+            continue;
+        OtherDock dock = survey.others[i];
+        dock.window = {origin->dst_x, origin->dst_y, origin->dst_x + size->width,
+                       origin->dst_y + size->height};
+        placed.push_back(dock);
+    }
+    survey.others = std::move(placed);
+    return survey;
 }
 
-DockRect XcbDesktopDock::roomFor(WId window, DockEdge edge, const DockRect& monitor)
-{
-    return RoomLeftBy(monitor, edge, strutsOfOthers(static_cast<xcb_window_t>(window)), rootSize());
-}
-
-DockRect XcbDesktopDock::workArea(const DockRect& monitor)
+std::optional<DockRect> XcbDesktopDock::rootWorkArea()
 {
     const xcb_get_property_cookie_t desktopCookie = xcb_ewmh_get_current_desktop(&ewmh_, screen_);
     const xcb_get_property_cookie_t areaCookie = xcb_ewmh_get_workarea(&ewmh_, screen_);
@@ -137,17 +189,95 @@ DockRect XcbDesktopDock::workArea(const DockRect& monitor)
         desktop = 0;
     xcb_ewmh_get_workarea_reply_t areas;
     if (!xcb_ewmh_get_workarea_reply(&ewmh_, areaCookie, &areas, nullptr))
-        return monitor;
+        return std::nullopt;
     // _NET_WORKAREA: one rectangle per desktop, over the whole root.
-    QRect area;
+    std::optional<DockRect> area;
     if (areas.workarea_len > 0) {
         const xcb_ewmh_geometry_t& a = areas.workarea[std::min(desktop, areas.workarea_len - 1)];
-        area = QRect(static_cast<int>(a.x), static_cast<int>(a.y), static_cast<int>(a.width),
-                     static_cast<int>(a.height));
+        area = DockRect::fromQRect(QRect(static_cast<int>(a.x), static_cast<int>(a.y),
+                                         static_cast<int>(a.width), static_cast<int>(a.height)));
     }
     xcb_ewmh_get_workarea_reply_wipe(&areas);
-    const QRect onMonitor = area & monitor.toQRect();
+    return area;
+}
+
+void XcbDesktopDock::followWindowManager(const DockSurvey& survey)
+{
+    xcb_window_t manager = XCB_NONE;
+    if (!xcb_ewmh_get_supporting_wm_check_reply(
+            &ewmh_, xcb_ewmh_get_supporting_wm_check(&ewmh_, root()), &manager, nullptr))
+        manager = XCB_NONE;
+    if (manager != windowManager_) {
+        windowManager_ = manager;
+        wmReservations_.forget();
+    }
+    if (const std::optional<DockRect> area = rootWorkArea(); area && area->width() > 0)
+        wmReservations_.read(*area, survey.struts, survey.root);
+}
+
+// Where a bar may go: the monitor less the bands of the docks between the bar's strip and the
+// edge (StrutsTowardEdge), less what the window manager keeps there for panels of its own
+// (WmReservations). Neither counts the bar's own strut, which the window manager's work area has
+// folded in with the others' once the bar is managed.
+DockRect XcbDesktopDock::roomFor(WId window, DockEdge edge, const DockRect& monitor)
+{
+    const auto self = static_cast<xcb_window_t>(window);
+    const DockSurvey survey = surveyDocks(self);
+    followWindowManager(survey);
+    std::optional<DockRect> strip;
+    if (const auto own = strips_.find(self); own != strips_.end() && own->second.edge == edge) {
+        const DockRect& rc = own->second.rc;
+        const bool across = edge == DockEdge::Top || edge == DockEdge::Bottom;
+        if (across ? rc.left < monitor.right && rc.right > monitor.left
+                   : rc.top < monitor.bottom && rc.bottom > monitor.top)
+            strip = rc;
+    }
+    const DockRect room = RoomLeftBy(
+        monitor, edge, StrutsTowardEdge(edge, survey.others, strip, survey.root), survey.root);
+    return KeepClearOf(room, monitor, edge, wmReservations_.reachesTo(edge));
+}
+
+DockRect XcbDesktopDock::workArea(const DockRect& monitor)
+{
+    const std::optional<DockRect> area = rootWorkArea();
+    if (!area)
+        return monitor;
+    const QRect onMonitor = area->toQRect() & monitor.toQRect();
     return onMonitor.isEmpty() ? monitor : DockRect::fromQRect(onMonitor);
+}
+
+namespace {
+
+// Ends its callback's part in the shared watch when it goes.
+class XcbRoomWatch final : public DockWatch
+{
+public:
+    XcbRoomWatch(std::shared_ptr<XcbDockEvents> events, std::function<void()> changed)
+        : events_(std::move(events)),
+          connection_(QObject::connect(events_.get(), &XcbDockEvents::changed, std::move(changed)))
+    {
+    }
+    ~XcbRoomWatch() override { QObject::disconnect(connection_); }
+    XcbRoomWatch(const XcbRoomWatch&) = delete;
+    XcbRoomWatch& operator=(const XcbRoomWatch&) = delete;
+
+private:
+    std::shared_ptr<XcbDockEvents> events_;
+    QMetaObject::Connection connection_;
+};
+
+} // namespace
+
+std::unique_ptr<DockWatch> XcbDesktopDock::watchRoom(std::function<void()> changed)
+{
+    std::shared_ptr<XcbDockEvents> events = events_.lock();
+    if (!events) {
+        events = std::make_shared<XcbDockEvents>();
+        if (!events->watching())
+            return nullptr;
+        events_ = events;
+    }
+    return std::make_unique<XcbRoomWatch>(std::move(events), std::move(changed));
 }
 
 void XcbDesktopDock::writeStrut(xcb_window_t window, const StrutPartial& strut)
@@ -166,14 +296,23 @@ void XcbDesktopDock::writeStrut(xcb_window_t window, const StrutPartial& strut)
 
 void XcbDesktopDock::reserveStrip(WId window, DockEdge edge, const DockRect& strip)
 {
-    if (window != 0)
-        writeStrut(static_cast<xcb_window_t>(window), StrutForBar(edge, strip, rootSize()));
+    if (window == 0)
+        return;
+    const auto id = static_cast<xcb_window_t>(window);
+    const StrutPartial strut = StrutForBar(edge, strip, rootSize());
+    writeStrut(id, strut);
+    if (strip.width() > 0 && strip.height() > 0)
+        strips_[id] = {edge, strip, strut};
+    else
+        strips_.erase(id);
 }
 
 void XcbDesktopDock::freeStrip(WId window)
 {
-    if (window != 0)
-        writeStrut(static_cast<xcb_window_t>(window), StrutPartial{});
+    if (window == 0)
+        return;
+    writeStrut(static_cast<xcb_window_t>(window), StrutPartial{});
+    strips_.erase(static_cast<xcb_window_t>(window));
 }
 
 void XcbDesktopDock::applyWindowStyle(WId id, const DockWindowStyle& style)

@@ -3,15 +3,21 @@
 
 #include "platform/desktopDock.h"
 #include "platform/dockStruts.h"
+#include "platform/wmReservations.h"
 
+#include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 #include <xcb/xcb_ewmh.h>
 
 namespace veltrune {
 
+class XcbDockEvents;
+
 // A dock window with a strut is honoured by any EWMH window manager; there is nothing to
-// register. The room for a bar comes from the struts of the other managed windows.
+// register. The room for a bar comes from the struts of the other managed windows and from what
+// the window manager's work area shows it keeps for itself (roomFor).
 class XcbDesktopDock final : public DesktopDock
 {
 public:
@@ -31,6 +37,8 @@ public:
         return roomFor(NativeWindowOf(window), edge, monitor);
     }
     DockRect workArea(const DockRect& monitor) override;
+    // Through a connection of its own, shared by every watch while any lives.
+    std::unique_ptr<DockWatch> watchRoom(std::function<void()> changed) override;
     void reserveStrip(QWindow* window, DockEdge edge, const DockRect& strip) override
     {
         reserveStrip(NativeWindowOf(window), edge, strip);
@@ -53,10 +61,31 @@ public:
     void placeWindow(WId window, const DockRect& rc);
 
 private:
+    // The managed windows with a strut, as the window manager sees them now.
+    struct DockSurvey
+    {
+        QSize root;
+        std::vector<OtherDock> others;
+        // Every managed window's, and those this dock reserved, managed yet or not.
+        std::vector<StrutPartial> struts;
+    };
+    // A strip this dock reserved for one of its windows, and the strut written for it, which
+    // keeps its values when the root changes size.
+    struct Strip
+    {
+        DockEdge edge;
+        DockRect rc;
+        StrutPartial strut;
+    };
+
     xcb_connection_t* connection() const { return ewmh_.connection; }
     xcb_window_t root() const;
     QSize rootSize();
-    std::vector<StrutPartial> strutsOfOthers(xcb_window_t self);
+    DockSurvey surveyDocks(xcb_window_t self);
+    // _NET_WORKAREA of the current desktop, over the whole root.
+    std::optional<DockRect> rootWorkArea();
+    // What the window manager keeps for itself, from its work area and the struts it counted.
+    void followWindowManager(const DockSurvey& survey);
     void writeStrut(xcb_window_t window, const StrutPartial& strut);
     void setStates(xcb_window_t window, const DockWindowStyle& style);
     void dropResizeIncrement(xcb_window_t window);
@@ -65,6 +94,11 @@ private:
     int screen_ = 0;
     bool interned_ = false;
     xcb_atom_t motifHints_ = XCB_ATOM_NONE;
+    std::map<xcb_window_t, Strip> strips_;
+    WmReservations wmReservations_;
+    // The window manager's _NET_SUPPORTING_WM_CHECK window: another one is another manager.
+    xcb_window_t windowManager_ = XCB_NONE;
+    std::weak_ptr<XcbDockEvents> events_;
 };
 
 } // namespace veltrune

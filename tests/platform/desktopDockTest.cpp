@@ -1,6 +1,7 @@
 // Strut arithmetic and the choice of the dock.
 #include "platform/desktopDock.h"
 #include "platform/dockStruts.h"
+#include "platform/wmReservations.h"
 #include "tests/support/fakeDesktopDock.h"
 #include "tests/support/testDoubles.h"
 
@@ -169,6 +170,159 @@ INSTANTIATE_TEST_SUITE_P(
                  OneMonitorRoot,
                  {50, 0, 1920, 1080}}),
     [](const testing::TestParamInfo<RoomCase>& info) { return info.param.name; });
+
+StrutPartial BottomBand(std::uint32_t height)
+{
+    return Strut({{StrutBottom, height}, {StrutBottomStartX, 0}, {StrutBottomEndX, 1919}});
+}
+
+StrutPartial TopBand(std::uint32_t height)
+{
+    return Strut({{StrutTop, height}, {StrutTopStartX, 0}, {StrutTopEndX, 1919}});
+}
+
+// The bar 24 pixels high on one 1920x1080 monitor, and one other dock beside it.
+struct TowardEdgeCase
+{
+    const char* name;
+    DockEdge edge;
+    std::optional<DockRect> strip;
+    OtherDock other;
+    bool counts;
+};
+
+class StrutsTowardEdgeTest : public testing::TestWithParam<TowardEdgeCase>
+{
+};
+
+TEST_P(StrutsTowardEdgeTest, CountsEveryDockButOneStackedBeyondTheBar)
+{
+    const TowardEdgeCase& c = GetParam();
+    const std::vector<StrutPartial> counted =
+        StrutsTowardEdge(c.edge, {c.other}, c.strip, OneMonitorRoot);
+    EXPECT_EQ(counted.size(), c.counts ? 1u : 0u);
+}
+
+const DockRect BarAboveATaskbar{0, 1026, 1920, 1050};
+
+INSTANTIATE_TEST_SUITE_P(
+    Docks, StrutsTowardEdgeTest,
+    testing::Values(
+        TowardEdgeCase{"TaskbarUnderTheBar",
+                       DockEdge::Bottom,
+                       BarAboveATaskbar,
+                       {BottomBand(30), {0, 1050, 1920, 1080}},
+                       true},
+        // Another bar that stacked on this one reserves across it from the root's edge.
+        TowardEdgeCase{"BarStackedBeyond",
+                       DockEdge::Bottom,
+                       BarAboveATaskbar,
+                       {BottomBand(78), {0, 1002, 1920, 1026}},
+                       false},
+        TowardEdgeCase{"NoStripYetGoesBeyondEveryDock",
+                       DockEdge::Bottom,
+                       std::nullopt,
+                       {BottomBand(78), {0, 1002, 1920, 1026}},
+                       true},
+        // A panel that came later and sits at the edge whatever is there.
+        TowardEdgeCase{"PanelOverTheBar",
+                       DockEdge::Bottom,
+                       BarAboveATaskbar,
+                       {BottomBand(80), {0, 1000, 1920, 1080}},
+                       true},
+        // Its window is not where its strut says; the strut alone does not reach the bar.
+        TowardEdgeCase{"WindowElsewhereWithAShallowStrut",
+                       DockEdge::Bottom,
+                       BarAboveATaskbar,
+                       {BottomBand(30), {0, 525, 1920, 555}},
+                       true},
+        TowardEdgeCase{"TopTaskbarAboveTheBar",
+                       DockEdge::Top,
+                       DockRect{0, 30, 1920, 54},
+                       {TopBand(30), {0, 0, 1920, 30}},
+                       true},
+        TowardEdgeCase{"TopBarStackedBeyond",
+                       DockEdge::Top,
+                       DockRect{0, 30, 1920, 54},
+                       {TopBand(78), {0, 54, 1920, 78}},
+                       false}),
+    [](const testing::TestParamInfo<TowardEdgeCase>& info) { return info.param.name; });
+
+// One reading of the window manager's work area with the struts it manages, and how far in
+// from the edge the window manager keeps space of its own after it.
+struct Reading
+{
+    int workAreaSide; // the work area's side at the edge
+    std::vector<StrutPartial> struts;
+    std::optional<int> kept;
+};
+
+struct ReservationCase
+{
+    const char* name;
+    DockEdge edge;
+    std::vector<Reading> readings;
+};
+
+class WmReservationsTest : public testing::TestWithParam<ReservationCase>
+{
+};
+
+TEST_P(WmReservationsTest, KeepsWhatOnlyTheWorkAreaShows)
+{
+    const ReservationCase& c = GetParam();
+    WmReservations reservations;
+    for (std::size_t i = 0; i < c.readings.size(); ++i) {
+        const Reading& r = c.readings[i];
+        DockRect area{0, 0, 1920, 1080};
+        (c.edge == DockEdge::Top ? area.top : area.bottom) = r.workAreaSide;
+        reservations.read(area, r.struts, OneMonitorRoot);
+        EXPECT_EQ(reservations.reachesTo(c.edge), r.kept) << "reading " << i;
+        EXPECT_EQ(reservations.reachesTo(DockEdge::Left), std::nullopt) << "reading " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Readings, WmReservationsTest,
+    testing::Values(
+        // IceWM's 26-pixel taskbar; the bar docks above it, and the work area then ends at the
+        // bar: what lies under the bar is still the taskbar.
+        ReservationCase{"TaskbarOfTheWindowManager",
+                        DockEdge::Bottom,
+                        {{1054, {}, 1054},
+                         {1054, {BottomBand(50)}, 1054}, // not counted yet
+                         {1030, {BottomBand(50)}, 1054}}},
+        ReservationCase{"TaskbarAtTheTop", DockEdge::Top, {{26, {}, 26}, {50, {TopBand(50)}, 26}}},
+        // The work area agrees with the struts and ends short of what was kept: it has gone.
+        ReservationCase{
+            "TaskbarThatGoes", DockEdge::Bottom, {{1054, {}, 1054}, {1080, {}, std::nullopt}}},
+        // The taskbar under the bar went; the bar moved down and the work area has not caught
+        // up with either change yet.
+        ReservationCase{"StaleWorkAreaAfterADockWent",
+                        DockEdge::Bottom,
+                        {{1026, {BottomBand(30), BottomBand(54)}, std::nullopt},
+                         {1026, {BottomBand(54)}, std::nullopt},
+                         {1026, {BottomBand(24)}, std::nullopt},
+                         {1056, {BottomBand(24)}, std::nullopt}}},
+        // Counted in the work area before it was listed: once listed, it is a client's.
+        ReservationCase{"DockCountedBeforeItIsListed",
+                        DockEdge::Bottom,
+                        {{1050, {}, 1050}, {1050, {BottomBand(30)}, std::nullopt}}}),
+    [](const testing::TestParamInfo<ReservationCase>& info) { return info.param.name; });
+
+TEST(KeepClearOfTest, AppliesWhereTheBandFallsInsideTheMonitor)
+{
+    // The root-wide work area of a 1920x1080 monitor beside a 1280x1024 one.
+    EXPECT_EQ(KeepClearOf(LeftMonitor, LeftMonitor, DockEdge::Bottom, 1054),
+              (DockRect{0, 0, 1920, 1054}));
+    EXPECT_EQ(KeepClearOf(RightMonitor, RightMonitor, DockEdge::Bottom, 1054), RightMonitor);
+    EXPECT_EQ(KeepClearOf(LeftMonitor, LeftMonitor, DockEdge::Top, 26),
+              (DockRect{0, 26, 1920, 1080}));
+    // Other docks left less room than the window manager keeps: theirs stands.
+    EXPECT_EQ(KeepClearOf({0, 0, 1920, 1026}, LeftMonitor, DockEdge::Bottom, 1054),
+              (DockRect{0, 0, 1920, 1026}));
+    EXPECT_EQ(KeepClearOf(LeftMonitor, LeftMonitor, DockEdge::Bottom, std::nullopt), LeftMonitor);
+}
 
 TEST(CurrentDesktopDockTest, OffscreenGetsNoDockUnlessOneIsInstalled)
 {

@@ -54,6 +54,36 @@ void FakeDesktopDock::placeWindow(QWindow* window, const DockRect& rc)
     placements_[NativeWindowOf(window)] = rc;
 }
 
+namespace {
+
+class FakeWatch final : public DockWatch
+{
+public:
+    FakeWatch(std::map<int, std::function<void()>>& watches, int id) : watches_(watches), id_(id) {}
+    ~FakeWatch() override { watches_.erase(id_); }
+
+private:
+    std::map<int, std::function<void()>>& watches_;
+    int id_;
+};
+
+} // namespace
+
+std::unique_ptr<DockWatch> FakeDesktopDock::watchRoom(std::function<void()> changed)
+{
+    const int id = nextWatch_++;
+    watches_[id] = std::move(changed);
+    return std::make_unique<FakeWatch>(watches_, id);
+}
+
+void FakeDesktopDock::roomChanged()
+{
+    // A watch may end while it is told.
+    const auto watches = watches_;
+    for (const auto& [id, changed] : watches)
+        changed();
+}
+
 std::vector<FakeDesktopDock::Request> FakeDesktopDock::requests() const
 {
     std::vector<Request> result;

@@ -3,7 +3,9 @@
 
 #include "platform/desktopDock.h"
 
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -29,6 +31,7 @@ public:
     // Each records the window by its native window (0 for one that has none).
     DockRect roomFor(QWindow* window, DockEdge edge, const DockRect& monitor) override;
     DockRect workArea(const DockRect& monitor) override { return monitor; }
+    std::unique_ptr<DockWatch> watchRoom(std::function<void()> changed) override;
     void reserveStrip(QWindow* window, DockEdge edge, const DockRect& strip) override;
     void freeStrip(QWindow* window) override;
     void applyWindowStyle(QWindow* window, const DockWindowStyle& style) override;
@@ -43,6 +46,8 @@ public:
     void clear() { calls.clear(); }
     // Drops every window's style, as a window manager drops the hints of a withdrawn window.
     void forgetStyles() { styles_.clear(); }
+    // Tells every watch that the room may have changed, as another dock coming or going does.
+    void roomChanged();
 
     std::vector<Call> calls;
     // Strips other docks already hold, as heights from the monitor's top and bottom edges;
@@ -54,6 +59,8 @@ private:
     std::map<WId, DockRect> reserved_;
     std::map<WId, DockWindowStyle> styles_;
     std::map<WId, DockRect> placements_;
+    std::map<int, std::function<void()>> watches_;
+    int nextWatch_ = 0;
 };
 
 } // namespace veltrune

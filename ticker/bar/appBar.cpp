@@ -53,6 +53,10 @@ TAppBar::TAppBar(QWidget* parent)
     MaxHeight = screenHeight;
     MaxHorzDockSize = screenHeight / 2;
     WatchScreens();
+    roomChanged_.setSingleShot(true);
+    roomChanged_.setInterval(0);
+    connect(&roomChanged_, &QTimer::timeout, this, &TAppBar::RoomChanged);
+    roomWatch_ = dock_.watchRoom([this] { roomChanged_.start(); });
 }
 
 void TAppBar::WatchScreens()
@@ -81,6 +85,16 @@ void TAppBar::WatchScreen(QScreen* screen)
 void TAppBar::ScreensChanged()
 {
     if (isVisible() && (appliedEdge_ == abeTop || appliedEdge_ == abeBottom))
+        UpdateBar();
+}
+
+void TAppBar::RoomChanged()
+{
+    const bool docked = appliedEdge_ == abeTop || appliedEdge_ == abeBottom;
+    // A size-move in progress applies its edge when it ends.
+    if (!isVisible() || !docked || !reservation_ || proposedEdge_ != abeUnknown)
+        return;
+    if (QueryDockRect(appliedEdge_) != reservation_->strip)
         UpdateBar();
 }
 

@@ -17,6 +17,9 @@
 //     to the primary one by itself.
 //   - A right click: PreparePopup() for the menu before it opens, so that it opens away from
 //     the bar's edge where the platform needs telling (Wayland).
+//   - Another dock that comes, goes or changes its strip at the bar's edge, or a window manager
+//     whose work area changes, moves a docked, shown bar by itself: it stays beyond the docks
+//     between it and the edge, and takes back a strip that one of them gave up.
 //   - Destroying the form gives the strip back.
 //   - A derived form that overrides event() passes what it does not handle to TAppBar::event();
 //     showing and native window changes are handled there.
@@ -32,8 +35,8 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <memory>
 #include <optional>
-
 
 namespace veltrune::ticker {
 
@@ -131,6 +134,10 @@ private:
     // A docked, shown bar docks again: on its monitor when that is still there, else on the
     // primary one, with its strut to match.
     void ScreensChanged();
+    // The room other docks leave may have changed: a docked, shown bar docks again where its
+    // strip would now be elsewhere. Only then: its own new strut changes the room it reads
+    // again, and docking on an unchanged answer would go round for ever.
+    void RoomChanged();
     // Exposure of the native window reaches eventFilter().
     void WatchExposure();
     DockWindowStyle StyleFor(TAppBarEdge edge) const;
@@ -146,6 +153,9 @@ private:
     // Shown, and not yet exposed since.
     bool restyleWhenExposed_ = false;
     QTimer screensChanged_;
+    // All the changes of the room that arrive together come down to one RoomChanged().
+    QTimer roomChanged_;
+    std::unique_ptr<DockWatch> roomWatch_;
     std::optional<DockWindowStyle> style_;
     // The strip reserved now, reserved again when Qt replaces the native window.
     std::optional<Reservation> reservation_;

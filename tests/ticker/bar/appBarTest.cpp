@@ -250,6 +250,39 @@ TEST_F(AppBarTest, UpdateBarOnAnUnchangedBarSendsTheSameReservation)
     EXPECT_EQ(bar->geometry(), geometry);
 }
 
+TEST_F(AppBarTest, AChangedRoomDocksTheShownBarAgainOnlyWhereItsStripMoves)
+{
+    bar->BarPosition = 2;
+    bar->SetEdge(abeBottom);
+    bar->show();
+    QCoreApplication::processEvents();
+
+    // A taskbar 30 pixels high came under the bar.
+    dock.othersBottom = 30;
+    dock.roomChanged();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(reserved(), (DockRect{0, 1026, 1920, 1050}));
+    EXPECT_EQ(bar->geometry(), QRect(0, 1026, 1920, 24));
+
+    // The bar's own new strut changes the work area too, and that is reported as well: the
+    // same answer sends nothing, or the bar would dock for ever.
+    dock.clear();
+    dock.roomChanged();
+    dock.roomChanged();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dock.requests(), std::vector<Request>{Request::Room}) << "one check for both";
+
+    // Hidden, the bar does not follow; docked again it takes the room there is then.
+    bar->hide();
+    dock.othersBottom = 0;
+    dock.clear();
+    dock.roomChanged();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dock.calls.empty());
+    bar->UpdateBar();
+    EXPECT_EQ(reserved(), (DockRect{0, 1056, 1920, 1080}));
+}
+
 // Qt may replace a widget's native window; this bar lets a test make it do so.
 class RecreatableBar : public TAppBar
 {
