@@ -8,7 +8,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libasound2-dev libxcb1-dev libxcb-ewmh-dev libxcb-xfixes0-dev libfuse3-dev fuse3
     fonts-dejavu-core
-    xvfb xauth openbox trayer xterm xdotool x11-utils x11-xserver-utils wmctrl imagemagick sox
+    xvfb xauth openbox icewm trayer xterm xdotool x11-utils x11-xserver-utils wmctrl imagemagick sox
     mutter kwin-wayland xwayland qt6-wayland dbus-daemon
     man-db
     faketime locales libc-l10n tzdata

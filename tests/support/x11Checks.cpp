@@ -183,11 +183,35 @@ WId CreatePanel(const QRect& geometry, const std::vector<std::uint32_t>& strut)
         static_cast<std::uint16_t>(geometry.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
         XCB_COPY_FROM_PARENT, 0, nullptr);
     Change(panel, "_NET_WM_WINDOW_TYPE", XCB_ATOM_ATOM, {Atom("_NET_WM_WINDOW_TYPE_DOCK")});
+    // ICCCM WM_NORMAL_HINTS with USPosition and USSize: a panel says where it goes, and the
+    // window manager leaves it there instead of placing it as it would a new window.
+    std::vector<std::uint32_t> hints(18, 0);
+    hints[0] = 1u << 0 | 1u << 1;
+    hints[1] = static_cast<std::uint32_t>(geometry.x());
+    hints[2] = static_cast<std::uint32_t>(geometry.y());
+    hints[3] = static_cast<std::uint32_t>(geometry.width());
+    hints[4] = static_cast<std::uint32_t>(geometry.height());
+    Change(panel, "WM_NORMAL_HINTS", XCB_ATOM_WM_SIZE_HINTS, hints);
     Change(panel, strut.size() == 4 ? "_NET_WM_STRUT" : "_NET_WM_STRUT_PARTIAL", XCB_ATOM_CARDINAL,
            strut);
     xcb_map_window(c, panel);
     xcb_flush(c);
     return panel;
+}
+
+void MovePanel(WId id, const QRect& geometry, const std::vector<std::uint32_t>& strut)
+{
+    const auto panel = static_cast<xcb_window_t>(id);
+    const std::uint32_t values[] = {static_cast<std::uint32_t>(geometry.x()),
+                                    static_cast<std::uint32_t>(geometry.y()),
+                                    static_cast<std::uint32_t>(geometry.width()),
+                                    static_cast<std::uint32_t>(geometry.height())};
+    xcb_configure_window(Connection(), panel,
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                             XCB_CONFIG_WINDOW_HEIGHT,
+                         values);
+    Change(panel, "_NET_WM_STRUT_PARTIAL", XCB_ATOM_CARDINAL, strut);
+    xcb_flush(Connection());
 }
 
 void DestroyPanel(WId panel)

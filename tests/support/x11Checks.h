@@ -44,6 +44,8 @@ QRect MaximisedOuterGeometry(QWidget& window);
 // A dock window of another program, reserving `strut`: twelve values of _NET_WM_STRUT_PARTIAL,
 // or four of the legacy _NET_WM_STRUT.
 WId CreatePanel(const QRect& geometry, const std::vector<std::uint32_t>& strut);
+// The panel moves and sizes itself to `geometry` and reserves `strut` (twelve values) instead.
+void MovePanel(WId panel, const QRect& geometry, const std::vector<std::uint32_t>& strut);
 void DestroyPanel(WId panel);
 
 } // namespace veltrune::test
