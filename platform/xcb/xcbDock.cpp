@@ -138,9 +138,14 @@ XcbDesktopDock::DockSurvey XcbDesktopDock::surveyDocks(xcb_window_t self)
     for (std::size_t i = 0; i < clients.size(); ++i) {
         xcb_ewmh_wm_strut_partial_t p{};
         xcb_ewmh_get_extents_reply_t l{};
+        // A window that went since the list was read answers with an error, kept from Qt's
+        // event loop as ReplyOrNone does.
+        xcb_generic_error_t* errors[2] = {};
         const bool hasPartial =
-            xcb_ewmh_get_wm_strut_partial_reply(&ewmh_, partial[i], &p, nullptr) != 0;
-        const bool hasLegacy = xcb_ewmh_get_wm_strut_reply(&ewmh_, legacy[i], &l, nullptr) != 0;
+            xcb_ewmh_get_wm_strut_partial_reply(&ewmh_, partial[i], &p, &errors[0]) != 0;
+        const bool hasLegacy = xcb_ewmh_get_wm_strut_reply(&ewmh_, legacy[i], &l, &errors[1]) != 0;
+        std::free(errors[0]);
+        std::free(errors[1]);
         // EWMH: a window manager prefers the partial strut and falls back to the legacy one.
         StrutPartial strut{};
         if (hasPartial)
@@ -217,8 +222,8 @@ void XcbDesktopDock::followWindowManager(const DockSurvey& survey)
 
 // Where a bar may go: the monitor less the bands of the docks between the bar's strip and the
 // edge (StrutsTowardEdge), less what the window manager keeps there for panels of its own
-// (WmReservations). Neither counts the bar's own strut, which the window manager's work area has
-// folded in with the others' once the bar is managed.
+// (WmReservations). The bar's own strut never narrows its room: it is none of the other docks',
+// and the work area, which has it folded in, is read against it.
 DockRect XcbDesktopDock::roomFor(WId window, DockEdge edge, const DockRect& monitor)
 {
     const auto self = static_cast<xcb_window_t>(window);
