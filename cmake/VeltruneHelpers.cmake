@@ -22,7 +22,7 @@ function(veltrune_add_test source)
     set(name ${folder}_${stem})
 
     add_executable(${name} ${source} ${ARG_SOURCES})
-    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    target_link_libraries(${name} PRIVATE veltrune_build_options ${ARG_LIBS})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     if(ARG_DEPENDS)
         add_dependencies(${name} ${ARG_DEPENDS})
