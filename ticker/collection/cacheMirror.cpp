@@ -271,6 +271,21 @@ bool CacheMirror::IsAbandonedTemporary(const Folder::Entry& entry, std::string_v
     return now.tv_sec - entry.changed.tv_sec >= abandonedAge_.count();
 }
 
+std::optional<std::string> CacheMirror::ReadRecord() const
+{
+    std::error_code error;
+    // A record lists one line per item; a news folder of 100,000 items stays far below this.
+    constexpr std::size_t kMaxRecordSize = 64u * 1024 * 1024;
+    return folder_.isOpen() ? folder_.Read(std::string(kTrustRecordName), kMaxRecordSize, error)
+                            : std::nullopt;
+}
+
+void CacheMirror::WriteRecord(std::string_view text)
+{
+    if (folder_.isOpen())
+        folder_.Replace(std::string(kTrustRecordName), text);
+}
+
 void CacheMirror::WriteStatus(bool online)
 {
     const std::string stamp(kLastUpdateFileName);

@@ -18,6 +18,8 @@ namespace veltrune::ticker {
 
 // The files of a news folder that the cache holds.
 inline constexpr std::string_view kNewsFilePattern = "*.txt";
+// Beside the copies in each cache subfolder: what this desk has verified of them.
+inline constexpr std::string_view kTrustRecordName = ".veltrune-seen";
 
 using LookTime = std::chrono::steady_clock::time_point;
 // The coarsest tick of a file server's clock: a change made within the tick of a file's
@@ -78,6 +80,11 @@ public:
     // and then verified. allVerified() tells whether every file ends verified.
     void CopyFrom(const std::filesystem::path& serverPath, std::string_view pattern,
                   ItemSightings* sightings = nullptr, LookTime compareUntil = {});
+    // The record that a restart keeps of what this desk trusts (FolderMemoryRecord): none when
+    // there is none or it cannot be read. Written whole, replacing the last one; errors are
+    // not failures of the cache (a record that is not there costs one full look).
+    std::optional<std::string> ReadRecord() const;
+    void WriteRecord(std::string_view text);
     // Sets [info] status in the cached lastupdate.txt. On a disk too full for a replacement,
     // the file is rewritten where it stands when the new text is not longer (ONLINE is shorter
     // than OFFLINE), so that a folder whose server answered is never left marked offline.

@@ -6,7 +6,9 @@
 #include "common/newsItem.h"
 #include "ticker/collection/cacheFolderName.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <dirent.h>
 #include <fcntl.h>
 #include <optional>
@@ -130,6 +132,132 @@ bool FolderMemory::Trusts(const ServerFolderState& now) const
     return trusted && state.known && now.known && state.SameAs(now);
 }
 
+namespace {
+
+constexpr std::string_view kRecordHeader = "veltrune-seen 1";
+
+bool Recordable(std::string_view text)
+{
+    return std::none_of(text.begin(), text.end(),
+                        [](char c) { return c == '\t' || c == '\n' || c == '\r'; });
+}
+
+void AppendTime(std::string& out, const timespec& t)
+{
+    out += '\t';
+    out += std::to_string(t.tv_sec);
+    out += '\t';
+    out += std::to_string(t.tv_nsec);
+}
+
+std::vector<std::string_view> Fields(std::string_view line)
+{
+    std::vector<std::string_view> fields;
+    for (std::size_t start = 0;;) {
+        const std::size_t tab = line.find('\t', start);
+        fields.push_back(line.substr(start, tab - start));
+        if (tab == std::string_view::npos)
+            return fields;
+        start = tab + 1;
+    }
+}
+
+template <typename Number> bool ParseField(std::string_view field, Number& value)
+{
+    const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
+    return error == std::errc() && end == field.data() + field.size() && !field.empty();
+}
+
+bool ParseTime(const std::vector<std::string_view>& fields, std::size_t at, timespec& t)
+{
+    long long seconds = 0;
+    long nanoseconds = 0;
+    if (!ParseField(fields[at], seconds) || !ParseField(fields[at + 1], nanoseconds) ||
+        nanoseconds < 0 || nanoseconds > 999'999'999)
+        return false;
+    t = {static_cast<time_t>(seconds), nanoseconds};
+    return true;
+}
+
+} // namespace
+
+std::string FolderMemoryRecord(const FolderMemory& memory)
+{
+    if (!Recordable(memory.serverPath))
+        return {};
+    std::string out(kRecordHeader);
+    out += "\npath\t" + memory.serverPath + '\n';
+    if (memory.state.known) {
+        const ServerFolderState& state = memory.state;
+        out += "state";
+        for (const timespec& t :
+             {state.folderTime, state.folderChanged, state.stampTime, state.stampChanged})
+            AppendTime(out, t);
+        out += '\t' + std::to_string(state.stampSize) + '\t' + (memory.trusted ? "1" : "0") + '\n';
+    }
+    for (const auto& [name, seen] : memory.items) {
+        if (!seen.verified || !Recordable(name))
+            continue;
+        out += "item\t" + name + '\t' + std::to_string(seen.size);
+        AppendTime(out, seen.modified);
+        AppendTime(out, seen.changed);
+        out += '\n';
+    }
+    return out;
+}
+
+std::optional<FolderMemory> FolderMemoryFromRecord(std::string_view record,
+                                                   const std::string& serverPath, LookTime now)
+{
+    FolderMemory memory;
+    memory.serverPath = serverPath;
+    memory.stateSeen = now;
+    bool headed = false, pathed = false;
+    for (std::size_t start = 0; start < record.size();) {
+        const std::size_t end = std::min(record.find('\n', start), record.size());
+        const std::string_view line = record.substr(start, end - start);
+        start = end + 1;
+        if (!headed) {
+            if (line != kRecordHeader)
+                return std::nullopt;
+            headed = true;
+            continue;
+        }
+        const std::vector<std::string_view> fields = Fields(line);
+        if (fields[0] == "path" && fields.size() == 2) {
+            if (fields[1] != serverPath)
+                return std::nullopt;
+            pathed = true;
+        } else if (fields[0] == "state" && fields.size() == 11) {
+            ServerFolderState& state = memory.state;
+            if (!ParseTime(fields, 1, state.folderTime) ||
+                !ParseTime(fields, 3, state.folderChanged) ||
+                !ParseTime(fields, 5, state.stampTime) ||
+                !ParseTime(fields, 7, state.stampChanged) ||
+                !ParseField(fields[9], state.stampSize) ||
+                (fields[10] != "0" && fields[10] != "1"))
+                return std::nullopt;
+            state.online = state.known = true;
+            memory.trusted = fields[10] == "1";
+        } else if (fields[0] == "item" && fields.size() == 7) {
+            ItemSighting seen;
+            if (fields[1].empty() || !ParseField(fields[2], seen.size) ||
+                !ParseTime(fields, 3, seen.modified) || !ParseTime(fields, 5, seen.changed))
+                return std::nullopt;
+            seen.seen = now;
+            seen.verified = true;
+            memory.items.emplace(std::string(fields[1]), seen);
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!pathed)
+        return std::nullopt;
+    memory.record = std::string(record);
+    memory.recordLooked = true;
+    return memory;
+}
+
 FolderSyncResult SynchroniseFolder(const std::string& cacheRoot, const std::string& cacheName,
                                    const std::string& serverPath, FolderMemory memory,
                                    std::chrono::milliseconds timeLimit)
@@ -142,8 +270,20 @@ FolderSyncResult SynchroniseFolder(const std::string& cacheRoot, const std::stri
     const LookTime read = std::chrono::steady_clock::now();
     memory.serverPath = serverPath;
     CacheMirror cache(cacheRoot, cacheName);
+    const bool cached = cache.Open(false);
+    // What the last run verified, once per run: a restart with nothing changed then costs
+    // what a reload does.
+    if (!memory.recordLooked) {
+        memory.recordLooked = true;
+        if (const std::optional<std::string> record = cached ? cache.ReadRecord() : std::nullopt) {
+            if (std::optional<FolderMemory> kept = FolderMemoryFromRecord(*record, serverPath, read))
+                memory = std::move(*kept);
+        }
+    }
     // The cache is trusted only while its stamp is there: anything else copies again.
-    if (done.server.online && cache.Open(false) && cache.HasStamp() && memory.Trusts(done.server)) {
+    const bool trusted =
+        done.server.online && cached && cache.HasStamp() && memory.Trusts(done.server);
+    if (trusted) {
         done.complete = true;
     } else if (done.server.online) {
         if (!memory.state.known || !memory.state.SameAs(done.server)) {
@@ -162,6 +302,14 @@ FolderSyncResult SynchroniseFolder(const std::string& cacheRoot, const std::stri
         // Looked at in full when it is back; its items' sightings stay true of the copies.
         memory.state = {};
         memory.trusted = false;
+    }
+    // A trusted folder was not looked at: its record stands.
+    if (!trusted) {
+        std::string record = FolderMemoryRecord(memory);
+        if (record != memory.record) {
+            cache.WriteRecord(record);
+            memory.record = std::move(record);
+        }
     }
     done.itemFilesCopied = cache.itemFilesCopied();
     done.stampFilesCopied = cache.stampFilesCopied();

@@ -22,6 +22,7 @@
 #include <optional>
 #include <stop_token>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -60,10 +61,23 @@ struct FolderMemory
     LookTime stateSeen{}; // when `state` was first read
     bool trusted = false; // a complete look at least a tick after stateSeen verified every item
     ItemSightings items;
+    // The record of this memory in the cache subfolder as last read or written there, and
+    // whether it has been looked for since the start.
+    std::string record;
+    bool recordLooked = false;
 
     // True when `now` is the trusted state: the folder needs no look at its items.
     bool Trusts(const ServerFolderState& now) const;
 };
+
+// What a restart may keep of a memory: the server folder's state and whether it was trusted,
+// and the verified items. Only what was verified counts after a restart, since what was seen
+// but not yet compared is compared again anyway.
+std::string FolderMemoryRecord(const FolderMemory& memory);
+// The memory a record gives for `serverPath`, as if seen at `now`; none when the record is
+// damaged, from another version or of another folder.
+std::optional<FolderMemory> FolderMemoryFromRecord(std::string_view record,
+                                                   const std::string& serverPath, LookTime now);
 
 // What one folder's work found and did.
 struct FolderSyncResult

@@ -260,10 +260,35 @@ TEST_F(SmallFolderSyncShare, AServerClockFarAheadCostsAtMostThreeRequestsOnceSee
     EXPECT_EQ(ReadFile(Cached("item3.txt")), ReadFile(Server() / "item3.txt"));
 }
 
-// A copy that an earlier run left stale (same size and time as the server's file) is compared
-// after a restart and replaced.
-TEST_F(SmallFolderSyncShare, AStaleCopyLeftByAnEarlierRunIsReplacedAfterARestart)
+// What this desk verified is kept in the cache: a restart with nothing changed costs what an
+// idle reload costs, and picks up a change made while it was down.
+TEST_F(SmallFolderSyncShare, ARestartWithNothingChangedCostsWhatAnIdleReloadCosts)
 {
+    Settle();
+    const long idle = Reload();
+    NewsCollection restarted{&clock};
+    const long before = Requests();
+    collected = restarted.FetchNews(CollectionSources::From(dm.config));
+    EXPECT_LE(Requests() - before, idle);
+    EXPECT_EQ(collected.rows.size(), static_cast<std::size_t>(items()));
+    EXPECT_EQ(ReadFolderStatus(Cached("")), "ONLINE");
+
+    WriteItem(Server(), Item("item3", "edited while the desk was off"));
+    NewsCollection next{&clock};
+    next.FetchNews(CollectionSources::From(dm.config));
+    EXPECT_EQ(ReadFile(Cached("item3.txt")), ReadFile(Server() / "item3.txt"));
+}
+
+// A copy that an earlier run left stale (same size and time as the server's file, as an edit
+// within a tick of the server's clock leaves it) and had not verified yet is compared after a
+// restart and replaced; so is every copy when the record of what was verified is damaged.
+class StaleCopyAfterARestart : public SmallFolderSyncShare, public testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(StaleCopyAfterARestart, IsReplaced)
+{
+    const bool damaged = GetParam();
     Settle();
     const fs::path copy = Cached("item6.txt");
     const auto time = fs::last_write_time(copy);
@@ -271,6 +296,21 @@ TEST_F(SmallFolderSyncShare, AStaleCopyLeftByAnEarlierRunIsReplacedAfterARestart
     stale[stale.size() - 3] ^= 1;
     std::ofstream(copy, std::ios::binary | std::ios::trunc) << stale;
     SetTime(copy, time);
+    // The record of the run that left it: without the copy, and so with the folder not yet
+    // trusted, or damaged.
+    const fs::path recordFile = Cached(std::string(kTrustRecordName));
+    std::string record = ReadFile(recordFile);
+    const std::size_t line = record.find("item\titem6.txt\t");
+    ASSERT_NE(line, std::string::npos);
+    if (damaged) {
+        record.insert(record.find('\t', line + 5) + 1, "x");
+    } else {
+        record.erase(line, record.find('\n', line) + 1 - line);
+        const std::size_t trusted = record.find("\t1\n");
+        ASSERT_NE(trusted, std::string::npos);
+        record[trusted + 1] = '0';
+    }
+    std::ofstream(recordFile, std::ios::binary | std::ios::trunc) << record;
 
     NewsCollection restarted{&clock};
     restarted.FetchNews(CollectionSources::From(dm.config));
@@ -278,6 +318,9 @@ TEST_F(SmallFolderSyncShare, AStaleCopyLeftByAnEarlierRunIsReplacedAfterARestart
     restarted.FetchNews(CollectionSources::From(dm.config));
     EXPECT_EQ(ReadFile(copy), ReadFile(Server() / "item6.txt"));
 }
+
+INSTANTIATE_TEST_SUITE_P(RecordWithoutTheCopyOrDamaged, StaleCopyAfterARestart,
+                         testing::Bool());
 
 // The news folder is the root of its share's mount, whose attributes no lookup refreshes: a
 // deletion made on the server shows at the next reload all the same.
