@@ -260,6 +260,7 @@ void NewsCollection::FinishFolder(Run& run, const CollectionSources& sources,
         run.out.statistics.filesDeleted += work->filesDeleted;
         failure = work->failure;
         failedFile = work->failedFile;
+        reports_.Journal(named, work->journalFailure);
         memories_.Keep(cacheName, std::move(work->memory));
     }
     CacheMirror cache(sources.cacheFolder, cacheName);
