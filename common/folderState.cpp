@@ -114,11 +114,12 @@ ServerFolderState ReadServerFolderState(const fs::path& serverPath)
         if (const std::optional<std::string> other = StampNameIn(folder))
             state.online = readStamp(*other);
     }
-    // One lookup more: a journal rewritten since the last look shows in its folder's times.
+    // One lookup more: a journal rewritten since the last look shows in its folder's times,
+    // which the lookup brings fresh.
     struct statx journal = {};
     const bool journalRead =
-        statx(folder, std::string(kJournalFolderName).c_str(), AT_SYMLINK_NOFOLLOW, kTimes,
-              &journal) == 0 ||
+        statx(folder, std::string(kJournalFolderName).c_str(),
+              AT_SYMLINK_NOFOLLOW | AT_STATX_DONT_SYNC, kTimes, &journal) == 0 ||
         errno == ENOENT;
     ::close(folder);
     state.known = folderRead && state.online && journalRead;

@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <sys/resource.h>
 #include <thread>
 #include <vector>
 
@@ -212,6 +213,13 @@ void MeasureStorm(int desks)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // Every desk of the storm is in this one process, with the files of all its folders open at
+    // once: as many as the system lets a process have.
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
     {
         const BlockingShare probe;
         if (!probe.available()) {

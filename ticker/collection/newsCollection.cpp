@@ -1,6 +1,7 @@
 // The ticker's collection step.
 #include "ticker/collection/newsCollection.h"
 
+#include "common/fileAccess.h"
 #include "common/iniFile.h"
 #include "common/numbers.h"
 #include "common/timestamp.h"
@@ -161,6 +162,7 @@ CollectedNews NewsCollection::FetchNews(const CollectionSources& sources, std::s
     // holds the others up by one time limit at most, not one each.
     const auto deadline = std::chrono::steady_clock::now() + sources.folderTimeout;
     // A result that came after its collection gave up on it is still the latest.
+    LoadSettingsRecord(sources);
     std::optional<SharedSettings> late = settingsJob_.TakeLate("");
     if (late)
         settings_ = *late;
@@ -199,6 +201,7 @@ CollectedNews NewsCollection::FetchNews(const CollectionSources& sources, std::s
         read = std::move(late);
     if (read && read->answered) {
         settings_ = *read;
+        SaveSettingsRecord(sources);
         run.out.colourMode = read->colourMode;
         run.out.links = std::move(read->links);
         reports_.Links(sources.linksFile, read->linksFailure);
@@ -214,6 +217,37 @@ CollectedNews NewsCollection::FetchNews(const CollectionSources& sources, std::s
     run.out.priorityOneAnnounced = AnnouncePriorityOne(run.priorityOneSum);
     OrderRows(run.out.rows);
     return std::move(run.out);
+}
+
+void NewsCollection::LoadSettingsRecord(const CollectionSources& sources)
+{
+    if (settingsRecordLooked_ || sources.cacheFolder.empty())
+        return;
+    settingsRecordLooked_ = true;
+    std::error_code error;
+    const std::optional<std::string> text = ReadFileBounded(
+        fs::path(sources.cacheFolder) / std::string(kSettingsRecordName), kMaxLinksFileSize, error);
+    if (!text)
+        return;
+    if (std::optional<SharedSettings> kept =
+            SharedSettingsFromRecord(*text, sources.backcolorFile, sources.linksFile,
+                                     std::chrono::steady_clock::now())) {
+        settings_ = std::move(*kept);
+        settingsRecord_ = *text;
+    }
+}
+
+void NewsCollection::SaveSettingsRecord(const CollectionSources& sources)
+{
+    if (sources.cacheFolder.empty())
+        return;
+    std::string record = SharedSettingsRecord(settings_);
+    if (record.empty() || record == settingsRecord_)
+        return;
+    // Like the folders' records, not a failure of the cache: without it a restart reads the
+    // two files again.
+    ReplaceFileAtomically(fs::path(sources.cacheFolder) / std::string(kSettingsRecordName), record);
+    settingsRecord_ = std::move(record);
 }
 
 ShareJobs<FolderSyncResult>::Ticket

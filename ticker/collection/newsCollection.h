@@ -109,6 +109,9 @@ private:
     struct Run;
 
     const Clock& clock() const;
+    // What the last run knew of the configuration folder's files, at the first collection.
+    void LoadSettingsRecord(const CollectionSources& sources);
+    void SaveSettingsRecord(const CollectionSources& sources);
     ShareJobs<FolderSyncResult>::Ticket StartFolder(const CollectionSources& sources,
                                                      const CollectionSources::Folder& folder,
                                                      const std::string& cacheName);
@@ -134,6 +137,10 @@ private:
     std::unordered_set<std::string> announcedDates_;
     FolderMemories memories_;
     SharedSettings settings_; // the configuration folder's settings at its latest answer
+    // The record of settings_ in the cache folder as last read or written there, and whether
+    // it has been looked for since the start.
+    std::string settingsRecord_;
+    bool settingsRecordLooked_ = false;
     ShareJobs<FolderSyncResult> jobs_{ReportFailedWork};
     ShareJobs<SharedSettings> settingsJob_{ReportFailedWork};
 };

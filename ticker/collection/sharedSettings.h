@@ -6,6 +6,8 @@
 #include "ticker/collection/cacheMirror.h"
 
 #include <cstdint>
+#include <optional>
+#include <string_view>
 #include <ctime>
 #include <string>
 #include <system_error>
@@ -58,5 +60,17 @@ struct SharedSettings
 SharedSettings ReadSharedSettings(const std::string& backcolorFile, const std::string& linksFile,
                                   SharedSettings previous,
                                   LookTime at = std::chrono::steady_clock::now());
+
+// What a restart keeps of the settings, in the cache folder: the files' states and the values
+// read from them, once both files are trusted. Empty when they are not, or when a value holds
+// what a line cannot.
+std::string SharedSettingsRecord(const SharedSettings& settings);
+// The settings a record gives for these two files, trusted as of `now`; none when the record is
+// damaged, from another version or of other files.
+std::optional<SharedSettings> SharedSettingsFromRecord(std::string_view record,
+                                                       const std::string& backcolorFile,
+                                                       const std::string& linksFile, LookTime now);
+// The record's file in the cache folder.
+inline constexpr std::string_view kSettingsRecordName = ".veltrune-settings-seen";
 
 } // namespace veltrune::ticker

@@ -101,6 +101,38 @@ TEST(SharedSettings, AFileIsReadAgainOnlyWhenChangedOrNotYetTrusted)
     EXPECT_TRUE(settings.links.empty());
 }
 
+// A restart keeps what the settings looks trusted: the files are not read again until they
+// change.
+TEST(SharedSettings, ARestartKeepsTrustedLooksAndTheirValues)
+{
+    const veltrune::test::TempDir folder;
+    const std::string links =
+        folder.write("links.ini", "[links]\r\nlinkName1=A/B\r\nlinkURL1=http://a/\r\n").string();
+    const std::string colours = folder.write("backcolor.ini", "[settings]\r\nbackcolor=4\r\n").string();
+    const LookTime start = std::chrono::steady_clock::now();
+    SharedSettings settings = ReadSharedSettings(colours, links, {}, start);
+    EXPECT_TRUE(SharedSettingsRecord(settings).empty()) << "nothing is trusted yet";
+    settings = ReadSharedSettings(colours, links, settings, start + std::chrono::seconds(3));
+    const std::string record = SharedSettingsRecord(settings);
+    ASSERT_FALSE(record.empty());
+
+    const std::optional<SharedSettings> kept =
+        SharedSettingsFromRecord(record, colours, links, start + std::chrono::hours(9));
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->colourMode, 4);
+    EXPECT_EQ(kept->links, settings.links);
+    const SharedSettings restarted =
+        ReadSharedSettings(colours, links, *kept, start + std::chrono::hours(9));
+    EXPECT_EQ(restarted.filesRead, 0);
+    EXPECT_EQ(restarted.links, settings.links);
+
+    EXPECT_FALSE(SharedSettingsFromRecord(record, colours, links + "x", start));
+    std::string damaged = record;
+    damaged.replace(damaged.find("colour\t") + 7, 1, "x");
+    EXPECT_FALSE(SharedSettingsFromRecord(damaged, colours, links, start));
+    EXPECT_FALSE(SharedSettingsFromRecord(record.substr(0, record.size() - 1), colours, links, start));
+}
+
 FolderMemory TrustedMemory()
 {
     FolderMemory memory;
