@@ -132,8 +132,9 @@ protected:
             change.emplace(Server());
         WriteItem(Server(), Item(stem, text));
         ASSERT_TRUE(WriteLastUpdate(Server(), "202603141200" + std::to_string(10000 + ++saves_)));
-        if (change)
+        if (change) {
             ASSERT_TRUE(change->Commit({stem + ".txt"}));
+        }
     }
     int saves_ = 0;
     fs::path Cached(const std::string& file) const { return local / "cache" / "Main" / file; }
