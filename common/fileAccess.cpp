@@ -174,12 +174,24 @@ std::vector<Folder::Entry> Folder::List(std::error_code& error) const
 
 Folder::Entry Folder::Status(const std::string& name) const
 {
+    std::error_code ignored;
+    return Status(name, ignored);
+}
+
+Folder::Entry Folder::Status(const std::string& name, std::error_code& error) const
+{
+    error.clear();
     Entry entry{name};
     struct stat status
     {
     };
-    if (!isOpen() || !IsEntryName(name) ||
-        fstatat(fd_, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (!isOpen() || !IsEntryName(name)) {
+        error = Error(std::errc::invalid_argument);
+        return entry;
+    }
+    if (fstatat(fd_, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno != ENOENT)
+            error = LastError();
         return entry;
     }
     entry.kind = KindOf(status.st_mode);

@@ -92,6 +92,8 @@ public:
     // Every entry but "." and "..", with what it is itself (a link is a link).
     std::vector<Entry> List(std::error_code& error) const;
     Entry Status(const std::string& name) const;
+    // The same, telling a lookup that failed for another reason than a missing entry.
+    Entry Status(const std::string& name, std::error_code& error) const;
 
     // Removes one entry that is not a folder; a link goes, never what it points at.
     std::error_code Remove(const std::string& name) const;

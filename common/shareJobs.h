@@ -97,6 +97,17 @@ public:
         return ticket;
     }
 
+    // The ticket of the work under `key` while it has not returned, to wait for it again;
+    // empty when none runs.
+    Ticket Pending(const std::string& key) const
+    {
+        Ticket ticket;
+        const auto slot = jobs_.find(key);
+        if (slot != jobs_.end() && slot->second && !slot->second->done.load())
+            ticket.job_ = slot->second;
+        return ticket;
+    }
+
     // The work's result; none when it did not end by `deadline`, when `stop` was requested
     // first, when it failed, or when the ticket is empty.
     static std::optional<Result> Wait(const Ticket& ticket,

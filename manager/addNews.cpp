@@ -1,6 +1,7 @@
 // The "Add News" dialog.
 #include "manager/addNews.h"
 
+#include "common/changeJournal.h"
 #include "manager/dataModule.h"
 #include "manager/mainForm.h"
 
@@ -35,13 +36,15 @@ void TFormAddNews::btnSaveClick()
     };
     const std::optional<Outcome> done = main_.OnWorkingDirShare<Outcome>(
         this, QStringLiteral("Saving the news ..."),
-        [writer = NewsWriter(main_.getWorkingDir()), draft = draft(),
-         now = CurrentClock().now()] {
+        [folder = main_.getWorkingDir(), draft = draft(), now = CurrentClock().now()] {
+            const NewsWriter writer(folder);
             Outcome outcome;
+            JournalledChange change(folder);
             outcome.saved = writer.SaveNew(draft, now);
             // A file that was not written leaves the folder as it was: the marker stays too.
             if (outcome.saved.written) {
                 outcome.marked = writer.TouchLastUpdate(outcome.saved);
+                change.Commit({outcome.saved.fileName});
                 outcome.confirmed = writer.Confirm(outcome.saved);
             }
             return outcome;

@@ -1,6 +1,7 @@
 // The "Edit News" dialog.
 #include "manager/editNews.h"
 
+#include "common/changeJournal.h"
 #include "common/numbers.h"
 #include "manager/mainForm.h"
 #include "platform/prompt.h"
@@ -54,12 +55,15 @@ void TFormEditNews::btnSaveClick()
     for (;;) {
         const std::optional<Outcome> done = main_.OnWorkingDirShare<Outcome>(
             this, QStringLiteral("Saving the news ..."),
-            [writer = NewsWriter(main_.getWorkingDir()), fileName = fileName_, draft = draft(),
+            [folder = main_.getWorkingDir(), fileName = fileName_, draft = draft(),
              now = CurrentClock().now(), expected] {
+                const NewsWriter writer(folder);
                 Outcome outcome;
+                JournalledChange change(folder);
                 outcome.saved = writer.Update(fileName, draft, now, expected ? &*expected : nullptr);
                 if (outcome.saved.written && !outcome.saved.changedByOthers) {
                     outcome.marked = writer.TouchLastUpdate(outcome.saved);
+                    change.Commit({outcome.saved.fileName});
                     outcome.check = writer.ReadBack(outcome.saved);
                 }
                 return outcome;

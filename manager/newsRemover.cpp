@@ -1,6 +1,7 @@
 // Deleting and purging news item files.
 #include "manager/newsRemover.h"
 
+#include "common/changeJournal.h"
 #include "common/timestamp.h"
 
 #include <algorithm>
@@ -33,10 +34,14 @@ void NewsRemover::DeleteRows(int first, int last) const
 {
     first = std::max(first, 1);
     last = std::min(last, list_.count() - 1);
+    JournalledChange change(folder_);
+    std::vector<std::string> removed;
     for (int row = first; row <= last; ++row) {
         std::error_code error;
-        std::filesystem::remove(folder_ / list_.entry(row).fileName, error);
+        if (std::filesystem::remove(folder_ / list_.entry(row).fileName, error))
+            removed.push_back(list_.entry(row).fileName);
     }
+    change.Commit(removed);
 }
 
 NewsRemover::PurgeResult NewsRemover::PurgeExpired(const std::string& nowCompact) const
@@ -45,6 +50,8 @@ NewsRemover::PurgeResult NewsRemover::PurgeExpired(const std::string& nowCompact
     const std::optional<std::uint64_t> now = SecondsNumber(nowCompact);
     if (!now)
         return result;
+    JournalledChange change(folder_);
+    std::vector<std::string> removedNames;
     for (int row = 1; row < list_.count(); ++row) {
         const NewsEntry& entry = list_.entry(row);
         const std::optional<std::uint64_t> expiry =
@@ -55,9 +62,12 @@ NewsRemover::PurgeResult NewsRemover::PurgeExpired(const std::string& nowCompact
         const bool removed = std::filesystem::remove(folder_ / entry.fileName, error);
         if (error)
             result.failed.push_back(entry.fileName);
-        else if (removed)
+        else if (removed) {
             ++result.deleted;
+            removedNames.push_back(entry.fileName);
+        }
     }
+    change.Commit(removedNames);
     return result;
 }
 

@@ -6,6 +6,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TSAN_BUILD_DIR:-$root/build-tsan}
 tests='^(ticker_|robustness_|support_blockingShare$)'
+"$root/scripts/install-deps.sh"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTRUNE_TSAN=ON \
     -DVELTRUNE_BUILD_BENCH=OFF >/dev/null
 # Only the programs those tests run; a test registered more than once (for each scale, or

@@ -1,5 +1,6 @@
 // The manager starting while a share it names does not answer: one news folder and the
 // configuration folder on a share that hangs, another news folder on this machine.
+#include "common/folderState.h"
 #include "common/iniFile.h"
 #include "manager/addNews.h"
 #include "manager/backColor.h"
@@ -205,7 +206,9 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return !form->waitingForShares(); }, 10000));
         for (const fs::directory_entry& entry : fs::directory_iterator(remote)) {
             const std::string name = entry.path().filename().string();
-            EXPECT_NE(name.front(), '.') << "a temporary was left: " << name;
+            if (name != kJournalFolderName) {
+                EXPECT_NE(name.front(), '.') << "a temporary was left: " << name;
+            }
         }
     }
 

@@ -105,7 +105,7 @@ TEST_F(NewsEditorTest, SavingANewItemWritesItMarksTheFolderAndReloadsTheList)
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
 
     EXPECT_EQ(FileNames(one),
-              (std::vector<std::string>{"20260314120000500.txt", "lastupdate.txt"}));
+              (std::vector<std::string>{".veltrune", "20260314120000500.txt", "lastupdate.txt"}));
     const NewsItem item = LoadNewsItem(one / "20260314120000500.txt").value();
     EXPECT_EQ(item.newsDate, "2026-03-14|12:00:00:500");
     EXPECT_EQ(item.showDate, "20260320090000250");
@@ -192,7 +192,7 @@ TEST_F(NewsEditorTest, EditDialogShowsTheRowAndUpdateKeepsTheFileName)
     EXPECT_TRUE(prompt.messages.isEmpty()) << prompt.texts().join('|').toStdString();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(FileNames(one),
-              (std::vector<std::string>{"20260301080000042.txt", "lastupdate.txt"}));
+              (std::vector<std::string>{".veltrune", "20260301080000042.txt", "lastupdate.txt"}));
     const NewsItem after = LoadNewsItem(file).value();
     EXPECT_EQ(after.newsDate, "2026-03-14|15:45:00:007");
     EXPECT_EQ(after.expiredDate, "2026-04-01|17:30:15:321");

@@ -121,7 +121,7 @@ TEST(HostileCache, CachedEntriesThatAreLinksAreReplacedByRealCopies)
     EXPECT_FALSE(fs::is_symlink(cached));
     EXPECT_EQ(ReadFile(cached), ReadFile(item));
     EXPECT_FALSE(fs::is_symlink(net.Cached("Main") / "lastupdate.txt"));
-    EXPECT_EQ(Names(net.Cached("Main")), (std::set<std::string>{kStem + ".txt", "lastupdate.txt"}));
+    EXPECT_EQ(Names(net.Cached("Main")), (std::set<std::string>{std::string(ticker::kTrustRecordName), kStem + ".txt", "lastupdate.txt"}));
     EXPECT_EQ(ReadFolderStatus(net.Cached("Main")), "ONLINE");
     EXPECT_EQ(net.Shown(), std::multiset<std::string>{"alpha"});
 }
@@ -269,7 +269,7 @@ TEST(ChangedCache, AChangeMarkerInCapitalsIsTheFoldersMarker)
     net.Reload();
     EXPECT_EQ(net.Shown(), std::multiset<std::string>{"alpha"});
     EXPECT_EQ(ReadFolderStatus(net.Cached("Main")), "ONLINE");
-    EXPECT_EQ(Names(net.Cached("Main")), (std::set<std::string>{kStem + ".txt", "lastupdate.txt"}));
+    EXPECT_EQ(Names(net.Cached("Main")), (std::set<std::string>{std::string(ticker::kTrustRecordName), kStem + ".txt", "lastupdate.txt"}));
     net.Reload();
     EXPECT_EQ(net.Shown(), std::multiset<std::string>{"alpha"});
 }

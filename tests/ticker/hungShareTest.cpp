@@ -13,7 +13,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <atomic>
 #include <cstdio>
 #include <fstream>
@@ -111,6 +113,37 @@ TEST_F(HungShareTest, TheBarScrollsOnAndTheOtherFolderArrivesWhileAShareHangs)
     ReloadAndWait(*bar);
     EXPECT_EQ(Sources(*bar), (Rows{{"Office", {true, true}}, {"Remote", {true}}}))
         << "back online at the next collection";
+    bar->close();
+}
+
+// A share that answers only after the time limit when the bar starts (a server busy with an
+// office logging in): the folder is collected again within seconds, and its news shows online
+// at the pass end that follows, not a reload countdown later.
+class SlowShareAtStartTest : public HungShareTest
+{
+protected:
+    SlowShareAtStartTest() : HungShareTest(1, "speed=ultra\r\nupdate_interval=600\r\n") {}
+};
+
+TEST_F(SlowShareAtStartTest, ItsNewsShowsOnlineSecondsAfterTheShareAnswers)
+{
+    using Rows = std::map<std::string, std::vector<bool>>;
+    share.block();
+    // The share answers a second after the first collection gave up on it.
+    QElapsedTimer answered;
+    QTimer::singleShot(0, [&] {
+        QTimer::singleShot(2000, [&] {
+            share.unblock();
+            answered.start();
+        });
+    });
+    auto bar = Start();
+    EXPECT_EQ(Sources(*bar), (Rows{{"Office", {true}}})) << "nothing cached of the slow folder";
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return Sources(*bar) == Rows{{"Office", {true}}, {"Remote", {true}}}; }, 20000))
+        << "the slow folder's news never showed online";
+    std::printf("the slow folder's news showed %lld ms after its share answered\n",
+                answered.elapsed());
     bar->close();
 }
 

@@ -51,6 +51,10 @@ TFormMain::TFormMain(Tdm& dm, QWidget* parent)
     timerStandby_.setObjectName(QStringLiteral("timerStandby"));
     connect(&timerStandby_, &WallClockTimer::timeout, this, &TFormMain::timerStandbyTimer);
     engine_.OnChange([this] { frames_.Replan(); });
+    collector_.DelayFirstBy(StartSpread());
+    retryTimer_.setObjectName(QStringLiteral("timerRetry"));
+    retryTimer_.setSingleShot(true);
+    connect(&retryTimer_, &QTimer::timeout, this, &TFormMain::RetryFolders);
 
     InitTicker();
 }
@@ -185,8 +189,22 @@ bool TFormMain::PassEnded()
     return false;
 }
 
+void TFormMain::RetryFolders()
+{
+    // A collection that runs already says again whether folders are left behind.
+    if (!closed_ && !collector_.busy())
+        collector_.Start(CollectionSources::From(dm_.config));
+}
+
 void TFormMain::CollectionArrived(CollectedNews&& collected)
 {
+    // Its result takes the strip at the pass end that follows, as any reload's does.
+    if (collected.foldersToRetry == 0) {
+        retries_.Succeeded();
+        retryTimer_.stop();
+    } else if (!retryTimer_.isActive()) {
+        retryTimer_.start(retries_.Failed());
+    }
     if (std::optional<CollectedNews> shown = policy_.Arrived(
             std::move(collected), std::chrono::steady_clock::now(), collector_.busy()))
         ApplyCollection(std::move(*shown));

@@ -12,6 +12,7 @@
 #include "ticker/bar/priorityOneBeeps.h"
 #include "ticker/bar/reloadPolicy.h"
 #include "ticker/bar/updateCycle.h"
+#include "ticker/collection/collectionPacing.h"
 #include "ticker/collection/collectionWorker.h"
 #include "ticker/collection/newsCollection.h"
 #include "ticker/dialogs/aboutBox.h"
@@ -179,6 +180,7 @@ private:
     // could not start.
     bool PassEnded();
     void CollectionArrived(CollectedNews&& collected);
+    void RetryFolders();
     void ApplyCollection(CollectedNews&& collected);
 
     Tdm& dm_;
@@ -198,6 +200,9 @@ private:
     PriorityOneBeeps beeps_;
 
     ReloadPolicy policy_;
+    // Folders that did not answer are collected again soon, not at the next reload.
+    RetryBackoff retries_;
+    QTimer retryTimer_;
     bool firstActivation_ = true;
     bool closed_ = false;
     bool collectionsEnded_ = true;

@@ -163,46 +163,105 @@ void CacheMirror::CopyFrom(const fs::path& serverPath, std::string_view pattern,
     for (const std::string& name : order) {
         if (SameNameIgnoringCase(name, stamp))
             continue;
-        const Folder::Entry& source = serverFiles.at(name);
         const auto copy = cached.find(name);
-        Check check = Examine(source, copy == cached.end() ? nullptr : &copy->second, sightings,
-                              now, compareUntil);
-        if (check == Check::Compare)
-            check = CompareContent(server, source, *sightings);
-        complete = complete && check != Check::Unanswered;
-        if (check != Check::Copy) {
-            verified = verified && check == Check::Trusted;
-            continue;
-        }
-        verified = false;
-        const std::error_code failed = server.CopyFileTo(name, folder_, kMaxNewsItemFileSize);
-        if (failed) {
-            complete = false;
-            if (sightings)
-                sightings->erase(name);
-            // Gone from the share since the listing: nothing of ours went wrong.
-            if (failed != std::errc::no_such_file_or_directory)
-                Fail(path() / name, failed);
-            continue;
-        }
-        ++itemFilesCopied_;
-        Sight(sightings, source, false);
+        const Outcome outcome = Bring(server, serverFiles.at(name),
+                                      copy == cached.end() ? nullptr : &copy->second, sightings,
+                                      now, compareUntil);
+        complete = complete && outcome != Outcome::Unanswered && outcome != Outcome::Failed;
+        verified = verified && outcome == Outcome::Verified;
     }
 
     const auto serverStamp = serverFiles.find(serverStampName);
     if (!complete || serverStamp == serverFiles.end())
         return;
+    if (CopyStamp(server, serverStampName, serverStamp->second.modified))
+        allVerified_ = verified && !failure_;
+}
+
+void CacheMirror::CopyNames(const fs::path& serverPath, const std::vector<std::string>& names,
+                            ItemSightings& sightings, LookTime compareUntil, bool copyStamp)
+{
+    allAnswered_ = false;
+    std::error_code error;
+    const Folder server = Folder::Open(serverPath, error);
+    if (error || (!folder_.isOpen() && !Open(true)))
+        return;
+    const std::string stamp(kLastUpdateFileName);
+    const LookTime now = std::chrono::steady_clock::now();
+    bool answered = true;
+    for (const std::string& name : names) {
+        if (!MatchesPattern(kNewsFilePattern, name) || SameNameIgnoringCase(name, stamp))
+            continue;
+        const Folder::Entry source = server.Status(name, error);
+        if (error) {
+            answered = false;
+            continue;
+        }
+        const Folder::Entry copy = folder_.Status(name);
+        // Gone from the share, or no longer an item the cache holds.
+        if (source.kind != Folder::Kind::File || source.size > kMaxNewsItemFileSize) {
+            sightings.erase(name);
+            if (copy.kind != Folder::Kind::Missing && copy.kind != Folder::Kind::Folder)
+                RemoveEntry(name);
+            continue;
+        }
+        const Outcome outcome =
+            Bring(server, source, copy.kind == Folder::Kind::File ? &copy : nullptr, &sightings,
+                  now, compareUntil);
+        answered = answered && outcome != Outcome::Unanswered && outcome != Outcome::Failed;
+    }
+    if (!answered || failure_)
+        return;
+    if (copyStamp || !HasStamp()) {
+        const Folder::Entry serverStamp = server.Status(stamp, error);
+        if (error || serverStamp.kind != Folder::Kind::File ||
+            !CopyStamp(server, stamp, serverStamp.modified))
+            return;
+    }
+    allAnswered_ = true;
+}
+
+CacheMirror::Outcome CacheMirror::Bring(const Folder& server, const Folder::Entry& source,
+                                        const Folder::Entry* copy, ItemSightings* sightings,
+                                        LookTime now, LookTime compareUntil)
+{
+    Check check = Examine(source, copy, sightings, now, compareUntil);
+    if (check == Check::Compare)
+        check = CompareContent(server, source, *sightings);
+    if (check == Check::Unanswered)
+        return Outcome::Unanswered;
+    if (check != Check::Copy)
+        return check == Check::Trusted ? Outcome::Verified : Outcome::Unverified;
+    const std::error_code failed = server.CopyFileTo(source.name, folder_, kMaxNewsItemFileSize);
+    if (failed) {
+        if (sightings)
+            sightings->erase(source.name);
+        // Gone from the share since the listing: nothing of ours went wrong.
+        if (failed != std::errc::no_such_file_or_directory)
+            Fail(path() / source.name, failed);
+        return Outcome::Failed;
+    }
+    ++itemFilesCopied_;
+    Sight(sightings, source, false);
+    return Outcome::Unverified;
+}
+
+bool CacheMirror::CopyStamp(const Folder& server, const std::string& serverStampName,
+                            const timespec& modified)
+{
+    std::error_code error;
     const std::optional<std::string> text =
         server.Read(serverStampName, kMaxNewsItemFileSize, error);
     if (!text)
-        return;
-    error = folder_.Replace(stamp, WithFolderStatus(*text, true), &serverStamp->second.modified);
+        return false;
+    error = folder_.Replace(std::string(kLastUpdateFileName), WithFolderStatus(*text, true),
+                            &modified);
     if (error) {
-        Fail(path() / stamp, error);
-        return;
+        Fail(path() / std::string(kLastUpdateFileName), error);
+        return false;
     }
     ++stampFilesCopied_;
-    allVerified_ = verified && !failure_;
+    return true;
 }
 
 CacheMirror::Check CacheMirror::Examine(const Folder::Entry& source, const Folder::Entry* copy,
@@ -269,6 +328,21 @@ bool CacheMirror::IsAbandonedTemporary(const Folder::Entry& entry, std::string_v
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     return now.tv_sec - entry.changed.tv_sec >= abandonedAge_.count();
+}
+
+std::optional<std::string> CacheMirror::ReadRecord() const
+{
+    std::error_code error;
+    // A record lists one line per item; a news folder of 100,000 items stays far below this.
+    constexpr std::size_t kMaxRecordSize = 64u * 1024 * 1024;
+    return folder_.isOpen() ? folder_.Read(std::string(kTrustRecordName), kMaxRecordSize, error)
+                            : std::nullopt;
+}
+
+void CacheMirror::WriteRecord(std::string_view text)
+{
+    if (folder_.isOpen())
+        folder_.Replace(std::string(kTrustRecordName), text);
 }
 
 void CacheMirror::WriteStatus(bool online)

@@ -13,11 +13,14 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace veltrune::ticker {
 
 // The files of a news folder that the cache holds.
 inline constexpr std::string_view kNewsFilePattern = "*.txt";
+// Beside the copies in each cache subfolder: what this desk has verified of them.
+inline constexpr std::string_view kTrustRecordName = ".veltrune-seen";
 
 using LookTime = std::chrono::steady_clock::time_point;
 // The coarsest tick of a file server's clock: a change made within the tick of a file's
@@ -78,6 +81,18 @@ public:
     // and then verified. allVerified() tells whether every file ends verified.
     void CopyFrom(const std::filesystem::path& serverPath, std::string_view pattern,
                   ItemSightings* sightings = nullptr, LookTime compareUntil = {});
+    // The record that a restart keeps of what this desk trusts (FolderMemoryRecord): none when
+    // there is none or it cannot be read. Written whole, replacing the last one; errors are
+    // not failures of the cache (a record that is not there costs one full look).
+    std::optional<std::string> ReadRecord() const;
+    void WriteRecord(std::string_view text);
+    // Brings the copies of `names` alone up to date, as CopyFrom does for every file: a name
+    // gone from the share loses its copy. With `copyStamp`, or when the cache has no
+    // lastupdate.txt, copies the server's once every name was brought. allAnswered() tells
+    // whether all of it was done.
+    void CopyNames(const std::filesystem::path& serverPath, const std::vector<std::string>& names,
+                   ItemSightings& sightings, LookTime compareUntil, bool copyStamp);
+    bool allAnswered() const { return allAnswered_; }
     // Sets [info] status in the cached lastupdate.txt. On a disk too full for a replacement,
     // the file is rewritten where it stands when the new text is not longer (ONLINE is shorter
     // than OFFLINE), so that a folder whose server answered is never left marked offline.
@@ -108,6 +123,19 @@ private:
     // What the file needs. A file this run has not seen before is noted as seen now.
     Check Examine(const Folder::Entry& source, const Folder::Entry* copy, ItemSightings* sightings,
                   LookTime now, LookTime compareUntil) const;
+    // What a server file's copy ends as once brought up to date.
+    enum class Outcome
+    {
+        Verified,   // the copy is the file
+        Unverified, // the copy is taken for the file until it is compared
+        Failed,     // the copy could not be made
+        Unanswered  // the file could not be read to compare
+    };
+    Outcome Bring(const Folder& server, const Folder::Entry& source, const Folder::Entry* copy,
+                  ItemSightings* sightings, LookTime now, LookTime compareUntil);
+    // Copies the server's change marker as the cache's lastupdate.txt, marked ONLINE.
+    bool CopyStamp(const Folder& server, const std::string& serverStampName,
+                   const timespec& modified);
     // Compares the file with its copy: Trusted, Unverified, Copy or Unanswered.
     Check CompareContent(const Folder& server, const Folder::Entry& source,
                          ItemSightings& sightings);
@@ -124,6 +152,7 @@ private:
     int itemFilesCompared_ = 0;
     int temporariesRemoved_ = 0;
     bool allVerified_ = false;
+    bool allAnswered_ = false;
     std::chrono::seconds abandonedAge_ = kAbandonedTemporaryAge;
     std::error_code failure_;
     std::filesystem::path failedFile_;

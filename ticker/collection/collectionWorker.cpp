@@ -4,6 +4,7 @@
 #include "platform/logging.h"
 
 #include <QMetaObject>
+#include <utility>
 #include <system_error>
 
 namespace veltrune::ticker {
@@ -32,8 +33,9 @@ bool CollectionWorker::Start(CollectionSources sources)
         thread_.join();
     auto finish = std::make_shared<Finish>();
     try {
-        thread_ = std::jthread([this, sources = std::move(sources), finish](std::stop_token stop) {
-            Run(sources, stop, finish);
+        thread_ = std::jthread([this, sources = std::move(sources), finish,
+                                delay = std::exchange(firstDelay_, {})](std::stop_token stop) {
+            Run(sources, delay, stop, finish);
         });
     } catch (const std::system_error& error) {
         qCWarning(lcCollection) << "a collection could not start:" << error.what();
@@ -44,9 +46,14 @@ bool CollectionWorker::Start(CollectionSources sources)
     return true;
 }
 
-void CollectionWorker::Run(const CollectionSources& sources, std::stop_token stop,
-                           const std::shared_ptr<Finish>& finish)
+void CollectionWorker::Run(const CollectionSources& sources, std::chrono::milliseconds delay,
+                           std::stop_token stop, const std::shared_ptr<Finish>& finish)
 {
+    if (delay > std::chrono::milliseconds::zero()) {
+        std::mutex pause;
+        std::unique_lock lock(pause);
+        std::condition_variable_any().wait_for(lock, stop, delay, [] { return false; });
+    }
     std::optional<CollectedNews> collected;
     try {
         collected = collection_.FetchNews(sources, stop);

@@ -37,6 +37,9 @@ public:
     // Starts a collection from `sources`, or queues it behind the running one. False when its
     // thread could not start (said on standard error); the next reload tries again.
     bool Start(CollectionSources sources);
+    // The first collection waits `delay` before it asks any server (StartSpread), without
+    // holding up the caller.
+    void DelayFirstBy(std::chrono::milliseconds delay) { firstDelay_ = delay; }
     // A collection runs, or its result is on its way to `deliver`.
     bool busy() const { return busy_; }
 
@@ -55,8 +58,8 @@ private:
     };
 
     // The worker thread: one collection, left in `finish` for Arrived on this object's thread.
-    void Run(const CollectionSources& sources, std::stop_token stop,
-             const std::shared_ptr<Finish>& finish);
+    void Run(const CollectionSources& sources, std::chrono::milliseconds delay,
+             std::stop_token stop, const std::shared_ptr<Finish>& finish);
     // Queued by the worker thread once the result is in place; a call still queued when the
     // worker goes is dropped with it.
     Q_INVOKABLE void Arrived();
@@ -66,6 +69,7 @@ private:
     std::jthread thread_;
     std::shared_ptr<Finish> finish_;
     std::optional<CollectionSources> next_;
+    std::chrono::milliseconds firstDelay_{0};
     bool busy_ = false;
     bool stopped_ = false;
 };

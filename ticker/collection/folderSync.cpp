@@ -2,67 +2,20 @@
 // collection.
 #include "ticker/collection/folderSync.h"
 
-#include "common/asciiCase.h"
 #include "common/newsItem.h"
 #include "ticker/collection/cacheFolderName.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <dirent.h>
-#include <fcntl.h>
+#include <charconv>
 #include <optional>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace veltrune::ticker {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-bool SameTime(const timespec& a, const timespec& b)
-{
-    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
-
-timespec TimeOf(const statx_timestamp& t)
-{
-    return {static_cast<time_t>(t.tv_sec), static_cast<long>(t.tv_nsec)};
-}
-
-// The parent of a configured folder answers when it can be looked at, or says that it is not
-// there either.
-// The name of the folder's change marker when it is spelled otherwise than lastupdate.txt.
-std::optional<std::string> StampNameIn(int folder)
-{
-    // `folder` is opened only as a path: the listing needs a descriptor that reads.
-    const int listed = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR* dir = listed >= 0 ? fdopendir(listed) : nullptr;
-    if (!dir) {
-        if (listed >= 0)
-            ::close(listed);
-        return std::nullopt;
-    }
-    std::optional<std::string> found;
-    while (const dirent* entry = readdir(dir)) {
-        if (SameNameIgnoringCase(entry->d_name, kLastUpdateFileName)) {
-            found = entry->d_name;
-            break;
-        }
-    }
-    closedir(dir);
-    return found;
-}
-
-bool ParentAnswers(const fs::path& folder)
-{
-    const fs::path named = folder.has_filename() ? folder : folder.parent_path();
-    const fs::path parent = named.has_parent_path() ? named.parent_path() : fs::path(".");
-    struct stat status
-    {
-    };
-    return stat(parent.c_str(), &status) == 0 || errno == ENOENT || errno == ENOTDIR;
-}
 
 QString Text(const std::string& bytes)
 {
@@ -71,63 +24,149 @@ QString Text(const std::string& bytes)
 
 } // namespace
 
-bool ServerFolderState::SameAs(const ServerFolderState& other) const
-{
-    return SameTime(folderTime, other.folderTime) && SameTime(folderChanged, other.folderChanged) &&
-           SameTime(stampTime, other.stampTime) && SameTime(stampChanged, other.stampChanged) &&
-           stampSize == other.stampSize;
-}
-
-ServerFolderState ReadServerFolderState(const fs::path& serverPath)
-{
-    ServerFolderState state;
-    const int folder = ::open(serverPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0) {
-        state.error = errno;
-        state.missing =
-            (state.error == ENOENT || state.error == ENOTDIR) && ParentAnswers(serverPath);
-        return state;
-    }
-    // The lookup that opened the folder brought its attributes fresh, so asking again would
-    // cost a request per reload; but no lookup reaches the root of a mount, whose cached
-    // attributes would hide every change made on the server for good. lastupdate.txt, which
-    // every save in the manager rewrites, is asked for in full.
-    constexpr unsigned kTimes = STATX_MTIME | STATX_CTIME;
-    struct statx folderStatus = {};
-    bool folderRead =
-        statx(folder, "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, kTimes, &folderStatus) == 0;
-    if (folderRead && (folderStatus.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0)
-        folderRead =
-            statx(folder, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, kTimes, &folderStatus) == 0;
-    struct statx stamp = {};
-    const auto readStamp = [&](const std::string& name) {
-        const bool found =
-            statx(folder, name.c_str(), 0, STATX_TYPE | kTimes | STATX_SIZE, &stamp) == 0;
-        // A folder opened by path needs no rights of its own: one the user may not read opens,
-        // and only the lookup inside it is refused.
-        state.stampError = found ? 0 : errno;
-        return found && S_ISREG(stamp.stx_mode);
-    };
-    state.online = readStamp(std::string(kLastUpdateFileName));
-    // Written by hand or by another system as LASTUPDATE.TXT: found as item names are, at the
-    // cost of a listing only while the usual spelling is not there.
-    if (!state.online && state.stampError == ENOENT) {
-        if (const std::optional<std::string> other = StampNameIn(folder))
-            state.online = readStamp(*other);
-    }
-    ::close(folder);
-    state.known = folderRead && state.online;
-    state.folderTime = TimeOf(folderStatus.stx_mtime);
-    state.folderChanged = TimeOf(folderStatus.stx_ctime);
-    state.stampTime = TimeOf(stamp.stx_mtime);
-    state.stampChanged = TimeOf(stamp.stx_ctime);
-    state.stampSize = static_cast<std::int64_t>(stamp.stx_size);
-    return state;
-}
-
 bool FolderMemory::Trusts(const ServerFolderState& now) const
 {
     return trusted && state.known && now.known && state.SameAs(now);
+}
+
+namespace {
+
+constexpr std::string_view kRecordHeader = "veltrune-seen 1";
+
+bool Recordable(std::string_view text)
+{
+    return std::none_of(text.begin(), text.end(),
+                        [](char c) { return c == '\t' || c == '\n' || c == '\r'; });
+}
+
+void AppendTime(std::string& out, const timespec& t)
+{
+    out += '\t';
+    out += std::to_string(t.tv_sec);
+    out += '\t';
+    out += std::to_string(t.tv_nsec);
+}
+
+std::vector<std::string_view> Fields(std::string_view line)
+{
+    std::vector<std::string_view> fields;
+    for (std::size_t start = 0;;) {
+        const std::size_t tab = line.find('\t', start);
+        fields.push_back(line.substr(start, tab - start));
+        if (tab == std::string_view::npos)
+            return fields;
+        start = tab + 1;
+    }
+}
+
+template <typename Number> bool ParseField(std::string_view field, Number& value)
+{
+    const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
+    return error == std::errc() && end == field.data() + field.size() && !field.empty();
+}
+
+bool ParseTime(const std::vector<std::string_view>& fields, std::size_t at, timespec& t)
+{
+    long long seconds = 0;
+    long nanoseconds = 0;
+    if (!ParseField(fields[at], seconds) || !ParseField(fields[at + 1], nanoseconds) ||
+        nanoseconds < 0 || nanoseconds > 999'999'999)
+        return false;
+    t = {static_cast<time_t>(seconds), nanoseconds};
+    return true;
+}
+
+} // namespace
+
+std::string FolderMemoryRecord(const FolderMemory& memory)
+{
+    if (!Recordable(memory.serverPath))
+        return {};
+    std::string out(kRecordHeader);
+    out += "\npath\t" + memory.serverPath + '\n';
+    if (memory.state.known) {
+        const ServerFolderState& state = memory.state;
+        out += "state";
+        for (const timespec& t : {state.folderTime, state.folderChanged, state.stampTime,
+                                  state.stampChanged, state.journalTime, state.journalChanged})
+            AppendTime(out, t);
+        out += '\t' + std::to_string(state.stampSize) + '\t' + (memory.trusted ? "1" : "0") + '\n';
+    }
+    if (memory.explained && Recordable(memory.journalGeneration))
+        out += "explained\t" + std::to_string(memory.journalSequence) + '\t' +
+               memory.journalGeneration + '\n';
+    for (const auto& [name, seen] : memory.items) {
+        if (!seen.verified || !Recordable(name))
+            continue;
+        out += "item\t" + name + '\t' + std::to_string(seen.size);
+        AppendTime(out, seen.modified);
+        AppendTime(out, seen.changed);
+        out += '\n';
+    }
+    return out;
+}
+
+std::optional<FolderMemory> FolderMemoryFromRecord(std::string_view record,
+                                                   const std::string& serverPath, LookTime now)
+{
+    FolderMemory memory;
+    memory.serverPath = serverPath;
+    memory.stateSeen = now;
+    bool headed = false, pathed = false;
+    for (std::size_t start = 0; start < record.size();) {
+        const std::size_t end = std::min(record.find('\n', start), record.size());
+        const std::string_view line = record.substr(start, end - start);
+        start = end + 1;
+        if (!headed) {
+            if (line != kRecordHeader)
+                return std::nullopt;
+            headed = true;
+            continue;
+        }
+        const std::vector<std::string_view> fields = Fields(line);
+        if (fields[0] == "path" && fields.size() == 2) {
+            if (fields[1] != serverPath)
+                return std::nullopt;
+            pathed = true;
+        } else if (fields[0] == "state" && fields.size() == 15) {
+            ServerFolderState& state = memory.state;
+            if (!ParseTime(fields, 1, state.folderTime) ||
+                !ParseTime(fields, 3, state.folderChanged) ||
+                !ParseTime(fields, 5, state.stampTime) ||
+                !ParseTime(fields, 7, state.stampChanged) ||
+                !ParseTime(fields, 9, state.journalTime) ||
+                !ParseTime(fields, 11, state.journalChanged) ||
+                !ParseField(fields[13], state.stampSize) ||
+                (fields[14] != "0" && fields[14] != "1"))
+                return std::nullopt;
+            state.online = state.known = true;
+            memory.trusted = fields[14] == "1";
+        } else if (fields[0] == "explained" && fields.size() == 3) {
+            // The generation is empty while the folder has no journal.
+            if (!ParseField(fields[1], memory.journalSequence))
+                return std::nullopt;
+            memory.journalGeneration = std::string(fields[2]);
+            memory.explained = true;
+        } else if (fields[0] == "item" && fields.size() == 7) {
+            ItemSighting seen;
+            if (fields[1].empty() || !ParseField(fields[2], seen.size) ||
+                !ParseTime(fields, 3, seen.modified) || !ParseTime(fields, 5, seen.changed))
+                return std::nullopt;
+            seen.seen = now;
+            seen.verified = true;
+            memory.items.emplace(std::string(fields[1]), seen);
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!pathed)
+        return std::nullopt;
+    // The items of an explained memory are those of its state.
+    memory.explained = memory.explained && memory.state.known;
+    memory.listedAt = now;
+    memory.record = std::string(record);
+    memory.recordLooked = true;
+    return memory;
 }
 
 FolderSyncResult SynchroniseFolder(const std::string& cacheRoot, const std::string& cacheName,
@@ -142,26 +181,80 @@ FolderSyncResult SynchroniseFolder(const std::string& cacheRoot, const std::stri
     const LookTime read = std::chrono::steady_clock::now();
     memory.serverPath = serverPath;
     CacheMirror cache(cacheRoot, cacheName);
+    const bool cached = cache.Open(false);
+    // What the last run verified, once per run: a restart with nothing changed then costs
+    // what a reload does.
+    if (!memory.recordLooked) {
+        memory.recordLooked = true;
+        if (const std::optional<std::string> record = cached ? cache.ReadRecord() : std::nullopt) {
+            if (std::optional<FolderMemory> kept = FolderMemoryFromRecord(*record, serverPath, read))
+                memory = std::move(*kept);
+        }
+    }
     // The cache is trusted only while its stamp is there: anything else copies again.
-    if (done.server.online && cache.Open(false) && cache.HasStamp() && memory.Trusts(done.server)) {
+    const bool trusted =
+        done.server.online && cached && cache.HasStamp() && memory.Trusts(done.server);
+    if (trusted) {
         done.complete = true;
     } else if (done.server.online) {
+        const ServerFolderState last = memory.state;
         if (!memory.state.known || !memory.state.SameAs(done.server)) {
             memory.state = done.server;
             memory.stateSeen = read;
         }
-        cache.CopyFrom(serverPath, kNewsFilePattern, &memory.items, start + timeLimit / 2);
-        // lastupdate.txt is copied last and only when every item was.
-        done.complete = cache.stampFilesCopied() > 0 && !cache.failure();
+        // Read before the folder is looked at, so that an entry added meanwhile is applied
+        // (again) at the next look.
+        std::optional<ChangeJournal> journal;
+        if (done.server.journalTime.tv_sec != 0 || done.server.journalTime.tv_nsec != 0)
+            journal = ReadChangeJournal(serverPath, done.journalFailure);
+        FolderMemory before = memory;
+        before.state = last;
+        std::optional<std::vector<std::string>> changed =
+            journal && start - memory.listedAt < kFullLookEvery
+                ? JournalledChanges(before, *journal, done.server)
+                : std::nullopt;
+        if (changed) {
+            // What changed, and what is still to be compared.
+            for (const auto& [name, seen] : memory.items) {
+                if (!seen.verified)
+                    changed->push_back(name);
+            }
+            cache.CopyNames(serverPath, *changed, memory.items, start + timeLimit / 2,
+                            !last.SameNewsAs(done.server));
+            done.complete = cache.allAnswered();
+            done.fromJournal = true;
+        } else {
+            cache.CopyFrom(serverPath, kNewsFilePattern, &memory.items, start + timeLimit / 2);
+            // lastupdate.txt is copied last and only when every item was.
+            done.complete = cache.stampFilesCopied() > 0 && !cache.failure();
+            if (done.complete)
+                memory.listedAt = start;
+        }
+        const bool verified =
+            std::all_of(memory.items.begin(), memory.items.end(),
+                        [](const auto& seen) { return seen.second.verified; }) &&
+            !cache.failure();
+        memory.explained = done.complete;
+        memory.journalGeneration = journal ? journal->generation : std::string();
+        memory.journalSequence =
+            journal && !journal->entries.empty() ? journal->entries.back().sequence : 0;
         // A change made after this look's listing moves a time: the tick of the state, which
         // began before it was first read, has passed.
-        memory.trusted = done.complete && cache.allVerified() && done.server.known &&
+        memory.trusted = done.complete && verified && done.server.known &&
                          start - memory.stateSeen >= kServerClockTick;
     }
     if (!done.server.online) {
         // Looked at in full when it is back; its items' sightings stay true of the copies.
         memory.state = {};
         memory.trusted = false;
+    }
+    // A trusted folder was not looked at: its record stands.
+    if (!trusted) {
+        std::string record = FolderMemoryRecord(memory);
+        if (record != memory.record) {
+            cache.WriteRecord(record);
+            memory.record = std::move(record);
+        }
     }
     done.itemFilesCopied = cache.itemFilesCopied();
     done.stampFilesCopied = cache.stampFilesCopied();
@@ -171,6 +264,36 @@ FolderSyncResult SynchroniseFolder(const std::string& cacheRoot, const std::stri
     done.failedFile = cache.failedFile();
     done.memory = std::move(memory);
     return done;
+}
+
+std::optional<std::vector<std::string>> JournalledChanges(const FolderMemory& memory,
+                                                          const ChangeJournal& journal,
+                                                          const ServerFolderState& now)
+{
+    if (!memory.explained || !memory.state.known)
+        return std::nullopt;
+    // A journal begun since the memory's look (there was none, or none that could be read) is
+    // followed from its first entry.
+    const bool begunSince = memory.journalGeneration.empty() && !journal.entries.empty() &&
+                            journal.entries.front().sequence == 1;
+    if (journal.generation != memory.journalGeneration && !begunSince)
+        return std::nullopt;
+    std::vector<std::string> names;
+    ServerFolderState at = memory.state;
+    for (const JournalEntry& entry : journal.entries) {
+        if (!begunSince && entry.sequence <= memory.journalSequence)
+            continue;
+        // Every change since the memory's look, each starting where the last one ended: a
+        // change by a writer without the journal, or an entry dropped from it, breaks the chain.
+        if ((names.empty() && !begunSince && entry.sequence != memory.journalSequence + 1) ||
+            !entry.before.SameNewsAs(at))
+            return std::nullopt;
+        names.push_back(entry.name);
+        at = entry.after;
+    }
+    if (!at.SameNewsAs(now))
+        return std::nullopt;
+    return names;
 }
 
 FolderMemory FolderMemories::For(const std::string& cacheName, const std::string& serverPath) const
@@ -259,6 +382,19 @@ void CollectionReports::CacheWrite(const NewsFolder& folder, std::error_code fai
                    .arg(name, Text(failedFile.string()), Text(failure.message()))
              : QString(),
          QStringLiteral("news folder \"%1\": the local cache is updated again").arg(name));
+}
+
+void CollectionReports::Journal(const NewsFolder& folder, std::error_code failure)
+{
+    const QString name = Text(folder.name);
+    const QString journal = Text((fs::path(folder.path) / std::string(kJournalFolderName) /
+                                  "journal").string());
+    Note("journal:" + folder.name + '\n' + folder.path,
+         failure ? QStringLiteral("news folder \"%1\": the change journal %2 cannot be used (%3); "
+                                  "the folder is listed in full at each change")
+                       .arg(name, journal, Text(failure.message()))
+                 : QString(),
+         QStringLiteral("news folder \"%1\": the change journal is used again").arg(name));
 }
 
 void CollectionReports::ConfigurationFolder(const std::string& folder, bool answered,

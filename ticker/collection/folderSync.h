@@ -3,6 +3,8 @@
 // brings one folder's cache subfolder up to date.
 #pragma once
 
+#include "common/changeJournal.h"
+#include "common/folderState.h"
 #include "common/serverConfig.h"
 #include "common/shareJobs.h"
 #include "platform/logging.h"
@@ -22,32 +24,12 @@
 #include <optional>
 #include <stop_token>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <vector>
 
 namespace veltrune::ticker {
-
-// The server side of one news folder, read with a few metadata requests: the folder's own
-// times, which every create, delete and rename in it moves, and the times and size of its
-// lastupdate.txt.
-struct ServerFolderState
-{
-    bool online = false;  // lastupdate.txt is there and is a regular file
-    bool known = false;   // both answered, so the state can be compared with a later one
-    int error = 0;        // why the folder could not be opened; 0 when it was
-    int stampError = 0;   // why lastupdate.txt could not be looked up in it; 0 when it was
-    bool missing = false; // the folder does not exist (or is no folder) and its parent answered
-    timespec folderTime{};
-    timespec folderChanged{};
-    timespec stampTime{};
-    timespec stampChanged{};
-    std::int64_t stampSize = 0;
-
-    bool SameAs(const ServerFolderState& other) const;
-};
-
-ServerFolderState ReadServerFolderState(const std::filesystem::path& serverPath);
 
 // What this run has seen of one news folder, for the subfolder it is cached in. A state is
 // trusted once it has been seen unchanged at two looks at least a tick of the coarsest server
@@ -60,16 +42,47 @@ struct FolderMemory
     LookTime stateSeen{}; // when `state` was first read
     bool trusted = false; // a complete look at least a tick after stateSeen verified every item
     ItemSightings items;
+    // The items are those of the folder at `state`: the last look was complete. The change
+    // journal then tells what changed since, up to its entry `journalSequence`.
+    bool explained = false;
+    std::string journalGeneration;
+    std::uint64_t journalSequence = 0;
+    LookTime listedAt{}; // the last complete listing of the folder
+    // The record of this memory in the cache subfolder as last read or written there, and
+    // whether it has been looked for since the start.
+    std::string record;
+    bool recordLooked = false;
 
     // True when `now` is the trusted state: the folder needs no look at its items.
     bool Trusts(const ServerFolderState& now) const;
 };
+
+// What a restart may keep of a memory: the server folder's state and whether it was trusted,
+// and the verified items. Only what was verified counts after a restart, since what was seen
+// but not yet compared is compared again anyway.
+std::string FolderMemoryRecord(const FolderMemory& memory);
+// The memory a record gives for `serverPath`, as if seen at `now`; none when the record is
+// damaged, from another version or of another folder.
+std::optional<FolderMemory> FolderMemoryFromRecord(std::string_view record,
+                                                   const std::string& serverPath, LookTime now);
+
+// However well the journal explains a folder, it is listed in full this often: a foreign change
+// made in the instant a writer of this system changed the folder is seen by then.
+inline constexpr std::chrono::hours kFullLookEvery{1};
+
+// The files the journal says changed since the memory's look, when its chain of states runs
+// unbroken from the memory's state to `now`; none when the folder must be listed.
+std::optional<std::vector<std::string>> JournalledChanges(const FolderMemory& memory,
+                                                          const ChangeJournal& journal,
+                                                          const ServerFolderState& now);
 
 // What one folder's work found and did.
 struct FolderSyncResult
 {
     ServerFolderState server;
     bool complete = false; // copied in full, or unchanged since the last trusted look
+    bool fromJournal = false; // only the files the change journal named were looked at
+    std::error_code journalFailure; // the journal could not be read or is damaged
     int itemFilesCopied = 0, stampFilesCopied = 0, filesDeleted = 0, itemFilesCompared = 0;
     std::error_code failure;
     std::filesystem::path failedFile;
@@ -111,6 +124,7 @@ public:
                      std::chrono::milliseconds timeLimit);
     void CacheWrite(const NewsFolder& folder, std::error_code failure,
                     const std::filesystem::path& failedFile);
+    void Journal(const NewsFolder& folder, std::error_code failure);
     // Whether the configuration folder (links.ini, backcolor.ini) answered within `timeLimit`.
     void ConfigurationFolder(const std::string& folder, bool answered,
                              std::chrono::milliseconds timeLimit);

@@ -1,6 +1,7 @@
 // The ticker's collection step.
 #include "ticker/collection/newsCollection.h"
 
+#include "common/fileAccess.h"
 #include "common/iniFile.h"
 #include "common/numbers.h"
 #include "common/timestamp.h"
@@ -10,6 +11,7 @@
 #include "ticker/settings/colourRules.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -64,6 +66,17 @@ fs::path CacheSubfolderIn(const std::string& cacheFolder, const std::string& nam
     if (fs::is_symlink(fs::symlink_status(folder, error)))
         return {};
     return folder;
+}
+
+// A folder whose server answered with a fault of its own rather than a missing or refused
+// folder, which only an administrator mends.
+bool ServerFailed(const ServerFolderState& state)
+{
+    for (const int error : {state.error, state.stampError}) {
+        if (error != 0 && error != ENOENT && error != ENOTDIR && error != EACCES && error != EPERM)
+            return true;
+    }
+    return false;
 }
 
 // Highest priority first, then the newest; items of equal key keep their collection order.
@@ -149,15 +162,18 @@ CollectedNews NewsCollection::FetchNews(const CollectionSources& sources, std::s
     // holds the others up by one time limit at most, not one each.
     const auto deadline = std::chrono::steady_clock::now() + sources.folderTimeout;
     // A result that came after its collection gave up on it is still the latest.
+    LoadSettingsRecord(sources);
     std::optional<SharedSettings> late = settingsJob_.TakeLate("");
-    const auto settings = settingsJob_.Start(
-        "", [backcolorFile = sources.backcolorFile, linksFile = sources.linksFile] {
-            SharedSettings read;
-            read.colourMode = ReadColourMode(backcolorFile);
-            read.links = ReadLinkList(linksFile, &read.linksFailure);
-            read.answered = true;
-            return read;
-        });
+    if (late)
+        settings_ = *late;
+    ShareJobs<SharedSettings>::Ticket settings = settingsJob_.Pending("");
+    if (!settings) {
+        settings = settingsJob_.Start(
+            "", [backcolorFile = sources.backcolorFile, linksFile = sources.linksFile,
+                 previous = settings_] {
+                return ReadSharedSettings(backcolorFile, linksFile, previous);
+            });
+    }
     std::vector<NewsFolder> folders;
     for (const CollectionSources::Folder& folder : sources.folders)
         folders.push_back({folder.displayName, folder.serverPath});
@@ -184,6 +200,8 @@ CollectedNews NewsCollection::FetchNews(const CollectionSources& sources, std::s
     if (!read)
         read = std::move(late);
     if (read && read->answered) {
+        settings_ = *read;
+        SaveSettingsRecord(sources);
         run.out.colourMode = read->colourMode;
         run.out.links = std::move(read->links);
         reports_.Links(sources.linksFile, read->linksFailure);
@@ -201,6 +219,37 @@ CollectedNews NewsCollection::FetchNews(const CollectionSources& sources, std::s
     return std::move(run.out);
 }
 
+void NewsCollection::LoadSettingsRecord(const CollectionSources& sources)
+{
+    if (settingsRecordLooked_ || sources.cacheFolder.empty())
+        return;
+    settingsRecordLooked_ = true;
+    std::error_code error;
+    const std::optional<std::string> text = ReadFileBounded(
+        fs::path(sources.cacheFolder) / std::string(kSettingsRecordName), kMaxLinksFileSize, error);
+    if (!text)
+        return;
+    if (std::optional<SharedSettings> kept =
+            SharedSettingsFromRecord(*text, sources.backcolorFile, sources.linksFile,
+                                     std::chrono::steady_clock::now())) {
+        settings_ = std::move(*kept);
+        settingsRecord_ = *text;
+    }
+}
+
+void NewsCollection::SaveSettingsRecord(const CollectionSources& sources)
+{
+    if (sources.cacheFolder.empty())
+        return;
+    std::string record = SharedSettingsRecord(settings_);
+    if (record.empty() || record == settingsRecord_)
+        return;
+    // Like the folders' records, not a failure of the cache: without it a restart reads the
+    // two files again.
+    ReplaceFileAtomically(fs::path(sources.cacheFolder) / std::string(kSettingsRecordName), record);
+    settingsRecord_ = std::move(record);
+}
+
 ShareJobs<FolderSyncResult>::Ticket
 NewsCollection::StartFolder(const CollectionSources& sources,
                             const CollectionSources::Folder& folder, const std::string& cacheName)
@@ -210,6 +259,10 @@ NewsCollection::StartFolder(const CollectionSources& sources,
     // What an earlier work found once its collection had given up on it.
     if (std::optional<FolderSyncResult> late = jobs_.TakeLate(cacheName))
         memories_.Keep(cacheName, std::move(late->memory));
+    // Work an earlier collection gave up on is waited for again rather than started twice:
+    // a share that answers again while this collection waits brings its news now.
+    if (ShareJobs<FolderSyncResult>::Ticket running = jobs_.Pending(cacheName))
+        return running;
     // Everything that asks the server runs apart, owning copies of what it needs: its thread
     // may outlive this collection when the share hangs.
     return jobs_.Start(cacheName, [cacheRoot = sources.cacheFolder, cacheName,
@@ -233,12 +286,15 @@ void NewsCollection::FinishFolder(Run& run, const CollectionSources& sources,
     fs::path failedFile;
     // A server that did not answer in time counts as unreachable for this collection.
     const bool online = work && work->server.online;
+    if (!work || (online && !work->complete) || ServerFailed(work->server))
+        ++run.out.foldersToRetry;
     if (work) {
         run.out.statistics.itemFilesCopied += work->itemFilesCopied;
         run.out.statistics.stampFilesCopied += work->stampFilesCopied;
         run.out.statistics.filesDeleted += work->filesDeleted;
         failure = work->failure;
         failedFile = work->failedFile;
+        reports_.Journal(named, work->journalFailure);
         memories_.Keep(cacheName, std::move(work->memory));
     }
     CacheMirror cache(sources.cacheFolder, cacheName);

@@ -4,6 +4,7 @@
 
 #include "common/serverConfig.h"
 #include "ticker/collection/folderSync.h"
+#include "ticker/collection/sharedSettings.h"
 #include "ticker/news/newsRow.h"
 #include "ticker/settings/dataModule.h"
 
@@ -67,6 +68,9 @@ struct CollectedNews
     // strip shows it.
     bool priorityOneAnnounced = false;
     CacheSyncStatistics statistics;
+    // News folders whose server did not answer in time or failed on the way (not those that
+    // are missing or refused: only an administrator mends those): worth collecting again soon.
+    int foldersToRetry = 0;
 };
 
 // Drives no window and reads no record of the data module: each collection works from a copy of
@@ -101,17 +105,13 @@ public:
                                                     std::string_view newsDate);
 
 private:
-    struct SharedSettings
-    {
-        bool answered = false;
-        int colourMode = 0;
-        std::vector<LinkEntry> links;
-        std::error_code linksFailure;
-    };
     // One collection's state while it runs.
     struct Run;
 
     const Clock& clock() const;
+    // What the last run knew of the configuration folder's files, at the first collection.
+    void LoadSettingsRecord(const CollectionSources& sources);
+    void SaveSettingsRecord(const CollectionSources& sources);
     ShareJobs<FolderSyncResult>::Ticket StartFolder(const CollectionSources& sources,
                                                      const CollectionSources::Folder& folder,
                                                      const std::string& cacheName);
@@ -136,6 +136,11 @@ private:
     CollectionReports reports_;
     std::unordered_set<std::string> announcedDates_;
     FolderMemories memories_;
+    SharedSettings settings_; // the configuration folder's settings at its latest answer
+    // The record of settings_ in the cache folder as last read or written there, and whether
+    // it has been looked for since the start.
+    std::string settingsRecord_;
+    bool settingsRecordLooked_ = false;
     ShareJobs<FolderSyncResult> jobs_{ReportFailedWork};
     ShareJobs<SharedSettings> settingsJob_{ReportFailedWork};
 };

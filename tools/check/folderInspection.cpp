@@ -173,10 +173,13 @@ FolderInspection InspectNewsFolder(const fs::path& folder, const std::string& no
     const std::vector<Folder::Entry> entries = Open(inspection, folder, writeTest, opened);
     if (!inspection.readable)
         return inspection;
-    inspection.tickersSeeOnline = ticker::ReadServerFolderState(folder).online;
+    inspection.tickersSeeOnline = ReadServerFolderState(folder).online;
     for (const Folder::Entry& entry : entries) {
         if (SameNameIgnoringCase(entry.name, kLastUpdateFileName) &&
             entry.kind == Folder::Kind::File)
+            continue;
+        // The writers' change journal belongs to the folder as lastupdate.txt does.
+        if (entry.name == kJournalFolderName && entry.kind == Folder::Kind::Folder)
             continue;
         // Tickers copy only the files "*.txt" of a news folder, and neither links nor folders.
         if (!ticker::MatchesPattern("*.txt", entry.name) || entry.kind != Folder::Kind::File) {

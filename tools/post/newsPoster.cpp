@@ -1,6 +1,7 @@
 // Posting one news item from a script.
 #include "tools/post/newsPoster.h"
 
+#include "common/changeJournal.h"
 #include "common/numbers.h"
 #include "common/serverConfig.h"
 #include "common/shareJobs.h"
@@ -271,9 +272,11 @@ int RunPost(const QStringList& arguments, const fs::path& programFolder, std::is
         if (!p.folderExists)
             return p;
         const manager::NewsWriter writer(folder.path);
+        JournalledChange change(folder.path);
         p.saved = writer.SaveNew(draft, now);
         if (p.saved.written) {
             p.stamped = writer.TouchLastUpdate(p.saved);
+            change.Commit({p.saved.fileName});
             p.confirmed = writer.Confirm(p.saved);
         }
         return p;

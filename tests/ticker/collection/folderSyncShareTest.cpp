@@ -1,7 +1,9 @@
 // Reloads against a share that counts its requests: an unchanged folder costs a constant few
 // once it has been seen unchanged a clock tick apart, and every change reaches the cache, made
 // the way the manager makes it, with its time put back, or on a server whose clock runs ahead.
+#include "common/changeJournal.h"
 #include "common/newsItem.h"
+#include "tests/support/capturedLog.h"
 #include "tests/support/blockingShare.h"
 #include "tests/support/newsFixture.h"
 #include "tests/support/testSupport.h"
@@ -10,6 +12,7 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -26,6 +29,9 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kItems = 2000;
+// What a reload of an unchanged folder asks at most once the folder is trusted: the folder,
+// its lastupdate.txt and the change journal's folder.
+constexpr long kIdleRequests = 4;
 
 ItemFile Item(const std::string& stem, const std::string& text)
 {
@@ -116,10 +122,25 @@ protected:
     }
 
     fs::path Server() const { return share.mountPoint() / "news"; }
+
+    // A save as this system's writers make it, noted in the change journal, or as the original
+    // manager makes it: the item, then lastupdate.txt.
+    void Save(const std::string& stem, const std::string& text, bool journalled)
+    {
+        std::optional<JournalledChange> change;
+        if (journalled)
+            change.emplace(Server());
+        WriteItem(Server(), Item(stem, text));
+        ASSERT_TRUE(WriteLastUpdate(Server(), "202603141200" + std::to_string(10000 + ++saves_)));
+        if (change) {
+            ASSERT_TRUE(change->Commit({stem + ".txt"}));
+        }
+    }
+    int saves_ = 0;
     fs::path Cached(const std::string& file) const { return local / "cache" / "Main" / file; }
 };
 
-TEST_F(FolderSyncShare, AnUnchangedFolderCostsAtMostThreeRequests)
+TEST_F(FolderSyncShare, AnUnchangedFolderCostsAtMostFourRequests)
 {
     EXPECT_GT(Reload(), kItems);
     ASSERT_EQ(collected.statistics.itemFilesCopied, kItems);
@@ -134,7 +155,7 @@ TEST_F(FolderSyncShare, AnUnchangedFolderCostsAtMostThreeRequests)
             if (count != before.at(operation))
                 std::printf("  %s: %ld\n", operation.c_str(), count - before.at(operation));
         std::printf("idle reload of %d items: %ld requests\n", kItems, requests);
-        EXPECT_LE(requests, 3);
+        EXPECT_LE(requests, kIdleRequests);
         EXPECT_EQ(ReadFolderStatus(Cached("")), "ONLINE");
     }
 }
@@ -170,7 +191,7 @@ TEST_F(FolderSyncShare, EveryChangeReachesTheCacheAtTheNextReload)
 
     // Once seen quiet a clock tick apart, the folder costs little again.
     Settle();
-    EXPECT_LE(Reload(), 3);
+    EXPECT_LE(Reload(), kIdleRequests);
 }
 
 // Where the number of items does not matter, a folder of a few.
@@ -179,6 +200,30 @@ class SmallFolderSyncShare : public FolderSyncShare
 protected:
     int items() const override { return 20; }
 };
+
+// A save noted in the change journal costs a desk a constant few requests and the changed item
+// at each of the next two reloads, where a listing costs a few per item.
+TEST_F(FolderSyncShare, AJournalledChangeCostsAFewRequestsPlusTheChangedItem)
+{
+    // The first journalled save makes the journal's folder, which moves the news folder's
+    // times: that one change costs each desk a listing.
+    Save("item99999", "first saved with the journal", true);
+    Settle();
+    const long idle = Reload();
+    for (const char* stem : {"item100000", "item7"}) {
+        Save(stem, std::string("saved as ") + stem, true);
+        const long first = Reload();
+        EXPECT_EQ(ReadFile(Cached(std::string(stem) + ".txt")),
+                  ReadFile(Server() / (std::string(stem) + ".txt")));
+        PassClockTick();
+        const long second = Reload();
+        EXPECT_LE(Reload(), idle) << "trusted again";
+        std::printf("%s saved with the journal, %d items: %ld + %ld requests\n", stem, items(),
+                    first, second);
+        EXPECT_LT(first, 40);
+        EXPECT_LT(second, 40);
+    }
+}
 
 // Same-size edits that leave the item's last-write time as it was: a coarse clock within one
 // tick, or a time put back by hand. One is saved beside the item and renamed over it, the other
@@ -211,7 +256,7 @@ TEST_F(SmallFolderSyncShare, ASameSizeEditWithItsTimePutBackReachesTheCache)
          }},
     };
     Settle();
-    ASSERT_LE(Reload(), 3);
+    ASSERT_LE(Reload(), kIdleRequests);
     int round = 0;
     for (const Edit& edit : edits) {
         SCOPED_TRACE(edit.how);
@@ -231,13 +276,13 @@ TEST_F(SmallFolderSyncShare, ASameSizeEditWithItsTimePutBackReachesTheCache)
         PassClockTick();
         Fetch();
         for (int reload = 0; reload < 2; ++reload)
-            EXPECT_LE(Reload(), 3);
+            EXPECT_LE(Reload(), kIdleRequests);
     }
 }
 
 // A server whose clock runs decades ahead dates every file in the future: its folder is
 // trusted a tick after it was first seen all the same, and an edit still arrives.
-TEST_F(SmallFolderSyncShare, AServerClockFarAheadCostsAtMostThreeRequestsOnceSeenTwice)
+TEST_F(SmallFolderSyncShare, AServerClockFarAheadCostsAtMostFourRequestsOnceSeenTwice)
 {
     const auto ahead = fs::file_time_type::clock::now() + std::chrono::hours(24 * 365 * 64);
     for (const fs::directory_entry& entry : fs::directory_iterator(share.backing() / "news"))
@@ -250,7 +295,7 @@ TEST_F(SmallFolderSyncShare, AServerClockFarAheadCostsAtMostThreeRequestsOnceSee
     requests += Reload();
     for (int reload = 0; reload < 28; ++reload) {
         const long one = Reload();
-        EXPECT_LE(one, 3) << "reload " << reload + 3;
+        EXPECT_LE(one, kIdleRequests) << "reload " << reload + 3;
         requests += one;
     }
     std::printf("30 reloads of %d items dated 64 years ahead: %ld requests\n", items(), requests);
@@ -260,10 +305,73 @@ TEST_F(SmallFolderSyncShare, AServerClockFarAheadCostsAtMostThreeRequestsOnceSee
     EXPECT_EQ(ReadFile(Cached("item3.txt")), ReadFile(Server() / "item3.txt"));
 }
 
-// A copy that an earlier run left stale (same size and time as the server's file) is compared
-// after a restart and replaced.
-TEST_F(SmallFolderSyncShare, AStaleCopyLeftByAnEarlierRunIsReplacedAfterARestart)
+// Saves of a writer without the journal, between two with it, break the journal's chain of
+// states: the folder is listed, and every item reaches the cache.
+TEST_F(SmallFolderSyncShare, ItemsOfAWriterWithoutTheJournalBetweenTwoWithItAllArrive)
 {
+    Settle();
+    Save("item100", "first", true);
+    Fetch();
+    Save("item101", "noted", true);
+    Save("item102", "not noted", false);
+    Save("item103", "noted again", true);
+    Fetch();
+    for (const char* stem : {"item100", "item101", "item102", "item103"})
+        EXPECT_EQ(ReadFile(Cached(std::string(stem) + ".txt")),
+                  ReadFile(Server() / (std::string(stem) + ".txt")))
+            << stem;
+}
+
+// A damaged journal is said once; the folder is listed meanwhile, and the journal is used
+// again once a writer has started it anew.
+TEST_F(SmallFolderSyncShare, ADamagedJournalFallsBackToTheListingAndSaysSoOnce)
+{
+    const veltrune::test::CapturedLog log;
+    Settle();
+    Save("item100", "first", true);
+    Fetch();
+    std::ofstream(Server() / std::string(kJournalFolderName) / "journal", std::ios::app) << "x\n";
+    Save("item101", "after the damage", false);
+    Fetch();
+    PassClockTick();
+    Fetch();
+    EXPECT_EQ(ReadFile(Cached("item101.txt")), ReadFile(Server() / "item101.txt"));
+    EXPECT_EQ(log.containing("change journal").size(), 1) << log.lines().join('\n').toStdString();
+    Save("item102", "journal anew", true);
+    Fetch();
+    EXPECT_EQ(ReadFile(Cached("item102.txt")), ReadFile(Server() / "item102.txt"));
+    EXPECT_EQ(log.containing("the change journal is used again").size(), 1);
+}
+
+// What this desk verified is kept in the cache: a restart with nothing changed costs what an
+// idle reload costs, and picks up a change made while it was down.
+TEST_F(SmallFolderSyncShare, ARestartWithNothingChangedCostsWhatAnIdleReloadCosts)
+{
+    Settle();
+    const long idle = Reload();
+    NewsCollection restarted{&clock};
+    const long before = Requests();
+    collected = restarted.FetchNews(CollectionSources::From(dm.config));
+    EXPECT_LE(Requests() - before, idle);
+    EXPECT_EQ(collected.rows.size(), static_cast<std::size_t>(items()));
+    EXPECT_EQ(ReadFolderStatus(Cached("")), "ONLINE");
+
+    WriteItem(Server(), Item("item3", "edited while the desk was off"));
+    NewsCollection next{&clock};
+    next.FetchNews(CollectionSources::From(dm.config));
+    EXPECT_EQ(ReadFile(Cached("item3.txt")), ReadFile(Server() / "item3.txt"));
+}
+
+// A copy that an earlier run left stale (same size and time as the server's file, as an edit
+// within a tick of the server's clock leaves it) and had not verified yet is compared after a
+// restart and replaced; so is every copy when the record of what was verified is damaged.
+class StaleCopyAfterARestart : public SmallFolderSyncShare, public testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(StaleCopyAfterARestart, IsReplaced)
+{
+    const bool damaged = GetParam();
     Settle();
     const fs::path copy = Cached("item6.txt");
     const auto time = fs::last_write_time(copy);
@@ -271,6 +379,21 @@ TEST_F(SmallFolderSyncShare, AStaleCopyLeftByAnEarlierRunIsReplacedAfterARestart
     stale[stale.size() - 3] ^= 1;
     std::ofstream(copy, std::ios::binary | std::ios::trunc) << stale;
     SetTime(copy, time);
+    // The record of the run that left it: without the copy, and so with the folder not yet
+    // trusted, or damaged.
+    const fs::path recordFile = Cached(std::string(kTrustRecordName));
+    std::string record = ReadFile(recordFile);
+    const std::size_t line = record.find("item\titem6.txt\t");
+    ASSERT_NE(line, std::string::npos);
+    if (damaged) {
+        record.insert(record.find('\t', line + 5) + 1, "x");
+    } else {
+        record.erase(line, record.find('\n', line) + 1 - line);
+        const std::size_t trusted = record.find("\t1\n");
+        ASSERT_NE(trusted, std::string::npos);
+        record[trusted + 1] = '0';
+    }
+    std::ofstream(recordFile, std::ios::binary | std::ios::trunc) << record;
 
     NewsCollection restarted{&clock};
     restarted.FetchNews(CollectionSources::From(dm.config));
@@ -278,6 +401,9 @@ TEST_F(SmallFolderSyncShare, AStaleCopyLeftByAnEarlierRunIsReplacedAfterARestart
     restarted.FetchNews(CollectionSources::From(dm.config));
     EXPECT_EQ(ReadFile(copy), ReadFile(Server() / "item6.txt"));
 }
+
+INSTANTIATE_TEST_SUITE_P(RecordWithoutTheCopyOrDamaged, StaleCopyAfterARestart,
+                         testing::Bool());
 
 // The news folder is the root of its share's mount, whose attributes no lookup refreshes: a
 // deletion made on the server shows at the next reload all the same.
@@ -294,7 +420,7 @@ TEST_F(TickerBesideAShare, ADeletionInANewsFolderThatIsAMountRootIsSeenAtTheNext
     Fetch();
     const long before = share.counts()["total"];
     Fetch();
-    EXPECT_LE(share.counts()["total"] - before, 3);
+    EXPECT_LE(share.counts()["total"] - before, kIdleRequests);
 
     fs::remove(share.backing() / "item2.txt");
     Fetch();

@@ -17,6 +17,9 @@ using namespace veltrune;
 using namespace veltrune::ticker;
 using veltrune::test::CollectionLog;
 using veltrune::test::FileNames;
+
+// What the cache keeps beside the copies of each folder.
+const std::string kRecord(kTrustRecordName);
 using veltrune::test::FixedClock;
 using veltrune::test::ItemFile;
 using veltrune::test::ReadFile;
@@ -203,7 +206,7 @@ TEST(NewsCollection, OnlineFolderIsMirroredCopyingOnlyWhatChanged)
     CollectedNews got = net.Fetch();
     const fs::path cache = net.Cached("Main");
     EXPECT_EQ(FileNames(cache),
-              (std::set<std::string>{"a.txt", "b.txt", "c.txt", "lastupdate.txt"}));
+              (std::set<std::string>{kRecord, "a.txt", "b.txt", "c.txt", "lastupdate.txt"}));
     EXPECT_EQ(got.statistics.itemFilesCopied, 3);
     EXPECT_EQ(fs::last_write_time(cache / "a.txt"), fs::last_write_time(server / "a.txt"));
     EXPECT_EQ(ReadFolderStatus(cache), "ONLINE");
@@ -228,7 +231,7 @@ TEST(NewsCollection, OnlineFolderIsMirroredCopyingOnlyWhatChanged)
 
     got = net.Fetch();
     EXPECT_EQ(FileNames(cache),
-              (std::set<std::string>{"a.txt", "b.txt", "d.txt", "lastupdate.txt", "notes.dat"}));
+              (std::set<std::string>{kRecord, "a.txt", "b.txt", "d.txt", "lastupdate.txt", "notes.dat"}));
     EXPECT_EQ(ReadFile(cache / "b.txt"), ReadFile(server / "b.txt"));
     EXPECT_EQ(fs::last_write_time(cache / "b.txt"), fs::last_write_time(server / "b.txt"));
     EXPECT_EQ(got.statistics.itemFilesCopied, 2);
@@ -335,7 +338,7 @@ TEST(NewsCollection, ACopyRemovesTheCachedItemsGoneFromTheServerAndNothingElse)
 
     const CollectedNews got = net.Fetch();
     EXPECT_EQ(FileNames(folder),
-              (std::set<std::string>{"folder.txt", "lastupdate.txt", "notes.dat", "txt"}));
+              (std::set<std::string>{kRecord, "folder.txt", "lastupdate.txt", "notes.dat", "txt"}));
     EXPECT_EQ(got.statistics.filesDeleted, 2);
 }
 

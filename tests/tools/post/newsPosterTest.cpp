@@ -1,6 +1,7 @@
 // veltrune-post: what it accepts and what it refuses, with the message it gives and the exit
 // code a script sees, and the folder it writes into.
 #include "tools/post/newsPoster.h"
+#include "common/folderState.h"
 #include "common/newsItem.h"
 #include "tests/support/blockingShare.h"
 #include "tests/support/newsFixture.h"
@@ -362,7 +363,7 @@ TEST_F(PostTest, ExpiriesAroundDaylightSavingChangesAreStoredAsTheManagerStoresT
         const veltrune::test::ClockOverride installed{clock};
         for (const fs::directory_entry& entry : fs::directory_iterator(office)) {
             if (entry.path().filename() != kLastUpdateFileName)
-                fs::remove(entry.path());
+                fs::remove_all(entry.path());
         }
         ASSERT_EQ(Post({"-f", "Office", "-p", "3", "-e", c.expires, "Clocks change"}), kPosted)
             << printed;
@@ -417,7 +418,8 @@ TEST_F(PostTest, ScriptsPostingAtOnceEachKeepTheirOwnItem)
     std::set<std::string> dates;
     int items = 0;
     for (const fs::directory_entry& entry : fs::directory_iterator(office)) {
-        if (entry.path().filename() == kLastUpdateFileName)
+        if (entry.path().filename() == kLastUpdateFileName ||
+            entry.path().filename() == kJournalFolderName)
             continue;
         ++items;
         const std::optional<NewsItem> item = LoadNewsItem(entry.path());

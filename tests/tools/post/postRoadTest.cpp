@@ -3,6 +3,7 @@
 // list; the same items on a running ticker's strip and in its breaking news, where a pop-up
 // item written by hand without encryption shows its text too.
 #include "common/iniFile.h"
+#include "common/folderState.h"
 #include "common/newsItem.h"
 #include "manager/addNews.h"
 #include "manager/dataModule.h"
@@ -47,7 +48,7 @@ fs::path ItemOtherThan(const fs::path& folder, const std::set<std::string>& othe
 {
     fs::path found;
     for (const std::string& name : test::FileNames(folder)) {
-        if (name != "lastupdate.txt" && !others.count(name)) {
+        if (name != "lastupdate.txt" && name != kJournalFolderName && !others.count(name)) {
             EXPECT_TRUE(found.empty()) << "a second item " << name;
             found = folder / name;
         }

@@ -1,0 +1,224 @@
+// The change journal of a news folder.
+#include "common/changeJournal.h"
+
+#include "common/fileAccess.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <fcntl.h>
+#include <random>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace veltrune {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kHeader = "veltrune-journal 1 ";
+constexpr const char* kJournalFile = "journal";
+constexpr const char* kLockFile = "lock";
+// A hundred entries of long names stay far below this.
+constexpr std::size_t kMaxJournalSize = 256 * 1024;
+
+bool Recordable(std::string_view name)
+{
+    return !name.empty() && std::none_of(name.begin(), name.end(), [](char c) {
+        return c == '\t' || c == '\n' || c == '\r';
+    });
+}
+
+void AppendNumber(std::string& out, long long value)
+{
+    out += '\t';
+    out += std::to_string(value);
+}
+
+void AppendState(std::string& out, const ServerFolderState& state)
+{
+    for (const timespec& t :
+         {state.folderTime, state.folderChanged, state.stampTime, state.stampChanged}) {
+        AppendNumber(out, t.tv_sec);
+        AppendNumber(out, t.tv_nsec);
+    }
+    AppendNumber(out, state.stampSize);
+}
+
+template <typename Number> bool ParseNumber(std::string_view field, Number& value)
+{
+    const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
+    return !field.empty() && error == std::errc() && end == field.data() + field.size();
+}
+
+std::vector<std::string_view> Fields(std::string_view line)
+{
+    std::vector<std::string_view> fields;
+    for (std::size_t start = 0;;) {
+        const std::size_t tab = line.find('\t', start);
+        fields.push_back(line.substr(start, tab - start));
+        if (tab == std::string_view::npos)
+            return fields;
+        start = tab + 1;
+    }
+}
+
+// Nine fields from `at`: four times of two numbers each, and the size.
+bool ParseState(const std::vector<std::string_view>& fields, std::size_t at,
+                ServerFolderState& state)
+{
+    timespec* times[] = {&state.folderTime, &state.folderChanged, &state.stampTime,
+                         &state.stampChanged};
+    for (timespec* t : times) {
+        long long seconds = 0;
+        long nanoseconds = 0;
+        if (!ParseNumber(fields[at], seconds) || !ParseNumber(fields[at + 1], nanoseconds) ||
+            nanoseconds < 0 || nanoseconds > 999'999'999)
+            return false;
+        *t = {static_cast<time_t>(seconds), nanoseconds};
+        at += 2;
+    }
+    return ParseNumber(fields[at], state.stampSize);
+}
+
+std::string NewGeneration()
+{
+    std::random_device random;
+    const std::uint64_t value = (static_cast<std::uint64_t>(random()) << 32) ^ random();
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
+    return text;
+}
+
+} // namespace
+
+std::optional<ChangeJournal> ParseChangeJournal(std::string_view text)
+{
+    if (!text.starts_with(kHeader) || !text.ends_with('\n'))
+        return std::nullopt;
+    ChangeJournal journal;
+    std::size_t start = text.find('\n');
+    journal.generation = std::string(text.substr(kHeader.size(), start - kHeader.size()));
+    if (!Recordable(journal.generation))
+        return std::nullopt;
+    for (++start; start < text.size();) {
+        const std::size_t end = text.find('\n', start);
+        const std::vector<std::string_view> fields = Fields(text.substr(start, end - start));
+        start = end + 1;
+        JournalEntry entry;
+        if (fields.size() != 20 || !ParseNumber(fields[0], entry.sequence) ||
+            !Recordable(fields[1]) || !ParseState(fields, 2, entry.before) ||
+            !ParseState(fields, 11, entry.after))
+            return std::nullopt;
+        if (!journal.entries.empty() && entry.sequence != journal.entries.back().sequence + 1)
+            return std::nullopt;
+        entry.name = std::string(fields[1]);
+        journal.entries.push_back(std::move(entry));
+    }
+    return journal;
+}
+
+std::string ChangeJournalText(const ChangeJournal& journal)
+{
+    std::string out(kHeader);
+    out += journal.generation + '\n';
+    for (const JournalEntry& entry : journal.entries) {
+        out += std::to_string(entry.sequence) + '\t' + entry.name;
+        AppendState(out, entry.before);
+        AppendState(out, entry.after);
+        out += '\n';
+    }
+    return out;
+}
+
+std::optional<ChangeJournal> ReadChangeJournal(const fs::path& newsFolder, std::error_code& error)
+{
+    error.clear();
+    const std::optional<std::string> text = ReadFileBounded(
+        newsFolder / std::string(kJournalFolderName) / kJournalFile, kMaxJournalSize, error);
+    if (!text) {
+        if (error == std::errc::no_such_file_or_directory)
+            error.clear();
+        return std::nullopt;
+    }
+    std::optional<ChangeJournal> journal = ParseChangeJournal(*text);
+    if (!journal)
+        error = std::make_error_code(std::errc::bad_message);
+    return journal;
+}
+
+JournalledChange::JournalledChange(fs::path newsFolder, std::chrono::milliseconds lockWait)
+    : folder_(std::move(newsFolder))
+{
+    const fs::path journalFolder = folder_ / std::string(kJournalFolderName);
+    // Made once, before the first state is read: its making moves the news folder's times.
+    if (::mkdir(journalFolder.c_str(), 0777) != 0 && errno != EEXIST)
+        return;
+    const fs::path lock = journalFolder / kLockFile;
+    const auto deadline = std::chrono::steady_clock::now() + lockWait;
+    for (;;) {
+        const int fd = ::open(lock.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            ::close(fd);
+            locked_ = true;
+            break;
+        }
+        if (errno != EEXIST)
+            return;
+        // A writer that died holding the lock: gone once it is old.
+        struct stat status
+        {
+        };
+        if (::lstat(lock.c_str(), &status) == 0 &&
+            ::time(nullptr) - status.st_mtime >= kAbandonedJournalLock.count()) {
+            ::unlink(lock.c_str());
+            continue;
+        }
+        if (std::chrono::steady_clock::now() >= deadline)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    before_ = ReadServerFolderState(folder_);
+}
+
+JournalledChange::~JournalledChange()
+{
+    if (locked_)
+        ::unlink((folder_ / std::string(kJournalFolderName) / kLockFile).c_str());
+}
+
+bool JournalledChange::Commit(const std::vector<std::string>& names)
+{
+    if (!locked_ || !before_.known)
+        return false;
+    const ServerFolderState after = ReadServerFolderState(folder_);
+    if (!after.known)
+        return false;
+    std::error_code error;
+    std::optional<ChangeJournal> journal = ReadChangeJournal(folder_, error);
+    // A journal that cannot be read starts again: the tickers see a new generation and list
+    // the folder once.
+    if (!journal)
+        journal = ChangeJournal{NewGeneration(), {}};
+    std::uint64_t sequence = journal->entries.empty() ? 0 : journal->entries.back().sequence;
+    ServerFolderState before = before_;
+    bool noted = false;
+    for (const std::string& name : names) {
+        if (!Recordable(name))
+            continue;
+        journal->entries.push_back({++sequence, name, before, after});
+        before = after;
+        noted = true;
+    }
+    if (!noted)
+        return false;
+    if (journal->entries.size() > kJournalEntries)
+        journal->entries.erase(journal->entries.begin(),
+                               journal->entries.end() - static_cast<long>(kJournalEntries));
+    return ReplaceFileAtomically(folder_ / std::string(kJournalFolderName) / kJournalFile,
+                                 ChangeJournalText(*journal));
+}
+
+} // namespace veltrune
