@@ -37,6 +37,7 @@ public:
 
 private:
     std::function<void()> reloadDue_;
+    // Keeps the time `TUpdaterThread` kept: one second of the countdown at each timeout.
     QTimer timer_;
     int secondsToReload_ = 600; // until the first reload sets it
     bool stopped_ = false;

@@ -13,9 +13,9 @@ namespace veltrune::ticker {
 // properties window, so that nothing indexed alike can drift apart. The collection fills the
 // first part; the strip fills the rest when it composes the rows it is given. Each field is
 // this item's entry of the bar's item list it is named after: newsFile of newsFileList,
-// newsSource of newsSourceList, and so on to newsWidth of newsWidthList, and itemStartX,
-// itemEndX, itemImage and itemBlinkImage of itemStartX, itemEndX, itemImages and
-// itemBlinkImages.
+// newsSource of newsSourceList, and so on to newsWidth of newsWidthList, and itemStartX and
+// itemEndX of the tables of those names. The images of itemImages and itemBlinkImages are not
+// here: TickerStrip keeps them per piece.
 struct NewsRow
 {
     std::string newsFile;        // path of the cached item file

@@ -53,11 +53,15 @@ private:
 
     ScrollEngine& engine_;
     std::function<bool()> passEnded_;
+    // Keeps the time `TMoveThread` kept: the next move tick is due at it, and FrameClock's
+    // timer wakes the UI thread then.
     TimePoint deadline_;
     bool stopped_ = true; // ticks start again from the next call's moment
     bool shownBefore_ = true;
     bool blinking_ = false;
-    std::optional<TimePoint> blinkDue_; // none while blinking sleeps
+    // Keeps the time `TBlinkThread` kept: the next flip of the blink phase, kBlinkInterval after
+    // the last one; none while blinking sleeps.
+    std::optional<TimePoint> blinkDue_;
 };
 
 } // namespace veltrune::ticker

@@ -281,7 +281,7 @@ TEST_F(BarFormTest, FramesFollowTheDisplayPaceAndAHiddenBarDrawsNothing)
 {
     network.AddItem(1, 4, "Hello");
     auto form = Start();
-    form->show(); // the first activation reloads and starts the threads
+    form->show(); // the first activation reloads and starts the timers
     form->engine().SetSpeed({0, form->engine().holdTicks()}); // a thousand ticks a second
     ProcessEventsFor(100);
     int before = form->framesDrawn();
