@@ -12,8 +12,12 @@
 namespace veltrune {
 
 // The twelve values of _NET_WM_STRUT_PARTIAL, in EWMH order. The first four alone are
-// _NET_WM_STRUT. Widths count from the edges of the root window, not of a monitor; the start
-// and end coordinates are inclusive.
+// _NET_WM_STRUT. Widths count from the edges of the root window, not of a monitor; EWMH on
+// _NET_WM_STRUT_PARTIAL: "Struts MUST be specified in root window coordinates, that is, they are
+// not relative to the edges of any view port or Xinerama monitor." The start and end
+// coordinates are inclusive, as in its example of a panel along a 1024-pixel-wide monitor that
+// begins at x 1280: "it should set a bottom strut of 306, with bottom_start_x of 1280, and
+// bottom_end_x of 2303."
 enum StrutValue
 {
     StrutLeft,
@@ -37,7 +41,10 @@ using StrutPartial = std::array<std::uint32_t, StrutValueCount>;
 // an empty rectangle.
 StrutPartial StrutForBar(DockEdge edge, const DockRect& rc, QSize root);
 
-// A legacy _NET_WM_STRUT (four widths) reserves its band along the whole root edge.
+// A legacy _NET_WM_STRUT (four widths) reserves its band along the whole root edge. EWMH on
+// _NET_WM_STRUT: "This property is equivalent to a _NET_WM_STRUT_PARTIAL property where all start
+// values are 0 and all end values are the height or width of the logical screen." The ends are
+// the last row and column, inclusive as every end is.
 StrutPartial StrutFromLegacy(const std::array<std::uint32_t, 4>& strut, QSize root);
 
 // `monitor` shrunk along `edge` by the bands that `others` reserve over that monitor at the
@@ -61,7 +68,9 @@ struct OtherDock
 };
 
 // The struts that a bar docked in `strip` at `edge` stays clear of. A strut says only how far
-// in from the root's edge a dock reserves, not where the dock sits, and a dock stacked beyond
+// in from the root's edge a dock reserves, not where the dock sits (EWMH on
+// _NET_WM_STRUT_PARTIAL: "Note that the strut is relative to the screen edge, and not the edge
+// of the xinerama monitor."), and a dock stacked beyond
 // the bar reserves across the bar's strip too. So every dock counts but one stacked beyond: its
 // window wholly past the strip's inner side, its strut reaching at least as far in. A bar with
 // no strip at that edge yet goes beyond all of them.

@@ -21,7 +21,8 @@ constexpr std::uint32_t MotifDecorAll = 1u << 0;
 // The PResizeInc flag of WM_SIZE_HINTS.
 constexpr std::uint32_t SizeHintsResizeIncrement = 1u << 6;
 
-// _NET_WM_DESKTOP value for "on every desktop".
+// EWMH on _NET_WM_DESKTOP: "0xFFFFFFFF indicates that the window SHOULD appear on all
+// desktops."
 constexpr std::uint32_t AllDesktops = 0xFFFFFFFF;
 
 // Both hold the twelve values in EWMH order.
@@ -146,7 +147,9 @@ XcbDesktopDock::DockSurvey XcbDesktopDock::surveyDocks(xcb_window_t self)
         const bool hasLegacy = xcb_ewmh_get_wm_strut_reply(&ewmh_, legacy[i], &l, &errors[1]) != 0;
         std::free(errors[0]);
         std::free(errors[1]);
-        // EWMH: a window manager prefers the partial strut and falls back to the legacy one.
+        // EWMH on _NET_WM_STRUT_PARTIAL: "If both this property and the _NET_WM_STRUT property
+        // are set, the Window Manager MUST ignore the _NET_WM_STRUT property values and use
+        // instead the values for _NET_WM_STRUT_PARTIAL."
         StrutPartial strut{};
         if (hasPartial)
             strut = std::bit_cast<StrutPartial>(p);
@@ -195,7 +198,8 @@ std::optional<DockRect> XcbDesktopDock::rootWorkArea()
     xcb_ewmh_get_workarea_reply_t areas;
     if (!xcb_ewmh_get_workarea_reply(&ewmh_, areaCookie, &areas, nullptr))
         return std::nullopt;
-    // _NET_WORKAREA: one rectangle per desktop, over the whole root.
+    // EWMH on _NET_WORKAREA: "Contains a geometry for each desktop." The current desktop's,
+    // over the whole root.
     std::optional<DockRect> area;
     if (areas.workarea_len > 0) {
         const xcb_ewmh_geometry_t& a = areas.workarea[std::min(desktop, areas.workarea_len - 1)];
@@ -287,7 +291,10 @@ std::unique_ptr<DockWatch> XcbDesktopDock::watchRoom(std::function<void()> chang
 
 void XcbDesktopDock::writeStrut(xcb_window_t window, const StrutPartial& strut)
 {
-    // Both forms: window managers that predate the partial strut read only the first four.
+    // Both forms. EWMH on _NET_WM_STRUT: "_NET_WM_STRUT_PARTIAL was introduced later than
+    // _NET_WM_STRUT, however, so clients MAY set this property in addition to
+    // _NET_WM_STRUT_PARTIAL to ensure backward compatibility with Window Managers supporting
+    // older versions of [EWMH]."
     const xcb_void_cookie_t partial = xcb_ewmh_set_wm_strut_partial_checked(
         &ewmh_, window, std::bit_cast<xcb_ewmh_wm_strut_partial_t>(strut));
     const xcb_void_cookie_t legacy = xcb_ewmh_set_wm_strut_checked(
@@ -338,8 +345,13 @@ void XcbDesktopDock::applyWindowStyle(WId id, const DockWindowStyle& style)
     xcb_flush(connection());
 }
 
-// EWMH: a mapped window asks the window manager to change its states and desktop by client
-// messages to the root window; writing the properties itself is only honoured before mapping.
+// A mapped window asks by client messages to the root window; the properties it writes itself
+// count only when it is mapped from withdrawn. EWMH on _NET_WM_STATE: "The Window Manager SHOULD
+// honor _NET_WM_STATE whenever a withdrawn window requests to be mapped." and "To change the state
+// of a mapped window, a Client MUST send a _NET_WM_STATE client message to the root window". On
+// _NET_WM_DESKTOP: "The Window Manager should honor _NET_WM_DESKTOP whenever a withdrawn window
+// requests to be mapped." and "A Client can request a change of desktop for a non-withdrawn
+// window by sending a _NET_WM_DESKTOP client message to the root window".
 void XcbDesktopDock::setStates(xcb_window_t window, const DockWindowStyle& style)
 {
     const XcbReply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(

@@ -16,8 +16,10 @@ namespace veltrune {
 class XcbDockEvents;
 
 // A dock window with a strut is honoured by any EWMH window manager; there is nothing to
-// register. The room for a bar comes from the struts of the other managed windows and from what
-// the window manager's work area shows it keeps for itself (roomFor).
+// register. EWMH on _NET_WM_STRUT_PARTIAL: "This property MUST be set by the Client if the window
+// is to reserve space at the edge of the screen." The room for a bar comes from the struts of
+// the other managed windows and from what the window manager's work area shows it keeps for
+// itself (roomFor).
 class XcbDesktopDock final : public DesktopDock
 {
 public:
@@ -97,6 +99,8 @@ private:
     std::map<xcb_window_t, Strip> strips_;
     WmReservations wmReservations_;
     // The window manager's _NET_SUPPORTING_WM_CHECK window: another one is another manager.
+    // EWMH: "The Window Manager MUST set this property on the root window to be the ID of a
+    // child window created by himself, to indicate that a compliant window manager is active."
     xcb_window_t windowManager_ = XCB_NONE;
     std::weak_ptr<XcbDockEvents> events_;
 };

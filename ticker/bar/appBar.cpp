@@ -232,7 +232,9 @@ bool TAppBar::event(QEvent* e)
     switch (e->type()) {
     case QEvent::Show:
         // Qt sends this before it maps the window: the last moment to set the dock hints,
-        // which the window manager dropped when the window was withdrawn.
+        // which the window manager dropped when the window was withdrawn. EWMH on
+        // _NET_WM_STATE: "The Window Manager should remove the property whenever a window is
+        // withdrawn, but it should leave the property in place when it is shutting down".
         NativeWindow();
         ApplyStyle(StyleFor(appliedEdge_));
         restyleWhenExposed_ = true;
