@@ -53,7 +53,7 @@ void TFormAddNews::btnSaveClick()
     if (!done)
         return;
     if (!done->saved.written || !done->confirmed) {
-        ShowWriteError();
+        ShowWriteError(done->saved);
         return;
     }
     main_.cbWorkDirChange();

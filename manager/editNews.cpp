@@ -74,12 +74,12 @@ void TFormEditNews::btnSaveClick()
         if (!done->saved.changedByOthers) {
             // A rewrite that failed leaves the old file whole and the change marker untouched.
             if (!done->saved.written) {
-                ShowWriteError();
+                ShowWriteError(done->saved);
                 return;
             }
             main_.cbWorkDirChange();
             if (done->check == NewsWriter::Check::NotSaved) {
-                ShowWriteError();
+                ShowWriteError(done->saved);
                 return;
             }
             if (done->check == NewsWriter::Check::Saved) {

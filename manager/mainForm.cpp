@@ -238,6 +238,10 @@ void TFormMain::cbWorkDirChange()
 
 void TFormMain::SayNotAnswering() const
 {
+    qCWarning(lcManager).noquote()
+        << QStringLiteral("the news folder %1 did not answer within %2 ms")
+               .arg(QString::fromStdString(getWorkingDir()))
+               .arg(shareTimeLimit_.count());
     CurrentPrompt().error(
         QStringLiteral("ERROR - %1%2: the file server did not answer within %3 seconds. Nothing "
                        "was left half-written; try again once it answers.")
@@ -360,6 +364,12 @@ void TFormMain::btnDelOldClick()
     const NewsRemover::PurgeResult& result = *purged;
     cbWorkDirChange();
     if (!result.failed.empty()) {
+        QStringList names;
+        for (const std::string& name : result.failed)
+            names << QString::fromStdString(name);
+        qCWarning(lcNewsStore).noquote()
+            << QStringLiteral("cannot delete expired news in %1: %2")
+                   .arg(QString::fromStdString(getWorkingDir()), names.join(QStringLiteral(", ")));
         CurrentPrompt().error(QStringLiteral(
             "ERROR - Cannot delete file on target directory\rmake sure it's not write protected "
             "and you have privileged access."));

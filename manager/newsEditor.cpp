@@ -2,6 +2,7 @@
 #include "manager/newsEditor.h"
 
 #include "manager/mainForm.h"
+#include "platform/logging.h"
 #include "platform/prompt.h"
 
 #include <QCheckBox>
@@ -200,8 +201,14 @@ void NewsEditor::ShowStored(const std::string& submitter, const std::string& mes
     storedLink_ = {link, edLink->text()};
 }
 
-void NewsEditor::ShowWriteError() const
+void NewsEditor::ShowWriteError(const NewsWriter::Saved& saved) const
 {
+    const QString why = saved.failure   ? QString::fromStdString(saved.failure.message())
+                        : saved.written ? QStringLiteral("it does not read back as written")
+                                        : QStringLiteral("it was not written");
+    qCWarning(lcNewsStore).noquote()
+        << QStringLiteral("cannot save a news item in %1: %2")
+               .arg(QString::fromStdString(main_.getWorkingDir()), why);
     CurrentPrompt().error(QStringLiteral(
         "ERROR - Cannot write target directory, please try again and\rmake sure it's not write "
         "protected, enough space, and you have privileged access."));
@@ -209,6 +216,9 @@ void NewsEditor::ShowWriteError() const
 
 void NewsEditor::ShowMarkerError() const
 {
+    qCWarning(lcNewsStore).noquote()
+        << QStringLiteral("the news item is saved, but lastupdate.txt in %1 cannot be written")
+               .arg(QString::fromStdString(main_.getWorkingDir()));
     CurrentPrompt().error(QStringLiteral(
         "ERROR - The news is saved, but tickers will not notice it: lastupdate.txt in the "
         "working directory cannot be written.\rmake sure it is a file that you have privileged "

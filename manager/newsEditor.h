@@ -57,7 +57,9 @@ protected:
     // those same bytes.
     void ShowStored(const std::string& submitter, const std::string& message,
                     const std::string& link);
-    void ShowWriteError() const;
+    // The item could not be written, or does not read back as written; `saved` says why when
+    // the system did.
+    void ShowWriteError(const NewsWriter::Saved& saved) const;
     // The item was saved, but lastupdate.txt could not be rewritten: no ticker collects the
     // folder again until something else changes it.
     void ShowMarkerError() const;

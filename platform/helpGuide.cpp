@@ -2,6 +2,7 @@
 #include "platform/helpGuide.h"
 
 #include "platform/linkOpener.h"
+#include "platform/logging.h"
 
 #include <QString>
 
@@ -10,9 +11,21 @@ namespace veltrune {
 bool OpenHelpGuide(const std::filesystem::path& programFolder)
 {
     const std::filesystem::path guide = programFolder / "guide.htm";
+    const QString path = QString::fromStdString(guide.string());
     std::error_code error;
-    return std::filesystem::is_regular_file(guide, error) &&
-           OpenLink(QString::fromStdString(guide.string()));
+    if (!std::filesystem::is_regular_file(guide, error)) {
+        qCWarning(lcLinks).noquote()
+            << QStringLiteral("cannot open the help guide %1: %2")
+                   .arg(path, error ? QString::fromStdString(error.message())
+                                    : QStringLiteral("it is not a file"));
+        return false;
+    }
+    if (!OpenLink(path)) {
+        qCWarning(lcLinks).noquote()
+            << QStringLiteral("cannot open the help guide %1: no program opened it").arg(path);
+        return false;
+    }
+    return true;
 }
 
 } // namespace veltrune

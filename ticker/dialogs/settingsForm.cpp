@@ -2,6 +2,7 @@
 #include "ticker/dialogs/settingsForm.h"
 
 #include "common/numbers.h"
+#include "platform/logging.h"
 #include "platform/prompt.h"
 #include "ticker/dialogs/dialogPlacement.h"
 #include "ticker/settings/colourRules.h"
@@ -188,8 +189,11 @@ bool TFormSettings::LoadSeparatorPicture(const QString& file)
     QImageReader reader(file);
     reader.setDecideFormatFromContent(true);
     const QImage picture = reader.read();
-    if (picture.isNull())
+    if (picture.isNull()) {
+        qCWarning(lcDialogs).noquote() << QStringLiteral("cannot show the separator picture %1: %2")
+                                              .arg(file, reader.errorString());
         return false;
+    }
     iSeparator->setPixmap(QPixmap::fromImage(picture));
     return true;
 }
@@ -215,6 +219,9 @@ void TFormSettings::btnDefaultSeparatorClick()
     const SeparatorFile separator(dm_.config);
     const auto factory = separator.FactoryData();
     if (!factory) {
+        qCWarning(lcDialogs).noquote()
+            << QStringLiteral("no defaultseparator.dat beside the program in %1")
+                   .arg(QString::fromStdString(dm_.config.programFolder));
         CurrentPrompt().error(kNoDefaultError);
         return;
     }
@@ -268,6 +275,9 @@ void TFormSettings::btnApplyClick()
         if (reloadNews_)
             reloadNews_();
     } catch (const std::exception& failure) {
+        qCWarning(lcDialogs).noquote() << QStringLiteral("the reload after applying the settings "
+                                                         "failed: %1")
+                                              .arg(QString::fromUtf8(failure.what()));
         CurrentPrompt().error(QString::fromUtf8(failure.what()));
     }
     done(QDialog::Accepted);

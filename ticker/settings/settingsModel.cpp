@@ -209,7 +209,7 @@ bool SeparatorFile::Replace(const std::filesystem::path& source) const
         existing && existing->filename() != Target().filename()) {
         if (std::filesystem::equivalent(*existing, source, ec)) {
             std::filesystem::rename(*existing, Target(), ec);
-            return !ec;
+            return !ec || Failed(Target(), ec);
         }
         ec.clear();
         if (!std::filesystem::remove(*existing, ec) || ec)
@@ -230,7 +230,12 @@ bool SeparatorFile::Remove() const
         if (!std::filesystem::remove(*existing, ec) || ec)
             return Failed(*existing, ec);
     }
-    return !Current();
+    if (auto remaining = Current()) {
+        ReportWriteFailure(*remaining, "the administrator's picture beside the program stays in "
+                                       "effect; only the user's own can be removed");
+        return false;
+    }
+    return true;
 }
 
 } // namespace veltrune::ticker

@@ -5,10 +5,12 @@
 #include "common/newsItem.h"
 #include "common/numbers.h"
 #include "common/serverConfig.h"
+#include "platform/logging.h"
 #include "platform/textCodec.h"
 #include "ticker/settings/colourRules.h"
 
 #include <QFontMetrics>
+#include <QImageReader>
 #include <QPainter>
 #include <algorithm>
 #include <filesystem>
@@ -113,9 +115,15 @@ void TickerStrip::LoadSeparator(const tConfigSet& config)
         separatorImage_ = QImage();
         return;
     }
-    QImage picture;
-    if (!picture.load(QString::fromStdString(file->string())) || picture.isNull())
+    // As QImage::load reads it, with the reason kept for the log. A picture that cannot be read
+    // leaves the separator as it was.
+    QImageReader reader(QString::fromStdString(file->string()));
+    const QImage picture = reader.read();
+    if (picture.isNull()) {
+        qCWarning(lcStrip).noquote() << QStringLiteral("cannot load the separator picture %1: %2")
+                                            .arg(reader.fileName(), reader.errorString());
         return;
+    }
     if (barHeight_ <= 0) {
         separatorImage_ = QImage();
         return;
