@@ -2,6 +2,7 @@
 #include "common/changeJournal.h"
 
 #include "common/fileAccess.h"
+#include "common/recordLines.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -26,44 +27,19 @@ constexpr std::size_t kMaxJournalSize = 256 * 1024;
 
 bool Recordable(std::string_view name)
 {
-    return !name.empty() && std::none_of(name.begin(), name.end(), [](char c) {
-        return c == '\t' || c == '\n' || c == '\r';
-    });
+    return !name.empty() && record::FitsInAField(name);
 }
 
-void AppendNumber(std::string& out, long long value)
-{
-    out += '\t';
-    out += std::to_string(value);
-}
 
 void AppendState(std::string& out, const ServerFolderState& state)
 {
     for (const timespec& t :
-         {state.folderTime, state.folderChanged, state.stampTime, state.stampChanged}) {
-        AppendNumber(out, t.tv_sec);
-        AppendNumber(out, t.tv_nsec);
-    }
-    AppendNumber(out, state.stampSize);
+         {state.folderTime, state.folderChanged, state.stampTime, state.stampChanged})
+        record::AppendTime(out, t);
+    record::AppendNumber(out, state.stampSize);
 }
 
-template <typename Number> bool ParseNumber(std::string_view field, Number& value)
-{
-    const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
-    return !field.empty() && error == std::errc() && end == field.data() + field.size();
-}
 
-std::vector<std::string_view> Fields(std::string_view line)
-{
-    std::vector<std::string_view> fields;
-    for (std::size_t start = 0;;) {
-        const std::size_t tab = line.find('\t', start);
-        fields.push_back(line.substr(start, tab - start));
-        if (tab == std::string_view::npos)
-            return fields;
-        start = tab + 1;
-    }
-}
 
 // Nine fields from `at`: four times of two numbers each, and the size.
 bool ParseState(const std::vector<std::string_view>& fields, std::size_t at,
@@ -72,15 +48,11 @@ bool ParseState(const std::vector<std::string_view>& fields, std::size_t at,
     timespec* times[] = {&state.folderTime, &state.folderChanged, &state.stampTime,
                          &state.stampChanged};
     for (timespec* t : times) {
-        long long seconds = 0;
-        long nanoseconds = 0;
-        if (!ParseNumber(fields[at], seconds) || !ParseNumber(fields[at + 1], nanoseconds) ||
-            nanoseconds < 0 || nanoseconds > 999'999'999)
+        if (!record::ParseTime(fields, at, *t))
             return false;
-        *t = {static_cast<time_t>(seconds), nanoseconds};
         at += 2;
     }
-    return ParseNumber(fields[at], state.stampSize);
+    return record::ParseNumber(fields[at], state.stampSize);
 }
 
 std::string NewGeneration()
@@ -105,10 +77,10 @@ std::optional<ChangeJournal> ParseChangeJournal(std::string_view text)
         return std::nullopt;
     for (++start; start < text.size();) {
         const std::size_t end = text.find('\n', start);
-        const std::vector<std::string_view> fields = Fields(text.substr(start, end - start));
+        const std::vector<std::string_view> fields = record::Fields(text.substr(start, end - start));
         start = end + 1;
         JournalEntry entry;
-        if (fields.size() != 20 || !ParseNumber(fields[0], entry.sequence) ||
+        if (fields.size() != 20 || !record::ParseNumber(fields[0], entry.sequence) ||
             !Recordable(fields[1]) || !ParseState(fields, 2, entry.before) ||
             !ParseState(fields, 11, entry.after))
             return std::nullopt;

@@ -227,8 +227,12 @@ int main(int argc, char** argv)
             return 0;
         }
     }
-    MeasureDesk(1, 2000);
-    MeasureDesk(10, 100);
-    MeasureStorm(argc > 1 ? std::atoi(argv[1]) : 20);
+    // "storm N": only the login storm, of N desks.
+    const bool stormOnly = argc > 1 && std::string(argv[1]) == "storm";
+    if (!stormOnly) {
+        MeasureDesk(1, 2000);
+        MeasureDesk(10, 100);
+    }
+    MeasureStorm(stormOnly && argc > 2 ? std::atoi(argv[2]) : 20);
     return 0;
 }

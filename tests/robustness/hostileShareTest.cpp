@@ -233,8 +233,10 @@ TEST(ChangedCache, ARemovedCacheIsMadeAgainAndAReadOnlyOneTagsItsNewsOffline)
     const fs::path main = net.AddFolder("Main");
     WriteItem(main, ItemFile(kStem).Text("alpha"));
     net.Stamp(main, 0);
+    fs::remove_all(net.AddFolder("Gone"));
     net.Reload();
     ASSERT_EQ(net.Shown(), std::multiset<std::string>{"alpha"});
+    EXPECT_EQ(net.foldersToRetry, 0) << "a missing folder waits for its administrator";
 
     const fs::path cacheRoot = net.Cached("Main").parent_path();
     fs::remove_all(cacheRoot);
@@ -251,6 +253,7 @@ TEST(ChangedCache, ARemovedCacheIsMadeAgainAndAReadOnlyOneTagsItsNewsOffline)
         if (net.Shown() == std::multiset<std::string>{"alpha, edited"})
             GTEST_SKIP() << "the cache folder could not be made read-only here";
         EXPECT_EQ(net.Shown(), std::multiset<std::string>{"(offline) alpha"});
+        EXPECT_EQ(net.foldersToRetry, 0) << "asking the server again mends no cache";
         EXPECT_EQ(log.Count("news folder \"Main\""), 1) << log.text();
         EXPECT_NE(log.text().find(net.Cached("Main").string()), std::string::npos) << log.text();
     }

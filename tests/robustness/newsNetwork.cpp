@@ -48,6 +48,7 @@ void TickerNetwork::Reload()
 {
     ticker::CollectedNews collected = news.FetchNews(ticker::CollectionSources::From(dm.config));
     colourMode = collected.colourMode.value_or(colourMode);
+    foldersToRetry = collected.foldersToRetry;
     strip.PrepareFont(dm.config);
     strip.LoadSeparator(dm.config);
     strip.Compose(std::move(collected.rows), dm.config, colourMode, 800);

@@ -44,6 +44,7 @@ struct TickerNetwork
     CountingBeeper beeper;
     ticker::NewsCollection news{&clock};
     int colourMode = 0; // of the latest collection whose configuration folder answered
+    int foldersToRetry = 0; // of the latest collection
     ticker::TickerStrip strip;
     std::filesystem::file_time_type base;
 };

@@ -128,13 +128,11 @@ public:
     bool BarVisible() const override { return isVisible(); }
     int MonitorCount() const override;
 
-    Tdm& dm() { return dm_; }
     ScrollEngine& engine() { return engine_; }
     UpdateCycle& cycle() { return cycle_; }
     BarMenu& menu() { return *menu_; }
     NewsCollection& collection() { return collection_; }
     const TickerStrip& strip() const { return strip_; }
-    LinksMenu& links() { return *links_; }
     QSystemTrayIcon* TrayIcon() const { return trayIcon_; }
     WallClockTimer& timerStandby() { return timerStandby_; }
     bool firstActivation() const { return firstActivation_; }

@@ -97,45 +97,39 @@ bool CacheMirror::HasStamp() const
     return folder_.Status(std::string(kLastUpdateFileName)).kind == Folder::Kind::File;
 }
 
-void CacheMirror::CopyFrom(const fs::path& serverPath, std::string_view pattern,
-                           ItemSightings* sightings, LookTime compareUntil)
+CacheMirror::ServerListing CacheMirror::ListServer(const Folder& server, std::string_view pattern,
+                                                  std::error_code& error)
 {
-    // The listing comes first: a news folder that cannot be listed leaves the cache as it is.
-    std::error_code error;
-    const Folder server = Folder::Open(serverPath, error);
-    std::vector<Folder::Entry> listing;
-    if (!error)
-        listing = server.List(error);
-    if (error)
-        return;
-    std::unordered_map<std::string, Folder::Entry> serverFiles;
-    std::vector<std::string> order;
+    ServerListing listing;
     const std::string stamp(kLastUpdateFileName);
-    // The server's change marker under whatever spelling it has, as item names are matched;
-    // the cache keeps it as lastupdate.txt.
-    std::string serverStampName;
-    for (Folder::Entry& entry : listing) {
+    for (Folder::Entry& entry : server.List(error)) {
         if (entry.kind != Folder::Kind::File || entry.size > kMaxNewsItemFileSize ||
             !MatchesPattern(pattern, entry.name)) {
             continue;
         }
+        // The server's change marker under whatever spelling it has, as item names are
+        // matched; the cache keeps it as lastupdate.txt.
         if (SameNameIgnoringCase(entry.name, stamp) &&
-            (serverStampName.empty() || entry.name == stamp))
-            serverStampName = entry.name;
-        order.push_back(entry.name);
-        serverFiles.emplace(entry.name, std::move(entry));
+            (listing.stampName.empty() || entry.name == stamp))
+            listing.stampName = entry.name;
+        listing.order.push_back(entry.name);
+        listing.files.emplace(entry.name, std::move(entry));
     }
-    const LookTime now = std::chrono::steady_clock::now();
+    return listing;
+}
 
-    if (!folder_.isOpen() && !Open(true))
-        return;
-    const std::vector<Folder::Entry> cachedEntries = folder_.List(error);
+std::optional<std::unordered_map<std::string, Folder::Entry>>
+CacheMirror::TidyCopies(const ServerListing& listing, std::string_view pattern)
+{
+    std::error_code error;
+    const std::vector<Folder::Entry> entries = folder_.List(error);
     if (error) {
         Fail(path(), error);
-        return;
+        return std::nullopt;
     }
-    std::unordered_map<std::string, Folder::Entry> cached;
-    for (const Folder::Entry& entry : cachedEntries) {
+    const std::string stamp(kLastUpdateFileName);
+    std::unordered_map<std::string, Folder::Entry> copies;
+    for (const Folder::Entry& entry : entries) {
         if (entry.kind == Folder::Kind::Folder)
             continue;
         if (!MatchesPattern(pattern, entry.name)) {
@@ -147,34 +141,54 @@ void CacheMirror::CopyFrom(const fs::path& serverPath, std::string_view pattern,
         // ours never has: set-user-ID, set-group-ID, execute, and write for others.
         if (entry.kind == Folder::Kind::File && (entry.permissions & ~OrdinaryFileMode()) != 0)
             folder_.ChangeMode(entry.name, entry.permissions & OrdinaryFileMode());
-        if (entry.kind == Folder::Kind::File && serverFiles.contains(entry.name))
-            cached.emplace(entry.name, entry);
-        else if (entry.name == stamp && !serverStampName.empty())
-            continue; // replaced below by the server's, whatever its spelling
+        if (entry.kind == Folder::Kind::File && listing.files.contains(entry.name))
+            copies.emplace(entry.name, entry);
+        else if (entry.name == stamp && !listing.stampName.empty())
+            continue; // replaced by the server's, whatever its spelling
         else
             RemoveEntry(entry.name);
     }
+    return copies;
+}
+
+void CacheMirror::CopyFrom(const fs::path& serverPath, std::string_view pattern,
+                           ItemSightings* sightings, LookTime compareUntil)
+{
+    // The listing comes first: a news folder that cannot be listed leaves the cache as it is.
+    std::error_code error;
+    const Folder server = Folder::Open(serverPath, error);
+    const ServerListing listing = error ? ServerListing{} : ListServer(server, pattern, error);
+    if (error)
+        return;
+    const LookTime now = std::chrono::steady_clock::now();
+    if (!folder_.isOpen() && !Open(true))
+        return;
+    const std::optional<std::unordered_map<std::string, Folder::Entry>> copies =
+        TidyCopies(listing, pattern);
+    if (!copies)
+        return;
     if (sightings)
         std::erase_if(*sightings,
-                      [&](const auto& seen) { return !serverFiles.contains(seen.first); });
+                      [&](const auto& seen) { return !listing.files.contains(seen.first); });
 
     bool complete = true;
     bool verified = true;
-    for (const std::string& name : order) {
-        if (SameNameIgnoringCase(name, stamp))
+    for (const std::string& name : listing.order) {
+        if (SameNameIgnoringCase(name, kLastUpdateFileName))
             continue;
-        const auto copy = cached.find(name);
-        const Outcome outcome = Bring(server, serverFiles.at(name),
-                                      copy == cached.end() ? nullptr : &copy->second, sightings,
+        const auto copy = copies->find(name);
+        const Outcome outcome = Bring(server, listing.files.at(name),
+                                      copy == copies->end() ? nullptr : &copy->second, sightings,
                                       now, compareUntil);
         complete = complete && outcome != Outcome::Unanswered && outcome != Outcome::Failed;
         verified = verified && outcome == Outcome::Verified;
     }
 
-    const auto serverStamp = serverFiles.find(serverStampName);
-    if (!complete || serverStamp == serverFiles.end())
+    // lastupdate.txt comes last, and only when every item was brought.
+    const auto serverStamp = listing.files.find(listing.stampName);
+    if (!complete || serverStamp == listing.files.end())
         return;
-    if (CopyStamp(server, serverStampName, serverStamp->second.modified))
+    if (CopyStamp(server, listing.stampName, serverStamp->second.modified))
         allVerified_ = verified && !failure_;
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <unordered_map>
 #include <vector>
 
 namespace veltrune::ticker {
@@ -123,6 +124,20 @@ private:
     // What the file needs. A file this run has not seen before is noted as seen now.
     Check Examine(const Folder::Entry& source, const Folder::Entry* copy, ItemSightings* sightings,
                   LookTime now, LookTime compareUntil) const;
+    // The files of a news folder that the cache holds, in listing order, and the name its
+    // change marker has there (none when it has none).
+    struct ServerListing
+    {
+        std::unordered_map<std::string, Folder::Entry> files;
+        std::vector<std::string> order;
+        std::string stampName;
+    };
+    static ServerListing ListServer(const Folder& server, std::string_view pattern,
+                                    std::error_code& error);
+    // Removes the cached entries the listing no longer has (and abandoned temporaries), mends
+    // modes, and returns the copies that stay; none when the subfolder cannot be listed.
+    std::optional<std::unordered_map<std::string, Folder::Entry>>
+    TidyCopies(const ServerListing& listing, std::string_view pattern);
     // What a server file's copy ends as once brought up to date.
     enum class Outcome
     {

@@ -286,7 +286,8 @@ void NewsCollection::FinishFolder(Run& run, const CollectionSources& sources,
     fs::path failedFile;
     // A server that did not answer in time counts as unreachable for this collection.
     const bool online = work && work->server.online;
-    if (!work || (online && !work->complete) || ServerFailed(work->server))
+    // A cache this desk cannot write is not mended by asking the server again soon.
+    if (!work || (online && !work->complete && !work->failure) || ServerFailed(work->server))
         ++run.out.foldersToRetry;
     if (work) {
         run.out.statistics.itemFilesCopied += work->itemFilesCopied;

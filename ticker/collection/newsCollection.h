@@ -3,6 +3,8 @@
 #pragma once
 
 #include "common/serverConfig.h"
+#include "common/shareJobs.h"
+#include "ticker/collection/collectionReports.h"
 #include "ticker/collection/folderSync.h"
 #include "ticker/collection/sharedSettings.h"
 #include "ticker/news/newsRow.h"

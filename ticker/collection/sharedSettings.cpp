@@ -1,6 +1,7 @@
 // The configuration folder's settings, read again only when changed.
 #include "ticker/collection/sharedSettings.h"
 
+#include "common/recordLines.h"
 #include "ticker/settings/colourRules.h"
 
 #include <algorithm>
@@ -26,11 +27,6 @@ timespec TimeOf(const statx_timestamp& t)
 
 constexpr std::string_view kRecordHeader = "veltrune-settings-seen 1";
 
-bool Recordable(std::string_view text)
-{
-    return std::none_of(text.begin(), text.end(),
-                        [](char c) { return c == '\t' || c == '\n' || c == '\r'; });
-}
 
 std::string LookLine(const char* kind, const SettingsFileLook& look, long long value)
 {
@@ -45,23 +41,7 @@ std::string LookLine(const char* kind, const SettingsFileLook& look, long long v
     return line + '\t' + look.file + '\n';
 }
 
-std::vector<std::string_view> Fields(std::string_view line)
-{
-    std::vector<std::string_view> fields;
-    for (std::size_t start = 0;;) {
-        const std::size_t tab = line.find('\t', start);
-        fields.push_back(line.substr(start, tab - start));
-        if (tab == std::string_view::npos)
-            return fields;
-        start = tab + 1;
-    }
-}
 
-template <typename Number> bool ParseField(std::string_view field, Number& value)
-{
-    const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
-    return !field.empty() && error == std::errc() && end == field.data() + field.size();
-}
 
 // A look line: seven numbers, then the file.
 bool ParseLook(const std::vector<std::string_view>& fields, const std::string& file,
@@ -71,7 +51,7 @@ bool ParseLook(const std::vector<std::string_view>& fields, const std::string& f
     if (fields.size() != 9 || fields[8] != file)
         return false;
     for (int k = 0; k < 7; ++k) {
-        if (!ParseField(fields[k + 1], numbers[k]))
+        if (!record::ParseNumber(fields[k + 1], numbers[k]))
             return false;
     }
     if (numbers[3] < 0 || numbers[3] > 999'999'999 || numbers[5] < 0 || numbers[5] > 999'999'999)
@@ -93,15 +73,15 @@ std::string SharedSettingsRecord(const SharedSettings& settings)
 {
     const SettingsFileLook& colour = settings.colourLook;
     const SettingsFileLook& links = settings.linksLook;
-    if (!settings.answered || !colour.verified || !links.verified || !Recordable(colour.file) ||
-        !Recordable(links.file))
+    if (!settings.answered || !colour.verified || !links.verified || !record::FitsInAField(colour.file) ||
+        !record::FitsInAField(links.file))
         return {};
     std::string out(kRecordHeader);
     out += '\n';
     out += LookLine("colour", colour, settings.colourMode);
     out += LookLine("links", links, settings.linksFailure.value());
     for (const LinkEntry& link : settings.links) {
-        if (!Recordable(link.name) || !Recordable(link.url))
+        if (!record::FitsInAField(link.name) || !record::FitsInAField(link.url))
             return {};
         out += "link\t" + link.name + '\t' + link.url + '\n';
     }
@@ -119,7 +99,7 @@ std::optional<SharedSettings> SharedSettingsFromRecord(std::string_view record,
     bool colour = false, links = false;
     for (std::size_t start = record.find('\n') + 1; start < record.size();) {
         const std::size_t end = record.find('\n', start);
-        const std::vector<std::string_view> fields = Fields(record.substr(start, end - start));
+        const std::vector<std::string_view> fields = record::Fields(record.substr(start, end - start));
         start = end + 1;
         long long value = 0;
         if (fields[0] == "colour" && !colour) {

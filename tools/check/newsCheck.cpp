@@ -1,6 +1,7 @@
 // veltrune-check.
 #include "tools/check/newsCheck.h"
 
+#include "common/shareJobs.h"
 #include "common/timestamp.h"
 #include "platform/systemPaths.h"
 #include "ticker/collection/cacheFolderName.h"
