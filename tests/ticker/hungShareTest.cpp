@@ -107,9 +107,8 @@ TEST_F(HungShareTest, TheBarScrollsOnAndTheOtherFolderArrivesWhileAShareHangs)
     ReloadAndWait(*bar);
     EXPECT_EQ(Sources(*bar), (Rows{{"Office", {true, true}}, {"Remote", {false}}}));
 
+    // The next collection waits for the work still on the share, which now answers.
     share.unblock();
-    for (int k = 0; k < 500 && bar->collection().folderWorkPending(); ++k)
-        ProcessEventsFor(10);
     ReloadAndWait(*bar);
     EXPECT_EQ(Sources(*bar), (Rows{{"Office", {true, true}}, {"Remote", {true}}}))
         << "back online at the next collection";

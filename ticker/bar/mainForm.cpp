@@ -22,8 +22,7 @@ namespace veltrune::ticker {
 
 TFormMain::TFormMain(Tdm& dm, QWidget* parent)
     : TAppBar(parent), dm_(dm), cycle_([this] { policy_.ReloadDue(); }), engine_(dm.config),
-      collector_(collection_,
-                 [this](CollectedNews&& collected) { CollectionArrived(std::move(collected)); }),
+      collector_([this](CollectedNews&& collected) { CollectionArrived(std::move(collected)); }),
       frames_(*this, engine_, strip_, dm.config, [this] { return PassEnded(); })
 {
     setObjectName(QStringLiteral("FormMain"));

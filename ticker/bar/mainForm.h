@@ -131,7 +131,6 @@ public:
     ScrollEngine& engine() { return engine_; }
     UpdateCycle& cycle() { return cycle_; }
     BarMenu& menu() { return *menu_; }
-    NewsCollection& collection() { return collection_; }
     const TickerStrip& strip() const { return strip_; }
     QSystemTrayIcon* TrayIcon() const { return trayIcon_; }
     WallClockTimer& timerStandby() { return timerStandby_; }
@@ -184,7 +183,6 @@ private:
     Tdm& dm_;
     UpdateCycle cycle_;
     ScrollEngine engine_;
-    NewsCollection collection_;
     CollectionWorker collector_;
     TickerStrip strip_;
     BarFrames frames_;

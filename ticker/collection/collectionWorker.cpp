@@ -9,8 +9,8 @@
 
 namespace veltrune::ticker {
 
-CollectionWorker::CollectionWorker(NewsCollection& collection, Deliver deliver)
-    : collection_(collection), deliver_(std::move(deliver))
+CollectionWorker::CollectionWorker(Deliver deliver, const Clock* clock)
+    : collection_(clock), deliver_(std::move(deliver))
 {
 }
 

@@ -30,7 +30,8 @@ class CollectionWorker : public QObject
 public:
     using Deliver = std::function<void(CollectedNews&&)>;
 
-    CollectionWorker(NewsCollection& collection, Deliver deliver);
+    // The worker owns the collection it runs: `clock` as NewsCollection takes it.
+    explicit CollectionWorker(Deliver deliver, const Clock* clock = nullptr);
     // Stops a running collection and waits for its thread.
     ~CollectionWorker() override;
 
@@ -64,9 +65,11 @@ private:
     // worker goes is dropped with it.
     Q_INVOKABLE void Arrived();
 
-    NewsCollection& collection_;
+    // Touched by one collection's thread at a time, and by nothing else: what it keeps between
+    // collections (reports, announced pop-ups, what each folder's look saw) is its own.
+    NewsCollection collection_;
     Deliver deliver_;
-    std::jthread thread_;
+    std::jthread thread_; // after collection_: joined before the collection goes
     std::shared_ptr<Finish> finish_;
     std::optional<CollectionSources> next_;
     std::chrono::milliseconds firstDelay_{0};

@@ -54,14 +54,15 @@ protected:
     TempDir root;
     veltrune::test::FixedClock clock;
     CountingBeeper beeper;
-    NewsCollection news{&clock};
     // The text of the first row of each result, in the order they came.
     std::vector<std::string> delivered;
-    CollectionWorker worker{
-        news, [this](CollectedNews&& collected) {
-            EXPECT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread());
-            delivered.push_back(collected.rows.empty() ? "" : collected.rows.front().newsText);
-        }};
+    CollectionWorker worker{[this](CollectedNews&& collected) {
+                                EXPECT_EQ(QThread::currentThread(),
+                                          QCoreApplication::instance()->thread());
+                                delivered.push_back(
+                                    collected.rows.empty() ? "" : collected.rows.front().newsText);
+                            },
+                            &clock};
 };
 
 TEST_F(CollectionWorkerTest, RequestsDuringACollectionComeDownToTheLatestOne)
