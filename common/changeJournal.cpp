@@ -55,6 +55,24 @@ bool ParseState(const std::vector<std::string_view>& fields, std::size_t at,
     return record::ParseNumber(fields[at], state.stampSize);
 }
 
+// The share's time of now, as the times of a file made there show it; none when none can be
+// made.
+std::optional<time_t> ShareTime(const fs::path& folder)
+{
+    const fs::path probe = folder / ("probe-" + std::to_string(::getpid()) + "-" +
+                                     std::to_string(std::random_device{}()));
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat status
+    {
+    };
+    const bool read = ::fstat(fd, &status) == 0;
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return read ? std::optional<time_t>(status.st_mtime) : std::nullopt;
+}
+
 std::string NewGeneration()
 {
     std::random_device random;
@@ -130,6 +148,7 @@ JournalledChange::JournalledChange(fs::path newsFolder, std::chrono::millisecond
         return;
     const fs::path lock = journalFolder / kLockFile;
     const auto deadline = std::chrono::steady_clock::now() + lockWait;
+    std::optional<time_t> shareNow;
     for (;;) {
         const int fd = ::open(lock.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
@@ -139,14 +158,18 @@ JournalledChange::JournalledChange(fs::path newsFolder, std::chrono::millisecond
         }
         if (errno != EEXIST)
             return;
-        // A writer that died holding the lock: gone once it is old.
+        // A writer that died holding the lock: gone once it is old by the share's own clock,
+        // which need not agree with this machine's.
         struct stat status
         {
         };
-        if (::lstat(lock.c_str(), &status) == 0 &&
-            ::time(nullptr) - status.st_mtime >= kAbandonedJournalLock.count()) {
-            ::unlink(lock.c_str());
-            continue;
+        if (::lstat(lock.c_str(), &status) == 0) {
+            if (!shareNow)
+                shareNow = ShareTime(journalFolder);
+            if (shareNow && *shareNow - status.st_mtime >= kAbandonedJournalLock.count()) {
+                ::unlink(lock.c_str());
+                continue;
+            }
         }
         if (std::chrono::steady_clock::now() >= deadline)
             return;

@@ -99,7 +99,9 @@ TEST(ChangeJournal, AWriterWaitsForTheLockAndBreaksOneLeftByAWriterThatDied)
     }
     const fs::path lock = folder / std::string(kJournalFolderName) / "lock";
     std::ofstream(lock) << "";
-    fs::last_write_time(lock, fs::file_time_type::clock::now() - std::chrono::minutes(5));
+    // Years old by any clock: the share's, or this process's moved one.
+    using namespace std::chrono;
+    fs::last_write_time(lock, file_clock::from_sys(sys_seconds{sys_days{2020y / 1 / 1}}));
     JournalledChange change(folder.path(), std::chrono::milliseconds(50));
     EXPECT_TRUE(change.locked());
 }
