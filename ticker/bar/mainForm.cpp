@@ -197,7 +197,8 @@ void TFormMain::RetryFolders()
 
 void TFormMain::CollectionArrived(CollectedNews&& collected)
 {
-    // Its result takes the strip at the pass end that follows, as any reload's does.
+    // Folders that did not answer are collected again soon; that collection's result takes
+    // the strip at the pass end that follows, as any reload's does.
     if (collected.foldersToRetry == 0) {
         retries_.Succeeded();
         retryTimer_.stop();

@@ -161,8 +161,8 @@ CollectedNews NewsCollection::FetchNews(const CollectionSources& sources, std::s
     // Every server is asked at once and given the same time: a folder that does not answer
     // holds the others up by one time limit at most, not one each.
     const auto deadline = std::chrono::steady_clock::now() + sources.folderTimeout;
-    // A result that came after its collection gave up on it is still the latest.
     LoadSettingsRecord(sources);
+    // A result that came after its collection gave up on it is still the latest.
     std::optional<SharedSettings> late = settingsJob_.TakeLate("");
     if (late)
         settings_ = *late;
