@@ -50,14 +50,29 @@ void WmReservations::read(const DockRect& workArea, const std::vector<StrutParti
             // deeper, so what was learnt deeper than this is gone.
             if (e.kept && Deeper(edge, *e.kept, area))
                 e.kept.reset();
+            e.candidate.reset();
             e.seen = std::move(depths);
         } else {
-            if (Deeper(edge, area, deepest) && !e.seen.contains(area))
-                e.kept = area;
+            if (Deeper(edge, area, deepest) && !e.seen.contains(area)) {
+                if (e.candidate == area)
+                    e.kept = area;
+                e.candidate = e.kept == area ? std::nullopt : std::optional<int>(area);
+            } else {
+                e.candidate.reset();
+            }
             // Shallower than the struts: the window manager has not counted the latest yet.
             e.seen.merge(depths);
         }
     }
+}
+
+bool WmReservations::settling() const
+{
+    for (const Edge& e : edges_) {
+        if (e.candidate)
+            return true;
+    }
+    return false;
 }
 
 } // namespace veltrune

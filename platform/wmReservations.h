@@ -24,7 +24,9 @@ namespace veltrune {
 // deep as that strut did. So a depth that some strut had since the work area last agreed with
 // the struts is never taken for the window manager's own; and a depth that a client's strut
 // reaches is the client's, whatever was learnt of it before (a dock the window manager counted
-// in its work area before it listed it among its clients).
+// in its work area before it listed it among its clients). A dock may also come and go between
+// two readings, its strut never seen, and a work area read just after still counts it: so a depth
+// is taken for the window manager's own only when a second reading still shows it.
 class WmReservations
 {
 public:
@@ -36,11 +38,14 @@ public:
     // How far in from `edge` the window manager keeps space of its own, in root coordinates;
     // none when nothing of the kind shows.
     std::optional<int> reachesTo(DockEdge edge) const { return edges_[Index(edge)].kept; }
+    // A depth waits for a second reading: the caller reads again shortly.
+    bool settling() const;
 
 private:
     struct Edge
     {
         std::optional<int> kept;
+        std::optional<int> candidate; // seen at the last reading only
         // The struts' depths since the work area last agreed with them.
         std::set<int> seen;
     };

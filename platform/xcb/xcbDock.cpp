@@ -6,11 +6,19 @@
 #include "platform/xcb/xcbReply.h"
 
 #include <QGuiApplication>
+#include <QTimer>
 #include <algorithm>
 #include <bit>
 #include <cstring>
 
 namespace veltrune {
+
+namespace {
+
+// How long after a reading the work area is read again while a depth in it is seen only once.
+constexpr int kWorkAreaSettles = 250;
+
+} // namespace
 
 namespace {
 
@@ -222,6 +230,14 @@ void XcbDesktopDock::followWindowManager(const DockSurvey& survey)
     }
     if (const std::optional<DockRect> area = rootWorkArea(); area && area->width() > 0)
         wmReservations_.read(*area, survey.struts, survey.root);
+    // A depth seen once is looked at again once the window manager has had time to count the
+    // docks that came or went.
+    if (wmReservations_.settling()) {
+        if (const std::shared_ptr<XcbDockEvents> events = events_.lock()) {
+            QTimer::singleShot(kWorkAreaSettles, events.get(),
+                               [watch = events.get()] { emit watch->changed(); });
+        }
+    }
 }
 
 // Where a bar may go: the monitor less the bands of the docks between the bar's strip and the

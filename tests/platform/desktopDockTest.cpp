@@ -287,15 +287,27 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // IceWM's 26-pixel taskbar; the bar docks above it, and the work area then ends at the
         // bar: what lies under the bar is still the taskbar.
+        // A depth is kept from the second reading that shows it on.
         ReservationCase{"TaskbarOfTheWindowManager",
                         DockEdge::Bottom,
-                        {{1054, {}, 1054},
+                        {{1054, {}, std::nullopt},
+                         {1054, {}, 1054},
                          {1054, {BottomBand(50)}, 1054}, // not counted yet
                          {1030, {BottomBand(50)}, 1054}}},
-        ReservationCase{"TaskbarAtTheTop", DockEdge::Top, {{26, {}, 26}, {50, {TopBand(50)}, 26}}},
+        ReservationCase{"TaskbarAtTheTop",
+                        DockEdge::Top,
+                        {{26, {}, std::nullopt}, {26, {}, 26}, {50, {TopBand(50)}, 26}}},
         // The work area agrees with the struts and ends short of what was kept: it has gone.
-        ReservationCase{
-            "TaskbarThatGoes", DockEdge::Bottom, {{1054, {}, 1054}, {1080, {}, std::nullopt}}},
+        ReservationCase{"TaskbarThatGoes",
+                        DockEdge::Bottom,
+                        {{1054, {}, std::nullopt}, {1054, {}, 1054}, {1080, {}, std::nullopt}}},
+        // A dock came and went between two readings: the work area read just after still
+        // counts it, and the next reading finds it counted out.
+        ReservationCase{"DockThatCameAndWentUnseen",
+                        DockEdge::Bottom,
+                        {{1056, {BottomBand(24)}, std::nullopt},
+                         {1032, {BottomBand(24)}, std::nullopt},
+                         {1056, {BottomBand(24)}, std::nullopt}}},
         // The taskbar under the bar went; the bar moved down and the work area has not caught
         // up with either change yet.
         ReservationCase{"StaleWorkAreaAfterADockWent",
@@ -307,7 +319,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Counted in the work area before it was listed: once listed, it is a client's.
         ReservationCase{"DockCountedBeforeItIsListed",
                         DockEdge::Bottom,
-                        {{1050, {}, 1050}, {1050, {BottomBand(30)}, std::nullopt}}}),
+                        {{1050, {}, std::nullopt},
+                         {1050, {}, 1050},
+                         {1050, {BottomBand(30)}, std::nullopt}}}),
     [](const testing::TestParamInfo<ReservationCase>& info) { return info.param.name; });
 
 TEST(KeepClearOfTest, AppliesWhereTheBandFallsInsideTheMonitor)
