@@ -144,8 +144,17 @@ JournalledChange::JournalledChange(fs::path newsFolder, std::chrono::millisecond
 {
     const fs::path journalFolder = folder_ / std::string(kJournalFolderName);
     // Made once, before the first state is read: its making moves the news folder's times.
-    if (::mkdir(journalFolder.c_str(), 0777) != 0 && errno != EEXIST)
+    // Whoever may write the news folder may write the journal too, whatever the umask of the
+    // writer who made it.
+    if (::mkdir(journalFolder.c_str(), 0777) == 0) {
+        struct stat news
+        {
+        };
+        if (::stat(folder_.c_str(), &news) == 0)
+            ::chmod(journalFolder.c_str(), news.st_mode & 07777);
+    } else if (errno != EEXIST) {
         return;
+    }
     const fs::path lock = journalFolder / kLockFile;
     const auto deadline = std::chrono::steady_clock::now() + lockWait;
     std::optional<time_t> shareNow;

@@ -3,6 +3,7 @@
 #include "tests/support/testSupport.h"
 
 #include <fstream>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 namespace veltrune {
@@ -84,6 +85,23 @@ TEST(ChangeJournal, KeepsTheLatestEntriesAndStartsAgainWhenDamaged)
     EXPECT_NE(journal->generation, generation);
     ASSERT_EQ(journal->entries.size(), 1u);
     EXPECT_EQ(journal->entries[0].name, "b.txt");
+}
+
+TEST(ChangeJournal, TheJournalsFolderTakesTheNewsFoldersModeWhateverTheUmask)
+{
+    const TempDir folder;
+    Write(folder, "lastupdate.txt", "0");
+    fs::permissions(folder.path(), fs::perms::owner_all | fs::perms::group_all |
+                                       fs::perms::others_read | fs::perms::others_exec |
+                                       fs::perms::set_gid);
+    const mode_t before = ::umask(077);
+    {
+        JournalledChange change(folder.path());
+        EXPECT_TRUE(change.locked());
+    }
+    ::umask(before);
+    EXPECT_EQ(fs::status(folder / std::string(kJournalFolderName)).permissions(),
+              fs::status(folder.path()).permissions());
 }
 
 TEST(ChangeJournal, AWriterWaitsForTheLockAndBreaksOneLeftByAWriterThatDied)
