@@ -18,18 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool SameTime(const timespec& a, const timespec& b)
-{
-    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
-
-timespec TimeOf(const statx_timestamp& t)
-{
-    return {static_cast<time_t>(t.tv_sec), static_cast<long>(t.tv_nsec)};
-}
-
-// The parent of a configured folder answers when it can be looked at, or says that it is not
-// there either.
 // The name of the folder's change marker when it is spelled otherwise than lastupdate.txt.
 std::optional<std::string> StampNameIn(int folder)
 {
@@ -52,6 +40,8 @@ std::optional<std::string> StampNameIn(int folder)
     return found;
 }
 
+// The parent of a configured folder answers when it can be looked at, or says that it is not
+// there either.
 bool ParentAnswers(const fs::path& folder)
 {
     const fs::path named = folder.has_filename() ? folder : folder.parent_path();

@@ -6,12 +6,23 @@
 #include <ctime>
 #include <filesystem>
 #include <string_view>
+#include <sys/stat.h>
 
 namespace veltrune {
 
 // Beside the items of a news folder, the folder of the change journal that this system's
 // writers keep (common/changeJournal.h). A folder: no program lists folders as items.
 inline constexpr std::string_view kJournalFolderName = ".veltrune";
+
+// File times compared to the nanosecond, and as statx gives them.
+inline bool SameTime(const timespec& a, const timespec& b)
+{
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+inline timespec TimeOf(const statx_timestamp& t)
+{
+    return {static_cast<time_t>(t.tv_sec), static_cast<long>(t.tv_nsec)};
+}
 
 // The server side of one news folder, read with a few metadata requests: the folder's own
 // times, which every create, delete and rename in it moves, the times and size of its

@@ -7,6 +7,7 @@
 #include "common/newsItem.h"
 #include "tests/support/blockingShare.h"
 #include "tests/support/newsFixture.h"
+#include "tests/support/serverClockTick.h"
 #include "tests/support/stopwatch.h"
 #include "tests/support/testSupport.h"
 #include "ticker/collection/newsCollection.h"
@@ -27,6 +28,7 @@ using namespace veltrune;
 using namespace veltrune::ticker;
 using veltrune::test::BlockingShare;
 using veltrune::test::ItemFile;
+using veltrune::test::PassClockTick;
 
 namespace {
 
@@ -57,12 +59,6 @@ struct Desk
     }
     void Restart() { ticker = std::make_unique<NewsCollection>(&Clock()); }
 };
-
-// Lets a tick of the coarsest server clock pass: reloads are a minute apart on a desk.
-void PassClockTick()
-{
-    std::this_thread::sleep_for(kServerClockTick + std::chrono::milliseconds(100));
-}
 
 long Requests(const BlockingShare& share)
 {

@@ -9,6 +9,7 @@
 #include "tests/support/blockingShare.h"
 #include "tests/support/hostileFiles.h"
 #include "tests/support/newsFixture.h"
+#include "tests/support/serverClockTick.h"
 #include "tests/support/stopwatch.h"
 #include "tests/support/testDoubles.h"
 #include "tests/support/testSupport.h"
@@ -26,6 +27,7 @@ namespace fs = std::filesystem;
 using namespace veltrune;
 using namespace veltrune::ticker;
 using veltrune::test::ItemFile;
+using veltrune::test::PassClockTick;
 
 namespace {
 
@@ -66,12 +68,6 @@ void Print(const char* what, const Reload& reload)
                 "%10.0f/s\n",
                 what, reload.rows, reload.requests, static_cast<double>(reload.requests) / kFolders,
                 reload.ms, static_cast<double>(reload.requests) * kDesktops / kIntervalSeconds);
-}
-
-// Lets a tick of the coarsest server clock pass: reloads are a minute apart on a desk.
-void PassClockTick()
-{
-    std::this_thread::sleep_for(kServerClockTick + std::chrono::milliseconds(100));
 }
 
 // A links.ini of 50 MB (a valid list followed by lines of junk) in a local configuration folder.

@@ -29,13 +29,10 @@ TrayHostWatch::~TrayHostWatch()
 // window cannot disturb the one Qt keeps there.
 void TrayHostWatch::Connect()
 {
-    int screenNumber = 0;
-    const QByteArray display = qgetenv("DISPLAY");
-    connection_ = xcb_connect(display.isEmpty() ? nullptr : display.constData(), &screenNumber);
-    if (xcb_connection_has_error(connection_)) {
-        Disconnect();
+    const XcbOwnConnection own = XcbConnectOwn();
+    connection_ = own.connection;
+    if (!connection_)
         return;
-    }
     const xcb_query_extension_reply_t* xfixes = xcb_get_extension_data(connection_, &xcb_xfixes_id);
     // XFixes answers nothing before a client has told it which version it speaks.
     XcbReply<xcb_xfixes_query_version_reply_t> version(xcb_xfixes_query_version_reply(
@@ -48,13 +45,10 @@ void TrayHostWatch::Connect()
     }
     selectionNotify_ = xfixes->first_event + XCB_XFIXES_SELECTION_NOTIFY;
 
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection_));
-    for (int i = 0; i < screenNumber && screens.rem > 1; ++i)
-        xcb_screen_next(&screens);
-    const xcb_window_t root = screens.data->root;
+    const xcb_window_t root = own.root;
 
     // The system tray protocol: the host of screen N owns the selection _NET_SYSTEM_TRAY_SN.
-    const QByteArray name = "_NET_SYSTEM_TRAY_S" + QByteArray::number(screenNumber);
+    const QByteArray name = "_NET_SYSTEM_TRAY_S" + QByteArray::number(own.screenNumber);
     XcbReply<xcb_intern_atom_reply_t> atom(xcb_intern_atom_reply(
         connection_,
         xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(name.size()), name.constData()),

@@ -47,18 +47,14 @@ XcbDockEvents::~XcbDockEvents()
 
 bool XcbDockEvents::Connect()
 {
-    int screenNumber = 0;
-    const QByteArray display = qgetenv("DISPLAY");
-    connection_ = xcb_connect(display.isEmpty() ? nullptr : display.constData(), &screenNumber);
-    if (xcb_connection_has_error(connection_)) {
+    const XcbOwnConnection own = XcbConnectOwn();
+    connection_ = own.connection;
+    if (!connection_) {
         qCWarning(lcDocking) << "cannot reach the X display to watch the other docks: the bar "
                                 "moves only when it is docked again";
         return false;
     }
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection_));
-    for (int i = 0; i < screenNumber && screens.rem > 1; ++i)
-        xcb_screen_next(&screens);
-    root_ = screens.data->root;
+    root_ = own.root;
 
     xcb_intern_atom_cookie_t cookies[AtomCount];
     for (int i = 0; i < AtomCount; ++i)

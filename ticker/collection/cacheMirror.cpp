@@ -2,6 +2,7 @@
 #include "ticker/collection/cacheMirror.h"
 
 #include "common/asciiCase.h"
+#include "common/folderState.h"
 #include "common/newsItem.h"
 
 #include <algorithm>
@@ -17,11 +18,6 @@ namespace veltrune::ticker {
 namespace fs = std::filesystem;
 
 namespace {
-
-bool SameTime(const timespec& a, const timespec& b)
-{
-    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
 
 bool SameState(const ItemSighting& seen, const Folder::Entry& entry)
 {

@@ -27,22 +27,21 @@ void Look(CacheMirror& cache, const std::string& serverPath, FolderMemory& memor
           FolderSyncResult& done, LookTime start, LookTime read,
           std::chrono::milliseconds timeLimit)
 {
-    const ServerFolderState last = memory.state;
-    if (!memory.state.known || !memory.state.SameAs(done.server)) {
-        memory.state = done.server;
-        memory.stateSeen = read;
-    }
     // Read before the folder is looked at, so that an entry added meanwhile is applied
     // (again) at the next look.
     std::optional<ChangeJournal> journal;
     if (done.server.journalTime.tv_sec != 0 || done.server.journalTime.tv_nsec != 0)
         journal = ReadChangeJournal(serverPath, done.journalFailure);
-    FolderMemory before = memory;
-    before.state = last;
+    // The chain runs from the state of the memory's last look.
     std::optional<std::vector<std::string>> changed =
         journal && start - memory.listedAt < kFullLookEvery
-            ? JournalledChanges(before, *journal, done.server)
+            ? JournalledChanges(memory, *journal, done.server)
             : std::nullopt;
+    const ServerFolderState last = memory.state;
+    if (!memory.state.known || !memory.state.SameAs(done.server)) {
+        memory.state = done.server;
+        memory.stateSeen = read;
+    }
     const LookTime compareUntil = start + timeLimit / 2;
     if (changed) {
         // What changed, and what is still to be compared.

@@ -1,6 +1,7 @@
 // The configuration folder's settings, read again only when changed.
 #include "ticker/collection/sharedSettings.h"
 
+#include "common/folderState.h"
 #include "common/recordLines.h"
 #include "ticker/settings/colourRules.h"
 
@@ -15,18 +16,7 @@ namespace veltrune::ticker {
 
 namespace {
 
-bool SameTime(const timespec& a, const timespec& b)
-{
-    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
-
-timespec TimeOf(const statx_timestamp& t)
-{
-    return {static_cast<time_t>(t.tv_sec), static_cast<long>(t.tv_nsec)};
-}
-
 constexpr std::string_view kRecordHeader = "veltrune-settings-seen 1";
-
 
 std::string LookLine(const char* kind, const SettingsFileLook& look, long long value)
 {

@@ -6,6 +6,7 @@
 #include "tests/support/capturedLog.h"
 #include "tests/support/blockingShare.h"
 #include "tests/support/newsFixture.h"
+#include "tests/support/serverClockTick.h"
 #include "tests/support/testSupport.h"
 #include "ticker/collection/newsCollection.h"
 
@@ -21,6 +22,7 @@ using namespace veltrune::ticker;
 using veltrune::test::BlockingShare;
 using veltrune::test::FixedClock;
 using veltrune::test::ItemFile;
+using veltrune::test::PassClockTick;
 using veltrune::test::ReadFile;
 using veltrune::test::TempDir;
 using veltrune::test::WriteItem;
@@ -36,13 +38,6 @@ constexpr long kIdleRequests = 4;
 ItemFile Item(const std::string& stem, const std::string& text)
 {
     return ItemFile(stem).Date("2026-03-01|08:00:00:100").Show("").Submitter("Ann").Text(text);
-}
-
-// Lets more than a tick of the coarsest server clock pass, so that a state seen before is seen
-// again "some time apart".
-void PassClockTick()
-{
-    std::this_thread::sleep_for(kServerClockTick + std::chrono::milliseconds(100));
 }
 
 // Sets a file's last-write time without moving anything else.
